@@ -1,0 +1,25 @@
+#!/bin/sh
+# Installs the Debian 12 packages that building and testing Vantor need.
+set -eu
+
+packages="cmake ninja-build g++ pkg-config git ca-certificates openssl
+qt6-base-dev libssl-dev libgtest-dev libgmock-dev libbenchmark-dev
+clang-format xvfb xauth"
+
+missing=""
+for p in $packages; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing="$missing $p"
+    fi
+done
+[ -z "$missing" ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then
+    sudo=""
+else
+    sudo="sudo"
+fi
+echo "Installing:$missing" >&2
+$sudo apt-get update
+# shellcheck disable=SC2086
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends $missing

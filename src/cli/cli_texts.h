@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QString>
+
+// Texts of vantorctl itself; the engine's results and failures are printed as they come.
+namespace vantor::cli::texts {
+
+using namespace Qt::Literals::StringLiterals;
+
+inline const QString usage =
+    u"用法：vantorctl 指令 [參數] [選項]\n"
+    "\n"
+    "查看（不會變更任何檔案）：\n"
+    "  status                         目前節點、各節點狀態、Skill 數量與備份摘要\n"
+    "  nodes [--json]                 列出節點\n"
+    "  current                        目前節點的 ID（personal、tarn、node-… 或 unknown）\n"
+    "  skills [--json]                列出已安裝的 Skill\n"
+    "  backups [--json]               列出備份與驗證結果（新的在前）\n"
+    "\n"
+    "變更（會先確認；--yes 或 -y 直接同意）：\n"
+    "  backups clean [--include-legacy]\n"
+    "                                 將可清理的舊備份移到垃圾桶\n"
+    "\n"
+    "其他：\n"
+    "  help, -h, --help               顯示這段說明\n"
+    "  --version                      顯示版本\n"
+    "\n"
+    "結果印在標準輸出；提示、預覽與錯誤印在標準錯誤。\n"
+    "結束碼：0 成功，1 操作失敗，2 用法錯誤或未確認。"_s;
+
+inline const QString unknownCommand = u"未知的指令："_s;
+inline const QString unknownOption = u"未知的選項："_s;
+inline const QString missingValue = u"選項缺少值："_s;
+inline const QString repeatedOption = u"選項重複："_s;
+inline const QString optionNotForCommand = u"此指令不接受選項："_s;
+inline const QString extraArguments = u"多餘的參數："_s;
+inline const QString missingArguments = u"缺少參數。"_s;
+inline const QString seeHelp = u"\n請執行 vantorctl help 查看用法。"_s;
+
+inline const QString confirmSuffix = u" [y/N] "_s;
+inline const QString confirmationDeclined = u"已取消，沒有變更任何檔案。"_s;
+inline const QString confirmationNeedsTerminal =
+    u"標準輸入不是終端機，無法確認；若確定要執行，請加上 --yes。"_s;
+
+inline const QString statusCurrent = u"目前節點："_s;
+inline const QString statusUnknownNode = u"無法判斷"_s;
+inline const QString statusNodes = u"節點："_s;
+inline const QString stateCurrent = u"目前使用"_s;
+inline const QString stateSaved = u"已儲存"_s;
+inline const QString statePersonalMissing = u"尚未保存個人登入"_s;
+inline const QString stateKeyMissing = u"尚未設定 Key"_s;
+inline const QString statusSkillsHead = u"Skill：已安裝 "_s;
+inline const QString statusSkillsManaged = u" 個（本 App 管理 "_s;
+inline const QString statusSkillsTail = u" 個）"_s;
+inline const QString statusBackupsNone = u"備份：尚無備份"_s;
+inline const QString statusBackupsHead = u"備份：共 "_s;
+inline const QString statusBackupsVerified = u" 份（已驗證 "_s;
+inline const QString statusBackupsUnverifiable = u" 份，無法驗證 "_s;
+inline const QString statusBackupsCleanable = u" 份）；可清理 "_s;
+inline const QString statusBackupsTail = u" 份"_s;
+
+inline const QString noSkills = u"沒有已安裝的 Skill。"_s;
+inline const QString noBackups = u"尚無備份。"_s;
+
+inline const QString cleanPreviewHead = u"以下舊備份將移到垃圾桶（可從垃圾桶放回）："_s;
+inline const QString cleanQuestion = u"移到垃圾桶？"_s;
+
+inline const QString columnName = u"名稱"_s;
+inline const QString columnId = u"ID"_s;
+inline const QString columnState = u"狀態"_s;
+inline const QString columnSource = u"來源"_s;
+inline const QString columnManaged = u"管理"_s;
+inline const QString columnDate = u"時間"_s;
+inline const QString columnKind = u"類型"_s;
+inline const QString columnVerdict = u"驗證"_s;
+inline const QString managedYes = u"本 App"_s;
+inline const QString managedNo = u"—"_s;
+
+}  // namespace vantor::cli::texts

@@ -1,0 +1,81 @@
+#include "cli/command_line.h"
+
+#include "cli/cli_texts.h"
+
+namespace vantor::cli {
+namespace {
+
+const QSet<QString> kFlags{QStringLiteral("--json"),   QStringLiteral("--yes"),
+                           QStringLiteral("--help"),   QStringLiteral("--version"),
+                           QStringLiteral("--include-legacy"), QStringLiteral("--repair")};
+const QSet<QString> kValueOptions{QStringLiteral("--name"),    QStringLiteral("--base-url"),
+                                  QStringLiteral("--model"),   QStringLiteral("--website"),
+                                  QStringLiteral("--folder"),  QStringLiteral("--github"),
+                                  QStringLiteral("--subpath"), QStringLiteral("--ref"),
+                                  QStringLiteral("--usage-website")};
+
+}  // namespace
+
+std::optional<QString> CommandLine::value(const QString& option) const {
+    const auto it = values.find(option);
+    if (it == values.end()) {
+        return std::nullopt;
+    }
+    return *it;
+}
+
+CommandLine parseCommandLine(const QStringList& arguments) {
+    CommandLine line;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        QString argument = arguments[i];
+        if (argument == u"-y") {
+            argument = QStringLiteral("--yes");
+        } else if (argument == u"-h") {
+            argument = QStringLiteral("--help");
+        }
+        if (!argument.startsWith(u'-') || argument == u"-") {
+            line.words.append(argument);
+            continue;
+        }
+        // "--name=value" is accepted as well as "--name value".
+        QString value;
+        bool inlineValue = false;
+        if (const qsizetype eq = argument.indexOf(u'='); eq > 0 && argument.startsWith(u"--")) {
+            value = argument.mid(eq + 1);
+            argument.truncate(eq);
+            inlineValue = true;
+        }
+        if (kFlags.contains(argument) && !inlineValue) {
+            line.flags.insert(argument);
+        } else if (kValueOptions.contains(argument)) {
+            if (!inlineValue) {
+                if (i + 1 >= arguments.size()) {
+                    throw UsageError{texts::missingValue + argument};
+                }
+                value = arguments[++i];
+            }
+            if (line.values.contains(argument)) {
+                throw UsageError{texts::repeatedOption + argument};
+            }
+            line.values.insert(argument, value);
+        } else {
+            throw UsageError{texts::unknownOption + argument};
+        }
+    }
+    return line;
+}
+
+void allowOnly(const CommandLine& line, const QSet<QString>& allowed) {
+    for (const QString& flag : line.flags) {
+        if (!allowed.contains(flag)) {
+            throw UsageError{texts::optionNotForCommand + flag};
+        }
+    }
+    for (auto it = line.values.keyBegin(); it != line.values.keyEnd(); ++it) {
+        if (!allowed.contains(*it)) {
+            throw UsageError{texts::optionNotForCommand + *it};
+        }
+    }
+}
+
+}  // namespace vantor::cli

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "cli/command_line.h"
+
+#include <QString>
+#include <functional>
+
+namespace vantor::cli {
+
+/// One command: the words that name it, how many further words it takes, the options it
+/// accepts and what it does. A handler returns the text for standard output.
+struct Command {
+    QStringList words;
+    int arguments = 0;
+    QSet<QString> options;
+    std::function<QString(const CommandLine&, const QStringList& arguments)> handler;
+};
+
+QList<Command> readingCommands();
+QList<Command> backupCommands();
+
+}  // namespace vantor::cli

@@ -1,0 +1,164 @@
+#include "backups/backup_manager.h"
+#include "cli/cli_texts.h"
+#include "cli/commands.h"
+#include "cli/text_table.h"
+#include "engine/switcher_core.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+
+namespace vantor::cli {
+
+using namespace Qt::Literals::StringLiterals;
+namespace {
+
+const QString kJson = QStringLiteral("--json");
+
+QString jsonText(const QJsonArray& array) {
+    QByteArray bytes = QJsonDocument(array).toJson(QJsonDocument::Indented);
+    if (bytes.endsWith('\n')) {
+        bytes.chop(1);
+    }
+    return QString::fromUtf8(bytes);
+}
+
+QString nodeState(const QString& id, bool ready, bool current) {
+    if (ready && current) {
+        return texts::stateCurrent;
+    }
+    if (ready) {
+        return texts::stateSaved;
+    }
+    return id == u"personal" ? texts::statePersonalMissing : texts::stateKeyMissing;
+}
+
+QString isoUtc(const QDateTime& date) { return date.toUTC().toString(Qt::ISODate); }
+
+QString nodesCommand(const CommandLine& line) {
+    const SwitcherCore core;
+    const QList<NodeProfile> nodes = core.nodes();
+    const QString current = core.current();
+    if (line.has(kJson)) {
+        QJsonArray array;
+        for (const NodeProfile& node : nodes) {
+            QJsonObject object = node.toJson();
+            object.insert(QStringLiteral("builtin"), node.builtin());
+            object.insert(QStringLiteral("ready"), core.complete(node.id));
+            object.insert(QStringLiteral("current"), node.id == current);
+            array.append(object);
+        }
+        return jsonText(array);
+    }
+    TextTable table({texts::columnName, texts::columnId, texts::columnState});
+    for (const NodeProfile& node : nodes) {
+        table.addRow({node.name, node.id, nodeState(node.id, core.complete(node.id), node.id == current)});
+    }
+    return table.render();
+}
+
+QString skillsCommand(const CommandLine& line) {
+    const QList<SkillItem> skills = SwitcherCore().skills();
+    if (line.has(kJson)) {
+        QJsonArray array;
+        for (const SkillItem& skill : skills) {
+            array.append(QJsonObject{{QStringLiteral("name"), skill.name},
+                                     {QStringLiteral("path"), skill.path},
+                                     {QStringLiteral("managed"), skill.managed},
+                                     {QStringLiteral("source"), skill.source}});
+        }
+        return jsonText(array);
+    }
+    if (skills.isEmpty()) {
+        return texts::noSkills;
+    }
+    TextTable table({texts::columnName, texts::columnManaged, texts::columnSource, u"路徑"_s});
+    for (const SkillItem& skill : skills) {
+        table.addRow({skill.name, skill.managed ? texts::managedYes : texts::managedNo, skill.source,
+                      skill.path});
+    }
+    return table.render();
+}
+
+QString backupsCommand(const CommandLine& line) {
+    const SwitcherCore core;
+    const QList<BackupItem> items = BackupManager(core).inventory();
+    if (line.has(kJson)) {
+        QJsonArray array;
+        for (const BackupItem& item : items) {
+            array.append(QJsonObject{{QStringLiteral("id"), item.id()},
+                                     {QStringLiteral("kind"), item.kind},
+                                     {QStringLiteral("label"), item.label()},
+                                     {QStringLiteral("status"), item.status},
+                                     {QStringLiteral("date"), isoUtc(item.date)},
+                                     {QStringLiteral("valid"), item.valid},
+                                     {QStringLiteral("reason"), item.reason}});
+        }
+        return jsonText(array);
+    }
+    if (items.isEmpty()) {
+        return texts::noBackups;
+    }
+    TextTable table({texts::columnDate, texts::columnKind, texts::columnVerdict, texts::columnId});
+    for (const BackupItem& item : items) {
+        table.addRow({item.date.toLocalTime().toString(u"yyyy-MM-dd HH:mm:ss"_s), item.label(), item.reason,
+                      item.id()});
+    }
+    return table.render();
+}
+
+QString statusCommand() {
+    const SwitcherCore core;
+    const QList<NodeProfile> nodes = core.nodes();
+    const QString current = core.current();
+
+    QString currentName = texts::statusUnknownNode;
+    for (const NodeProfile& node : nodes) {
+        if (node.id == current) {
+            currentName = node.name;
+        }
+    }
+    QString out = texts::statusCurrent + currentName + u"（" + current + u"）\n" + texts::statusNodes + u'\n';
+    TextTable table({texts::columnName, texts::columnId, texts::columnState});
+    for (const NodeProfile& node : nodes) {
+        table.addRow({node.name, node.id, nodeState(node.id, core.complete(node.id), node.id == current)});
+    }
+    for (const QString& row : table.render().split(u'\n')) {
+        out += u"  " + row + u'\n';
+    }
+
+    const QList<SkillItem> skills = core.skills();
+    const auto managed = std::count_if(skills.begin(), skills.end(),
+                                       [](const SkillItem& skill) { return skill.managed; });
+    out += texts::statusSkillsHead + QString::number(skills.size()) + texts::statusSkillsManaged +
+           QString::number(managed) + texts::statusSkillsTail + u'\n';
+
+    const BackupManager manager(core);
+    const QList<BackupItem> items = manager.inventory();
+    if (items.isEmpty()) {
+        out += texts::statusBackupsNone;
+    } else {
+        const auto verified = std::count_if(items.begin(), items.end(),
+                                            [](const BackupItem& item) { return item.valid; });
+        out += texts::statusBackupsHead + QString::number(items.size()) + texts::statusBackupsVerified +
+               QString::number(verified) + texts::statusBackupsUnverifiable +
+               QString::number(items.size() - verified) + texts::statusBackupsCleanable +
+               QString::number(manager.plan(false, std::nullopt).size()) + texts::statusBackupsTail;
+    }
+    return out;
+}
+
+}  // namespace
+
+QList<Command> readingCommands() {
+    return {
+        {{u"status"_s}, 0, {}, [](const CommandLine&, const QStringList&) { return statusCommand(); }},
+        {{u"nodes"_s}, 0, {kJson}, [](const CommandLine& l, const QStringList&) { return nodesCommand(l); }},
+        {{u"current"_s}, 0, {}, [](const CommandLine&, const QStringList&) { return SwitcherCore().current(); }},
+        {{u"skills"_s}, 0, {kJson}, [](const CommandLine& l, const QStringList&) { return skillsCommand(l); }},
+        {{u"backups"_s}, 0, {kJson}, [](const CommandLine& l, const QStringList&) { return backupsCommand(l); }},
+    };
+}
+
+}  // namespace vantor::cli

@@ -1,0 +1,84 @@
+#include "cli/terminal_io.h"
+
+#include "cli/cli_texts.h"
+#include "cli/command_line.h"
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <termios.h>
+#include <unistd.h>
+
+namespace vantor::cli {
+namespace {
+
+void writeAll(int fd, const QByteArray& bytes) {
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n <= 0) {
+            return;
+        }
+        done += n;
+    }
+}
+
+std::string readLine() {
+    std::string line;
+    char c = 0;
+    while (::read(STDIN_FILENO, &c, 1) == 1) {
+        if (c == '\n') {
+            break;
+        }
+        line.push_back(c);
+    }
+    return line;
+}
+
+}  // namespace
+
+void printOut(const QString& text) { writeAll(STDOUT_FILENO, text.toUtf8()); }
+void printErr(const QString& text) { writeAll(STDERR_FILENO, text.toUtf8()); }
+
+bool inputIsTerminal() { return ::isatty(STDIN_FILENO) == 1; }
+
+void confirmOrRefuse(const QString& question, bool assumeYes) {
+    if (assumeYes) {
+        return;
+    }
+    if (!inputIsTerminal()) {
+        throw UsageError{texts::confirmationNeedsTerminal};
+    }
+    printErr(question + texts::confirmSuffix);
+    const QString answer = QString::fromUtf8(readLine()).trimmed().toLower();
+    if (answer != u"y" && answer != u"yes") {
+        throw UsageError{texts::confirmationDeclined};
+    }
+}
+
+QString readSecretLine(const QString& prompt) {
+    const bool terminal = inputIsTerminal();
+    termios saved{};
+    bool echoOff = false;
+    if (terminal) {
+        printErr(prompt);
+        if (::tcgetattr(STDIN_FILENO, &saved) == 0) {
+            termios quiet = saved;
+            quiet.c_lflag &= tcflag_t(~ECHO);
+            echoOff = ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet) == 0;
+        }
+    }
+    std::string line = readLine();
+    if (echoOff) {
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+        printErr(QStringLiteral("\n"));
+    }
+    if (!line.empty() && line.back() == '\r') {
+        line.pop_back();
+    }
+    QString text = QString::fromUtf8(line);
+    std::fill(line.begin(), line.end(), '\0');
+    return text;
+}
+
+}  // namespace vantor::cli

@@ -1,0 +1,196 @@
+#include "engine/file_system.h"
+
+#include "engine/switcher_failure.h"
+
+#include <QDir>
+#include <QFile>
+#include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <ftw.h>
+#include <memory>
+#include <unistd.h>
+
+namespace vantor::fs {
+
+QByteArray encodePath(const QString& path) { return QFile::encodeName(path); }
+
+std::optional<struct stat> lstatPath(const QString& path) {
+    struct stat st {};
+    if (::lstat(encodePath(path).constData(), &st) != 0) {
+        return std::nullopt;
+    }
+    return st;
+}
+
+std::optional<struct stat> statPath(const QString& path) {
+    struct stat st {};
+    if (::stat(encodePath(path).constData(), &st) != 0) {
+        return std::nullopt;
+    }
+    return st;
+}
+
+bool exists(const QString& path) { return statPath(path).has_value(); }
+
+bool isDirectory(const QString& path) {
+    const auto st = statPath(path);
+    return st && S_ISDIR(st->st_mode);
+}
+
+bool isSymlink(const QString& path) {
+    const auto st = lstatPath(path);
+    return st && S_ISLNK(st->st_mode);
+}
+
+std::optional<QDateTime> birthTime(const QString& path) {
+    struct statx sx {};
+    if (::statx(AT_FDCWD, encodePath(path).constData(), AT_SYMLINK_NOFOLLOW, STATX_BTIME, &sx) != 0 ||
+        !(sx.stx_mask & STATX_BTIME)) {
+        return std::nullopt;
+    }
+    const qint64 msecs = qint64(sx.stx_btime.tv_sec) * 1000 + sx.stx_btime.tv_nsec / 1000000;
+    return QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC);
+}
+
+QByteArray readFile(const QString& path) {
+    const int fd = ::open(encodePath(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        SwitcherFailure::throwSystem(path, errno);
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int error = errno;
+        ::close(fd);
+        SwitcherFailure::throwSystem(path, error);
+    }
+    if (S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        SwitcherFailure::throwSystem(path, EISDIR);
+    }
+    QByteArray data;
+    data.reserve(qsizetype(st.st_size) + 1);
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            const int error = errno;
+            ::close(fd);
+            SwitcherFailure::throwSystem(path, error);
+        }
+        if (n == 0) {
+            break;
+        }
+        data.append(buffer, n);
+    }
+    ::close(fd);
+    return data;
+}
+
+QStringList listNames(const QString& path) {
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(encodePath(path).constData()), ::closedir);
+    if (!dir) {
+        SwitcherFailure::throwSystem(path, errno);
+    }
+    QStringList names;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir.get());
+        if (entry == nullptr) {
+            if (errno != 0) {
+                SwitcherFailure::throwSystem(path, errno);
+            }
+            break;
+        }
+        const QString name = QFile::decodeName(entry->d_name);
+        if (name != u"." && name != u"..") {
+            names.append(name);
+        }
+    }
+    return names;
+}
+
+void removeFileIfPresent(const QString& path) {
+    if (::unlink(encodePath(path).constData()) != 0 && errno != ENOENT) {
+        SwitcherFailure::throwSystem(path, errno);
+    }
+}
+
+void removeTree(const QString& path) {
+    const auto st = lstatPath(path);
+    if (!st) {
+        return;
+    }
+    if (!S_ISDIR(st->st_mode)) {
+        removeFileIfPresent(path);
+        return;
+    }
+    const auto remove = [](const char* item, const struct stat*, int, struct FTW*) {
+        return ::remove(item) == 0 || errno == ENOENT ? 0 : -1;
+    };
+    if (::nftw(encodePath(path).constData(), remove, 16, FTW_DEPTH | FTW_PHYS) != 0) {
+        SwitcherFailure::throwSystem(path, errno);
+    }
+}
+
+void createDirectoryExclusive(const QString& path) {
+    if (::mkdir(encodePath(path).constData(), 0700) != 0) {
+        SwitcherFailure::throwSystem(path, errno);
+    }
+}
+
+QString resolvedPath(const QString& path) {
+    // Resolve the longest existing prefix, then append what does not exist yet.
+    QString existing = QDir::cleanPath(path);
+    QStringList missing;
+    for (;;) {
+        char* real = ::realpath(encodePath(existing).constData(), nullptr);
+        if (real != nullptr) {
+            QString result = QFile::decodeName(real);
+            ::free(real);
+            for (auto it = missing.crbegin(); it != missing.crend(); ++it) {
+                result = join(result, *it);
+            }
+            return result;
+        }
+        const qsizetype slash = existing.lastIndexOf(u'/');
+        if (slash <= 0) {
+            return QDir::cleanPath(path);
+        }
+        missing.append(existing.mid(slash + 1));
+        existing.truncate(slash);
+    }
+}
+
+QString lastComponent(const QString& path) {
+    const QString clean = QDir::cleanPath(path);
+    return clean.mid(clean.lastIndexOf(u'/') + 1);
+}
+
+QString join(const QString& folder, const QString& name) {
+    if (folder.endsWith(u'/')) {
+        return folder + name;
+    }
+    return folder + u'/' + name;
+}
+
+void sortByCodePoint(QStringList& paths) {
+    // UTF-8 byte order is Unicode code point order; UTF-16 order is not.
+    std::vector<std::pair<QByteArray, QString>> keyed;
+    keyed.reserve(size_t(paths.size()));
+    for (const QString& p : paths) {
+        keyed.emplace_back(p.toUtf8(), p);
+    }
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    paths.clear();
+    for (auto& entry : keyed) {
+        paths.append(std::move(entry.second));
+    }
+}
+
+}  // namespace vantor::fs

@@ -1,0 +1,157 @@
+#include "engine/engine_texts.h"
+#include "engine/file_system.h"
+#include "engine/sha256.h"
+#include "engine/switcher_core.h"
+#include "engine/switcher_failure.h"
+
+#include <QDir>
+#include <QFile>
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <fts.h>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace vantor {
+namespace {
+
+using FtsHandle = std::unique_ptr<FTS, int (*)(FTS*)>;
+
+// Digests the files on up to two threads: hashing is the cost that grows with backups, and
+// each worker holds only one read buffer.
+QStringList digestAll(const QStringList& paths) {
+    QStringList digests(paths.size());
+    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
+    const size_t workers = std::min<size_t>({2, hardware, size_t(paths.size())});
+    if (workers <= 1) {
+        for (qsizetype i = 0; i < paths.size(); ++i) {
+            digests[i] = sha256HexOfFile(paths[i]);
+        }
+        return digests;
+    }
+    std::atomic<qsizetype> next{0};
+    std::atomic<bool> stop{false};
+    std::mutex errorLock;
+    qsizetype firstFailedIndex = paths.size();
+    std::exception_ptr firstFailure;
+    const auto work = [&] {
+        for (qsizetype i = next++; i < paths.size() && !stop; i = next++) {
+            try {
+                digests[i] = sha256HexOfFile(paths[i]);
+            } catch (...) {
+                // Report the failure of the earliest file, as a sequential pass would.
+                const std::lock_guard guard(errorLock);
+                if (i < firstFailedIndex) {
+                    firstFailedIndex = i;
+                    firstFailure = std::current_exception();
+                }
+                stop = true;
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    for (size_t t = 1; t < workers; ++t) {
+        threads.emplace_back(work);
+    }
+    work();
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    if (firstFailure) {
+        std::rethrow_exception(firstFailure);
+    }
+    return digests;
+}
+
+}  // namespace
+
+QStringList SwitcherCore::files(const QString& root) const {
+    const QString clean = QDir::cleanPath(root);
+    rejectLinks(clean);
+    if (!fs::exists(clean)) {
+        return {};
+    }
+    const auto st = fs::statPath(clean);
+    if (!st) {
+        SwitcherFailure::throwSystem(clean, errno);
+    }
+    if (S_ISREG(st->st_mode)) {
+        return {clean};
+    }
+
+    QByteArray encoded = fs::encodePath(clean);
+    char* const arguments[] = {encoded.data(), nullptr};
+    FtsHandle walk(::fts_open(arguments, FTS_PHYSICAL | FTS_COMFOLLOW | FTS_NOCHDIR, nullptr), ::fts_close);
+    if (!walk) {
+        throw SwitcherFailure(texts::walkCannotStart);
+    }
+    QStringList found;
+    std::optional<QString> walkError;
+    errno = 0;
+    while (FTSENT* entry = ::fts_read(walk.get())) {
+        switch (entry->fts_info) {
+            case FTS_SL:
+            case FTS_SLNONE:
+                if (entry->fts_level > 0) {
+                    throw SwitcherFailure(texts::walkHitLink);
+                }
+                break;
+            case FTS_F:
+                found.append(QFile::decodeName(entry->fts_path));
+                break;
+            case FTS_DNR:
+            case FTS_ERR:
+            case FTS_NS:
+                walkError = QFile::decodeName(entry->fts_path) + QStringLiteral(": ") +
+                            QString::fromLocal8Bit(std::strerror(entry->fts_errno));
+                break;
+            default:
+                break;  // folders, pipes, sockets, devices
+        }
+        if (walkError) {
+            break;
+        }
+    }
+    if (!walkError && errno != 0) {
+        walkError = clean + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+    }
+    if (walkError) {
+        throw SwitcherFailure(*walkError);
+    }
+    fs::sortByCodePoint(found);
+    return found;
+}
+
+QString SwitcherCore::relative(const QString& file, const QString& root) const {
+    QString prefix = fs::resolvedPath(root);
+    if (!prefix.endsWith(u'/')) {
+        prefix += u'/';
+    }
+    const QString resolved = fs::resolvedPath(file);
+    if (!resolved.startsWith(prefix)) {
+        throw SwitcherFailure(texts::outsideSource);
+    }
+    return resolved.mid(prefix.size());
+}
+
+QMap<QString, QString> SwitcherCore::hashes(const QString& root) const {
+    const QStringList list = files(root);
+    QStringList relativePaths;
+    relativePaths.reserve(list.size());
+    for (const QString& file : list) {
+        relativePaths.append(relative(file, root));
+    }
+    const QStringList digests = digestAll(list);
+    QMap<QString, QString> manifest;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        manifest.insert(relativePaths[i], digests[i]);
+    }
+    return manifest;
+}
+
+}  // namespace vantor

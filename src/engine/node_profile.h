@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+
+namespace vantor {
+
+/// One node: a complete saved setup of Codex. Ids are "personal", "tarn" or "node-" followed
+/// by a lower-case UUID.
+struct NodeProfile {
+    QString id;
+    QString name;
+    QString baseURL;
+    QString model;
+    QString website;
+
+    bool builtin() const { return id == u"personal" || id == u"tarn"; }
+    bool operator==(const NodeProfile&) const = default;
+
+    QJsonObject toJson() const;
+    /// Reads a node.json object: all five members are required strings; others are ignored.
+    static NodeProfile fromJson(const QJsonObject& object, const QString& source);
+
+    static NodeProfile personal();
+    static NodeProfile tarn();
+};
+
+}  // namespace vantor

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "engine/node_profile.h"
+#include "engine/skill_types.h"
+
+#include <QByteArray>
+#include <QJsonValue>
+#include <QList>
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+namespace vantor {
+
+/// Moves one folder to the Trash; throws SwitcherFailure when it cannot.
+using TrashOperation = std::function<void(const QString& path)>;
+
+/// One labelled path that a guarded operation backs up before its change.
+struct BackupInput {
+    QString label;
+    QString path;
+};
+
+/// The configuration engine. It holds only its construction arguments and caches nothing:
+/// create one per operation. Paths are absolute, "/"-separated strings.
+class SwitcherCore {
+public:
+    /// `home` is stored with "." and ".." removed and every link resolved.
+    explicit SwitcherCore(const QString& home = defaultHome(),
+                          std::optional<QString> bundledSkill = std::nullopt,
+                          TrashOperation backupTrash = {});
+
+    static QString defaultHome();
+
+    // Paths
+    const QString& home() const { return home_; }
+    QString state() const;       ///< ~/.vantor
+    QString live() const;        ///< ~/.codex
+    QString profiles() const;    ///< ~/.vantor/profiles
+    QString skillsRoot() const;  ///< ~/.agents/skills
+    QString receipts() const;    ///< ~/.vantor/skill-receipts
+    const std::optional<QString>& bundledSkill() const { return bundledSkill_; }
+    const TrashOperation& backupTrash() const { return backupTrash_; }
+
+    /// The node folder profiles/<node>; fails when `node` breaks the node id rule.
+    QString path(const QString& node) const;
+    /// The node id rule: 1 to 64 ASCII letters, digits, "_" or "-", starting with a letter or digit.
+    static bool safeName(const QString& text);
+
+    /// Refuses a path below the home folder that is, or runs through, a symbolic link.
+    void rejectLinks(const QString& path) const;
+    /// Creates a folder and its missing parents, each with mode 0700.
+    void makeDirectory(const QString& path) const;
+    /// The one file writer: link check, parents created, atomic and durable replacement, mode 0600.
+    void write(const QByteArray& data, const QString& path) const;
+    /// The one JSON encoding: pretty-printed, keys sorted.
+    static QByteArray encode(const QJsonValue& value);
+    /// Lower-case hexadecimal SHA-256.
+    static QString hash(const QByteArray& data);
+    /// The current time as "yyyyMMdd-HHmmss" in Taipei.
+    static QString stamp();
+
+    // Codex config reading
+    /// The quoted value of `key` in `section` ("" for the top level, else "[table]").
+    static std::optional<QString> configString(const QString& text, const QString& key,
+                                               const QString& section);
+
+    // Node catalogue
+    QList<NodeProfile> nodes() const;
+    bool complete(const QString& node) const;
+    QString current() const;
+    bool hasPersonalLogin() const;
+    bool hasAPIKey() const;
+    QList<BackupInput> settingsInputs() const;
+
+    // File trees and content hashes
+    /// Regular files at or below `root`, sorted by path; refuses links inside.
+    QStringList files(const QString& root) const;
+    /// `file`'s path relative to `root`, with links resolved.
+    QString relative(const QString& file, const QString& root) const;
+    /// The content manifest of `root`: relative path to SHA-256.
+    QMap<QString, QString> hashes(const QString& root) const;
+
+    // Guarded operations
+    /// Runs `change` under the lock after a verified backup of `inputs`; returns the combined text.
+    QString mutate(const QList<BackupInput>& inputs, const std::function<QString()>& change) const;
+    /// Writes a verified backup folder of `inputs` and returns it.
+    QString snapshot(const QList<BackupInput>& inputs) const;
+    /// Copies Codex's two files from `source` into `node`, with absence markers for missing ones.
+    void capture(const QString& source, const QString& node) const;
+    /// The user's cleanup of old backups, under the lock.
+    QString cleanupBackups(bool includeLegacy, const QSet<QString>& approvedIDs,
+                           TrashOperation trash = {}) const;
+
+    // Skill catalogue
+    QList<SkillItem> skills() const;
+
+private:
+    QString lockPath() const;
+    bool takeLock() const;
+    void releaseLock() const;
+
+    QString home_;
+    std::optional<QString> bundledSkill_;
+    TrashOperation backupTrash_;
+};
+
+}  // namespace vantor

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace vantor::test {
+
+/// A fresh home folder for one test: HOME points at it and XDG_DATA_HOME is unset while the
+/// object lives, so nothing reaches the real home folder. Removed afterwards.
+class TempHome {
+public:
+    TempHome();
+    ~TempHome();
+    TempHome(const TempHome&) = delete;
+    TempHome& operator=(const TempHome&) = delete;
+
+    /// The home folder, with links resolved.
+    const QString& path() const { return path_; }
+    /// `relative` below the home folder.
+    QString operator/(const QString& relative) const;
+
+private:
+    QTemporaryDir dir_;
+    QString path_;
+    QByteArray savedHome_;
+    QByteArray savedDataHome_;
+    bool hadDataHome_ = false;
+};
+
+}  // namespace vantor::test
