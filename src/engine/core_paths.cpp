@@ -1,35 +1,24 @@
 #include "engine/engine_texts.h"
 #include "engine/file_system.h"
 #include "engine/json_codec.h"
+#include "engine/resource_location.h"
 #include "engine/sha256.h"
 #include "engine/switcher_core.h"
 #include "engine/switcher_failure.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTimeZone>
 
 namespace vantor {
 namespace {
 
-// The shipped skill sits in share/vantor beside the bin folder, in the build tree and once
-// installed alike.
 std::optional<QString> locateBundledSkill() {
-    QString exeDir;
-    if (QCoreApplication::instance() != nullptr) {
-        exeDir = QCoreApplication::applicationDirPath();
-    } else {
-        exeDir = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-        exeDir = QFileInfo(exeDir).absolutePath();
+    auto folder = applicationResource(QStringLiteral("tarn-llm-api"));
+    if (folder && !fs::isDirectory(*folder)) {
+        return std::nullopt;
     }
-    const QString candidate =
-        QDir::cleanPath(exeDir + QStringLiteral("/../share/vantor/tarn-llm-api"));
-    if (fs::isDirectory(candidate)) {
-        return candidate;
-    }
-    return std::nullopt;
+    return folder;
 }
 
 }  // namespace

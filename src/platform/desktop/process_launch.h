@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace vantor::platform {
+
+/// Starts a program detached from this process, with standard input from the null device.
+/// Returns the platform's error text when it could not be started.
+std::optional<QString> startDetached(const QString& program, const QStringList& arguments);
+
+}  // namespace vantor::platform
