@@ -32,6 +32,8 @@ struct BackupItem {
     QString id() const;
     /// The kind as the user reads it.
     QString label() const;
+
+    bool operator==(const BackupItem&) const = default;
 };
 
 /// What a cleanup moved and what it kept against the plan.

@@ -43,6 +43,7 @@ struct SkillItem {
     QString source;
 
     const QString& id() const { return path; }
+    bool operator==(const SkillItem&) const = default;
 };
 
 }  // namespace vantor

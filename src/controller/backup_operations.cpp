@@ -1,0 +1,45 @@
+#include "backups/backup_manager.h"
+#include "controller/switcher_service.h"
+#include "engine/switcher_core.h"
+#include "engine/switcher_failure.h"
+
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace vantor {
+
+void SwitcherService::cleanBackups(bool includeLegacy, const QSet<QString>& approvedIDs, Done done) {
+    action([home = home_, includeLegacy, approvedIDs] {
+        return SwitcherCore(home).cleanupBackups(includeLegacy, approvedIDs);
+    },
+           std::move(done));
+}
+
+void SwitcherService::refreshBackups(std::function<void()> done) {
+    const QUuid scan = QUuid::createUuid();
+    scanID_ = scan;
+    assign(backupScanBusy_, true, &SwitcherService::backupScanBusyChanged);
+    using Result = std::pair<QList<BackupItem>, std::optional<QString>>;
+    QtConcurrent::run(QThreadPool::globalInstance(),
+                      [home = home_]() -> Result {
+                          try {
+                              const SwitcherCore core(home);
+                              return {BackupManager(core).inventory(), std::nullopt};
+                          } catch (const std::exception& failure) {
+                              return {{}, describe(failure)};
+                          }
+                      })
+        .then(this, [this, scan, done = std::move(done)](const Result& result) {
+            // A newer scan has started meanwhile: it alone publishes.
+            if (scanID_ == scan) {
+                assign(backupItems_, result.first, &SwitcherService::backupItemsChanged);
+                assign(backupError_, result.second, &SwitcherService::backupErrorChanged);
+                assign(backupScanBusy_, false, &SwitcherService::backupScanBusyChanged);
+            }
+            if (done) {
+                done();
+            }
+        });
+}
+
+}  // namespace vantor

@@ -1,0 +1,92 @@
+#include "controller/controller_texts.h"
+#include "controller/switcher_service.h"
+#include "engine/switcher_core.h"
+#include "engine/switcher_failure.h"
+#include "service/helper_check.h"
+
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace vantor {
+
+namespace texts = controller_texts;
+
+void SwitcherService::saveServiceSettings(const TarnServiceSettings& settings, Done done) {
+    action([home = home_, settings] { return settings.save(home); },
+           [this, done = std::move(done)](bool succeeded) {
+               if (succeeded) {
+                   setQuota(std::nullopt);
+                   assign(quotaError_, std::optional<QString>(), &SwitcherService::quotaErrorChanged);
+                   reloadServiceSettings();
+               }
+               if (done) {
+                   done(succeeded);
+               }
+           });
+}
+
+void SwitcherService::checkTarnKey(Done done) {
+    const auto writeStatus = [this] {
+        // A plain substring test on what the log now shows.
+        assign(keyStatus_, log_.contains(texts::keyReadyMarker) ? texts::keyReady : texts::keyNotPassed,
+               &SwitcherService::keyStatusChanged);
+    };
+    action(
+        [home = home_] {
+            const HelperCheck check = runKeyCheck(SwitcherCore(home).bundledSkill());
+            if (!check.passed) {
+                throw SwitcherFailure(check.output);
+            }
+            return check.output;
+        },
+        [writeStatus, done = std::move(done)](bool succeeded) {
+            writeStatus();
+            if (done) {
+                done(succeeded);
+            }
+        });
+}
+
+void SwitcherService::fetchQuota(std::function<void()> done) {
+    const auto finish = [done] {
+        if (done) {
+            done();
+        }
+    };
+    if (loadingQuota_) {
+        finish();
+        return;
+    }
+    setQuota(std::nullopt);
+    assign(quotaError_, std::optional<QString>(), &SwitcherService::quotaErrorChanged);
+    if (serviceSettingsError_) {
+        assign(quotaError_, serviceSettingsError_, &SwitcherService::quotaErrorChanged);
+        finish();
+        return;
+    }
+    if (serviceSettings_.quotaEndpoint.isEmpty()) {
+        openQuotaWebsite();
+        finish();
+        return;
+    }
+    assign(loadingQuota_, true, &SwitcherService::loadingQuotaChanged);
+    using Result = std::pair<std::optional<QuotaSnapshot>, QString>;
+    QtConcurrent::run(QThreadPool::globalInstance(),
+                      [request = requestQuota, home = home_]() -> Result {
+                          try {
+                              return {request(home), QString()};
+                          } catch (const std::exception& failure) {
+                              return {std::nullopt, describe(failure)};
+                          }
+                      })
+        .then(this, [this, finish](const Result& result) {
+            setQuota(result.first);
+            if (!result.first) {
+                assign(quotaError_, std::optional<QString>(result.second), &SwitcherService::quotaErrorChanged);
+            }
+            assign(loadingQuota_, false, &SwitcherService::loadingQuotaChanged);
+            finish();
+        });
+}
+
+}  // namespace vantor

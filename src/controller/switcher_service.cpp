@@ -1,0 +1,131 @@
+#include "controller/switcher_service.h"
+
+#include "controller/controller_texts.h"
+#include "engine/switcher_core.h"
+#include "engine/switcher_failure.h"
+#include "platform/desktop/desktop_services.h"
+#include "service/quota_client.h"
+
+namespace vantor {
+
+namespace texts = controller_texts;
+
+SwitcherService::Platform SwitcherService::Platform::system() {
+    return Platform{std::make_shared<platform::ProcRunningApplications>(), platform::DesktopServices::system()};
+}
+
+SwitcherService::SwitcherService(Platform platform, QString home, QObject* parent)
+    : QObject(parent),
+      platform_(std::move(platform)),
+      home_(std::move(home)),
+      profile_(QStringLiteral("unknown")),
+      log_(texts::initialLog),
+      keyStatus_(texts::keyUnchecked),
+      scanID_(QUuid::createUuid()) {
+    openWebPage = [browser = platform_.desktop.browser](const QUrl& url) {
+        return browser && browser->open(url);
+    };
+    requestQuota = [](const QString& home) { return QuotaClient::fetch(home); };
+}
+
+SwitcherService::~SwitcherService() = default;
+
+void SwitcherService::setError(const std::optional<QString>& error) {
+    assign(error_, error, &SwitcherService::errorChanged);
+}
+
+void SwitcherService::setSwitchNotice(std::optional<QString> notice, std::optional<QString> node) {
+    noticeProfile_ = std::move(node);
+    assign(switchNotice_, std::move(notice), &SwitcherService::switchNoticeChanged);
+}
+
+void SwitcherService::setQuota(std::optional<QuotaSnapshot> quota) {
+    // Two readings are never the same moment, so every change is announced.
+    if (quota_.has_value() || quota.has_value()) {
+        quota_ = std::move(quota);
+        Q_EMIT quotaChanged();
+    }
+}
+
+bool SwitcherService::tarnInstalled() const {
+    return std::any_of(skills_.begin(), skills_.end(),
+                       [](const SkillItem& item) { return item.name == u"tarn-llm-api"; });
+}
+
+QString SwitcherService::currentName() const {
+    for (const NodeProfile& node : nodes_) {
+        if (node.id == profile_) {
+            return node.name;
+        }
+    }
+    return texts::unknownNodeName;
+}
+
+bool SwitcherService::codexClosed() const {
+    try {
+        return !(platform_.running && platform_.running->isCodexRunning());
+    } catch (const std::exception&) {
+        // When the process list cannot be read, assume Codex may be running: a switch is
+        // then refused rather than done under a running Codex.
+        return false;
+    }
+}
+
+QString SwitcherService::tarnPrompt() { return texts::tarnPrompt; }
+
+void SwitcherService::reload() {
+    try {
+        const SwitcherCore core(home_);
+        QList<NodeProfile> nodes = core.nodes();
+        QString current = core.current();
+        QList<SkillItem> skills = core.skills();
+        QSet<QString> ready;
+        for (const NodeProfile& node : nodes) {
+            if (core.complete(node.id)) {
+                ready.insert(node.id);
+            }
+        }
+        assign(nodes_, std::move(nodes), &SwitcherService::nodesChanged);
+        assign(profile_, std::move(current), &SwitcherService::profileChanged);
+        assign(skills_, std::move(skills), &SwitcherService::skillsChanged);
+        if (!tarnInstalled() && tarnInstallState_ == SkillInstallState::succeeded) {
+            assign(tarnInstallState_, SkillInstallState::idle, &SwitcherService::tarnInstallStateChanged);
+        }
+        if (noticeProfile_ && *noticeProfile_ != profile_) {
+            setSwitchNotice(std::nullopt, std::nullopt);
+        }
+        assign(ready_, std::move(ready), &SwitcherService::readyChanged);
+    } catch (const std::exception& failure) {
+        assign(nodes_, {}, &SwitcherService::nodesChanged);
+        assign(ready_, {}, &SwitcherService::readyChanged);
+        assign(skills_, {}, &SwitcherService::skillsChanged);
+        assign(profile_, QStringLiteral("unknown"), &SwitcherService::profileChanged);
+        setSwitchNotice(std::nullopt, std::nullopt);
+        setError(describe(failure));
+    }
+}
+
+void SwitcherService::reloadServiceSettings() {
+    try {
+        assign(serviceSettings_, TarnServiceSettings::load(home_), &SwitcherService::serviceSettingsChanged);
+        assign(serviceSettingsError_, std::optional<QString>(), &SwitcherService::serviceSettingsErrorChanged);
+    } catch (const std::exception&) {
+        assign(serviceSettingsError_, std::optional<QString>(texts::settingsUnreadable),
+               &SwitcherService::serviceSettingsErrorChanged);
+        setQuota(std::nullopt);
+    }
+}
+
+void SwitcherService::refresh() {
+    if (busy_) {
+        return;
+    }
+    reload();
+    reloadServiceSettings();
+    refreshBackups();
+    if (log_ == texts::initialLog) {
+        setLog(texts::loadedLog);
+    }
+}
+
+}  // namespace vantor

@@ -1,0 +1,192 @@
+#pragma once
+
+#include "backups/backup_types.h"
+#include "controller/skill_install_state.h"
+#include "engine/node_profile.h"
+#include "engine/skill_types.h"
+#include "platform/desktop/desktop_services.h"
+#include "platform/running_applications.h"
+#include "service/quota_types.h"
+#include "service/tarn_service_settings.h"
+
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QUrl>
+#include <QUuid>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace vantor {
+
+/// The one object between the window and the engine. It caches the last reading of the local
+/// state and the texts of the last operation; every reading and every operation uses a fresh
+/// engine. All members are used on the thread that owns the object (the GUI thread); work
+/// that touches files runs on worker threads and reports back here.
+class SwitcherService : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QList<vantor::NodeProfile> nodes READ nodes NOTIFY nodesChanged)
+    Q_PROPERTY(QString profile READ profile NOTIFY profileChanged)
+    Q_PROPERTY(QSet<QString> ready READ ready NOTIFY readyChanged)
+    Q_PROPERTY(QList<vantor::SkillItem> skills READ skills NOTIFY skillsChanged)
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    Q_PROPERTY(std::optional<QString> switchNotice READ switchNotice NOTIFY switchNoticeChanged)
+    Q_PROPERTY(QString log READ log NOTIFY logChanged)
+    Q_PROPERTY(std::optional<QString> error READ error WRITE setError NOTIFY errorChanged)
+    Q_PROPERTY(vantor::TarnServiceSettings serviceSettings READ serviceSettings NOTIFY serviceSettingsChanged)
+    Q_PROPERTY(std::optional<QString> serviceSettingsError READ serviceSettingsError NOTIFY serviceSettingsErrorChanged)
+    Q_PROPERTY(std::optional<vantor::QuotaSnapshot> quota READ quota NOTIFY quotaChanged)
+    Q_PROPERTY(std::optional<QString> quotaError READ quotaError NOTIFY quotaErrorChanged)
+    Q_PROPERTY(bool loadingQuota READ loadingQuota NOTIFY loadingQuotaChanged)
+    Q_PROPERTY(QList<vantor::BackupItem> backupItems READ backupItems NOTIFY backupItemsChanged)
+    Q_PROPERTY(bool backupScanBusy READ backupScanBusy NOTIFY backupScanBusyChanged)
+    Q_PROPERTY(std::optional<QString> backupError READ backupError NOTIFY backupErrorChanged)
+    Q_PROPERTY(vantor::SkillInstallState tarnInstallState READ tarnInstallState NOTIFY tarnInstallStateChanged)
+    Q_PROPERTY(QString keyStatus READ keyStatus NOTIFY keyStatusChanged)
+
+public:
+    /// The platform services the controller asks; each defaults to the real one.
+    struct Platform {
+        std::shared_ptr<platform::RunningApplications> running;
+        platform::DesktopServices desktop;
+
+        static Platform system();
+    };
+
+    /// Background work of an action: returns the message for the log or throws.
+    using Work = std::function<QString()>;
+    /// Called on the controller's thread when an action has ended (false when refused or failed).
+    using Done = std::function<void(bool)>;
+
+    /// Reads nothing; the window calls refresh() when it is shown.
+    explicit SwitcherService(Platform platform = Platform::system(),
+                             QString home = SwitcherCore::defaultHome(), QObject* parent = nullptr);
+    ~SwitcherService() override;
+
+    // Observable state
+    const QList<NodeProfile>& nodes() const { return nodes_; }
+    const QString& profile() const { return profile_; }
+    const QSet<QString>& ready() const { return ready_; }
+    const QList<SkillItem>& skills() const { return skills_; }
+    bool busy() const { return busy_; }
+    const std::optional<QString>& switchNotice() const { return switchNotice_; }
+    const QString& log() const { return log_; }
+    const std::optional<QString>& error() const { return error_; }
+    /// The one field the window writes: absent when the user dismissed the failure alert.
+    void setError(const std::optional<QString>& error);
+    const TarnServiceSettings& serviceSettings() const { return serviceSettings_; }
+    const std::optional<QString>& serviceSettingsError() const { return serviceSettingsError_; }
+    const std::optional<QuotaSnapshot>& quota() const { return quota_; }
+    const std::optional<QString>& quotaError() const { return quotaError_; }
+    bool loadingQuota() const { return loadingQuota_; }
+    const QList<BackupItem>& backupItems() const { return backupItems_; }
+    bool backupScanBusy() const { return backupScanBusy_; }
+    const std::optional<QString>& backupError() const { return backupError_; }
+    SkillInstallState tarnInstallState() const { return tarnInstallState_; }
+    const QString& keyStatus() const { return keyStatus_; }
+
+    // Derived
+    bool tarnInstalled() const;
+    QString currentName() const;
+    /// Asks the platform each time; true when no Codex program of the user runs.
+    bool codexClosed() const;
+    static QString tarnPrompt();
+
+    /// Replaceable hooks: open an address in the browser (true when accepted); read the quota
+    /// (runs on a worker thread, may throw).
+    std::function<bool(const QUrl&)> openWebPage;
+    std::function<QuotaSnapshot(const QString& home)> requestQuota;
+
+    // Reading
+    void reload();
+    void reloadServiceSettings();
+    void refresh();
+    /// Runs `work` off this thread unless another action runs; see Done.
+    void action(Work work, Done done = {});
+
+    // Operations, one per user action; `done` reports the action's outcome.
+    void switchNode(const QString& id, Done done = {});
+    void preparePersonalLogin(Done done = {});
+    void savePersonal(Done done = {});
+    void updateKey(const QString& key, Done done = {});
+    void addNode(const QString& name, const QString& baseURL, const QString& model, const QString& key,
+                 const QString& website, Done done = {});
+    void installTarnSkill(bool repair, Done done = {});
+    void install(const SkillSource& source, Done done = {});
+    void updateSkill(const SkillItem& item, Done done = {});
+    void cleanBackups(bool includeLegacy, const QSet<QString>& approvedIDs, Done done = {});
+    void saveServiceSettings(const TarnServiceSettings& settings, Done done = {});
+    void checkTarnKey(Done done = {});
+    /// Starts a backup scan; `done` runs when this scan has delivered or was overtaken.
+    void refreshBackups(std::function<void()> done = {});
+    void fetchQuota(std::function<void()> done = {});
+    void openQuotaWebsite();
+    bool openURL(const QString& text);
+    void openCodex();
+    void openBackupFolder();
+    void copyTarnPrompt();
+
+Q_SIGNALS:
+    void nodesChanged();
+    void profileChanged();
+    void readyChanged();
+    void skillsChanged();
+    void busyChanged();
+    void switchNoticeChanged();
+    void logChanged();
+    void errorChanged();
+    void serviceSettingsChanged();
+    void serviceSettingsErrorChanged();
+    void quotaChanged();
+    void quotaErrorChanged();
+    void loadingQuotaChanged();
+    void backupItemsChanged();
+    void backupScanBusyChanged();
+    void backupErrorChanged();
+    void tarnInstallStateChanged();
+    void keyStatusChanged();
+    /// An action has ended (not emitted for refused requests).
+    void actionFinished(bool succeeded);
+    /// A request to open Codex has completed (successfully or not).
+    void codexOpenFinished();
+
+private:
+    template <typename T, typename Signal>
+    void assign(T& field, T value, Signal signal) {
+        if (!(field == value)) {
+            field = std::move(value);
+            Q_EMIT(this->*signal)();
+        }
+    }
+    void setLog(const QString& text) { assign(log_, text, &SwitcherService::logChanged); }
+    void setSwitchNotice(std::optional<QString> notice, std::optional<QString> node);
+    void setQuota(std::optional<QuotaSnapshot> quota);
+
+    Platform platform_;
+    QString home_;
+
+    QList<NodeProfile> nodes_;
+    QString profile_;
+    QSet<QString> ready_;
+    QList<SkillItem> skills_;
+    bool busy_ = false;
+    std::optional<QString> switchNotice_;
+    std::optional<QString> noticeProfile_;
+    QString log_;
+    std::optional<QString> error_;
+    TarnServiceSettings serviceSettings_;
+    std::optional<QString> serviceSettingsError_;
+    std::optional<QuotaSnapshot> quota_;
+    std::optional<QString> quotaError_;
+    bool loadingQuota_ = false;
+    QList<BackupItem> backupItems_;
+    bool backupScanBusy_ = false;
+    std::optional<QString> backupError_;
+    SkillInstallState tarnInstallState_ = SkillInstallState::idle;
+    QString keyStatus_;
+    QUuid scanID_;
+};
+
+}  // namespace vantor
