@@ -1,9 +1,8 @@
 #include "platform/running_applications.h"
 #include "support/file_builders.h"
 #include "support/qt_printers.h"
+#include "support/sleeping_program.h"
 
-#include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <system_error>
@@ -131,34 +130,6 @@ TEST(ProcRunningApplications, AMissingProcessListIsAnError) {
                  std::system_error);
 }
 
-/// A process started from a copy of sleep, so that its executable has the given name.
-class SleepingProgram {
-public:
-    explicit SleepingProgram(const QString& name) {
-        program_ = dir_.path() + u'/' + name;
-        EXPECT_TRUE(QFile::copy(u"/bin/sleep"_s, program_));
-        QFile::setPermissions(program_, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        process_.start(program_, {u"60"_s});
-        EXPECT_TRUE(process_.waitForStarted());
-    }
-    ~SleepingProgram() { stop(); }
-    SleepingProgram(const SleepingProgram&) = delete;
-    SleepingProgram& operator=(const SleepingProgram&) = delete;
-
-    qint64 pid() const { return process_.processId(); }
-    void stop() {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.kill();
-            process_.waitForFinished();
-        }
-    }
-
-private:
-    QTemporaryDir dir_;
-    QString program_;
-    QProcess process_;
-};
-
 // A /proc tree that holds only the real entry of one process.
 QString procWith(const QTemporaryDir& dir, qint64 pid) {
     test::makeSymlink(u"/proc/"_s + QString::number(pid), dir.path() + u'/' + QString::number(pid));
@@ -166,8 +137,8 @@ QString procWith(const QTemporaryDir& dir, qint64 pid) {
 }
 
 TEST(ProcRunningApplications, SeesARealProcessNamedCodex) {
-    SleepingProgram codex(u"codex"_s);
-    SleepingProgram other(u"sleeper"_s);
+    test::SleepingProgram codex(u"codex"_s);
+    test::SleepingProgram other(u"sleeper"_s);
     ASSERT_GT(codex.pid(), 0);
 
     EXPECT_TRUE(ProcRunningApplications().isCodexRunning());
