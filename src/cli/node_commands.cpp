@@ -14,7 +14,9 @@ const QString kModel = QStringLiteral("--model");
 const QString kWebsite = QStringLiteral("--website");
 
 // Asked right before the engine call, like the window does, so the answer is fresh.
-bool codexClosed() { return !platform::ProcRunningApplications().isCodexRunning(); }
+bool codexClosed() {
+    return !platform::ProcRunningApplications().isCodexRunning();
+}
 
 QString requiredValue(const CommandLine& line, const QString& option) {
     const auto value = line.value(option);
@@ -60,15 +62,25 @@ QString addNodeCommand(const CommandLine& line) {
 
 QList<Command> nodeCommands() {
     return {
-        {{QStringLiteral("switch")}, 1, {kYes},
+        {{QStringLiteral("switch")},
+         1,
+         {kYes},
          [](const CommandLine& l, const QStringList& a) { return switchCommand(l, a.first()); }},
-        {{QStringLiteral("personal"), QStringLiteral("prepare")}, 0, {kYes},
+        {{QStringLiteral("personal"), QStringLiteral("prepare")},
+         0,
+         {kYes},
          [](const CommandLine& l, const QStringList&) { return prepareCommand(l); }},
-        {{QStringLiteral("personal"), QStringLiteral("save")}, 0, {kYes},
+        {{QStringLiteral("personal"), QStringLiteral("save")},
+         0,
+         {kYes},
          [](const CommandLine& l, const QStringList&) { return saveCommand(l); }},
-        {{QStringLiteral("tarn-key")}, 0, {kYes},
+        {{QStringLiteral("tarn-key")},
+         0,
+         {kYes},
          [](const CommandLine& l, const QStringList&) { return tarnKeyCommand(l); }},
-        {{QStringLiteral("add-node")}, 0, {kYes, kName, kBaseURL, kModel, kWebsite},
+        {{QStringLiteral("add-node")},
+         0,
+         {kYes, kName, kBaseURL, kModel, kWebsite},
          [](const CommandLine& l, const QStringList&) { return addNodeCommand(l); }},
     };
 }

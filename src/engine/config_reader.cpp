@@ -15,7 +15,8 @@ std::optional<QString> SwitcherCore::configString(const QString& text, const QSt
         const QString trimmed = trimSpacesAndTabs(line);
         if (trimmed.startsWith(u'[')) {
             const qsizetype hash = trimmed.indexOf(u'#');
-            table = trimSpacesAndTabs(hash < 0 ? QStringView(trimmed) : QStringView(trimmed).left(hash));
+            table = trimSpacesAndTabs(hash < 0 ? QStringView(trimmed)
+                                               : QStringView(trimmed).left(hash));
             continue;
         }
         if (table != section) {

@@ -14,18 +14,20 @@ namespace vantor {
 namespace {
 
 QString tarnConfigTemplate() {
-    return QStringLiteral("model_provider = \"custom\"\n"
-                          "model = \"gpt-5.6-luna\"\n"
-                          "model_reasoning_effort = \"high\"\n"
-                          "cli_auth_credentials_store = \"file\"\n"
-                          "\n"
-                          "[model_providers.custom]\n"
-                          "name = \"Tarn API\"\n"
-                          "base_url = \"") +
+    return QStringLiteral(
+               "model_provider = \"custom\"\n"
+               "model = \"gpt-5.6-luna\"\n"
+               "model_reasoning_effort = \"high\"\n"
+               "cli_auth_credentials_store = \"file\"\n"
+               "\n"
+               "[model_providers.custom]\n"
+               "name = \"Tarn API\"\n"
+               "base_url = \"") +
            tarnBaseURL() +
-           QStringLiteral("\"\n"
-                          "requires_openai_auth = true\n"
-                          "wire_api = \"responses\"\n");
+           QStringLiteral(
+               "\"\n"
+               "requires_openai_auth = true\n"
+               "wire_api = \"responses\"\n");
 }
 
 // The auth.json that Codex reads for a key-based provider.
@@ -152,12 +154,11 @@ QString SwitcherCore::addNode(const QString& name, const QString& baseURL, const
     const QString base = trimSlashes(baseURL);
     const NodeProfile profile{id, trimmedName, base, model, website};
     const QString folder = path(id);
-    const QString config = QStringLiteral("model_provider = ") + toml(id) +
-                           QStringLiteral("\nmodel = ") + toml(model) +
-                           QStringLiteral("\n\n[model_providers.") + id +
-                           QStringLiteral("]\nname = ") + toml(trimmedName) +
-                           QStringLiteral("\nbase_url = ") + toml(base) +
-                           QStringLiteral("\nrequires_openai_auth = true\nwire_api = \"responses\"\n");
+    const QString config =
+        QStringLiteral("model_provider = ") + toml(id) + QStringLiteral("\nmodel = ") +
+        toml(model) + QStringLiteral("\n\n[model_providers.") + id + QStringLiteral("]\nname = ") +
+        toml(trimmedName) + QStringLiteral("\nbase_url = ") + toml(base) +
+        QStringLiteral("\nrequires_openai_auth = true\nwire_api = \"responses\"\n");
     // The folder is built under a hidden name that the catalogue skips and appears in one
     // rename, so a failure halfway never leaves a node folder without its node.json.
     const QString staging = fs::join(profiles(), QStringLiteral(".staging-") + id);

@@ -13,11 +13,14 @@ namespace vantor {
 namespace {
 
 // Top-level settings that would keep Codex off its own provider or its file-based login.
-const QSet<QString> kRemovedSettings{
-    QStringLiteral("model_provider"),          QStringLiteral("model"),
-    QStringLiteral("model_reasoning_effort"),  QStringLiteral("model_reasoning_summary"),
-    QStringLiteral("model_verbosity"),         QStringLiteral("service_tier"),
-    QStringLiteral("profile"),                 QStringLiteral("cli_auth_credentials_store")};
+const QSet<QString> kRemovedSettings{QStringLiteral("model_provider"),
+                                     QStringLiteral("model"),
+                                     QStringLiteral("model_reasoning_effort"),
+                                     QStringLiteral("model_reasoning_summary"),
+                                     QStringLiteral("model_verbosity"),
+                                     QStringLiteral("service_tier"),
+                                     QStringLiteral("profile"),
+                                     QStringLiteral("cli_auth_credentials_store")};
 
 }  // namespace
 

@@ -1,27 +1,33 @@
 #include "engine/switcher_core.h"
 
 namespace vantor {
+namespace {
+
+// TOML's short escapes; nullptr for characters without one.
+const char* shortEscape(char16_t c) {
+    switch (c) {
+        case u'\\': return "\\\\";
+        case u'"': return "\\\"";
+        case u'\b': return "\\b";
+        case u'\t': return "\\t";
+        case u'\n': return "\\n";
+        case u'\f': return "\\f";
+        case u'\r': return "\\r";
+        default: return nullptr;
+    }
+}
+
+}  // namespace
 
 QString SwitcherCore::toml(const QString& text) {
-    QString out;
-    out.reserve(text.size() + 2);
-    out += u'"';
+    QString out(u'"');
     for (const QChar c : text) {
-        switch (c.unicode()) {
-        case u'\\': out += QStringLiteral("\\\\"); break;
-        case u'"': out += QStringLiteral("\\\""); break;
-        case u'\b': out += QStringLiteral("\\b"); break;
-        case u'\t': out += QStringLiteral("\\t"); break;
-        case u'\n': out += QStringLiteral("\\n"); break;
-        case u'\f': out += QStringLiteral("\\f"); break;
-        case u'\r': out += QStringLiteral("\\r"); break;
-        default:
-            if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
-                out += QStringLiteral("\\u") +
-                       QStringLiteral("%1").arg(uint(c.unicode()), 4, 16, QLatin1Char('0')).toUpper();
-            } else {
-                out += c;
-            }
+        if (const char* escape = shortEscape(c.unicode())) {
+            out += QLatin1StringView(escape);
+        } else if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
+            out += QString::asprintf("\\u%04X", unsigned(c.unicode()));
+        } else {
+            out += c;
         }
     }
     out += u'"';

@@ -1,13 +1,13 @@
 #include "platform/running_applications.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QFile>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <dirent.h>
-#include <fcntl.h>
 #include <memory>
 #include <optional>
 #include <system_error>
@@ -53,7 +53,9 @@ std::optional<QByteArray> readLink(const QByteArray& path) {
     return QByteArray(buffer, n);
 }
 
-QByteArray fileName(const QByteArray& path) { return path.mid(path.lastIndexOf('/') + 1); }
+QByteArray fileName(const QByteArray& path) {
+    return path.mid(path.lastIndexOf('/') + 1);
+}
 
 // The real user id: the first number of the "Uid:" line.
 std::optional<uid_t> realUid(const QByteArray& status) {

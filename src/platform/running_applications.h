@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QString>
 #include <sys/types.h>
 #include <unistd.h>
+#include <QString>
 
 namespace vantor::platform {
 
@@ -23,7 +23,8 @@ class ProcRunningApplications final : public RunningApplications {
 public:
     /// `procRoot` and `uid` exist for tests; the defaults are the system's /proc and the real
     /// user id of this process.
-    explicit ProcRunningApplications(QString procRoot = QStringLiteral("/proc"), uid_t uid = ::getuid());
+    explicit ProcRunningApplications(QString procRoot = QStringLiteral("/proc"),
+                                     uid_t uid = ::getuid());
 
     bool isCodexRunning() const override;
 

@@ -5,11 +5,11 @@
 #include "support/temp_home.h"
 #include "support/tree_state.h"
 
+#include <gtest/gtest.h>
 #include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <gtest/gtest.h>
 
 namespace vantor {
 namespace {
@@ -66,15 +66,18 @@ TEST(NodeCommands, SetUpAndSwitchEveryKindOfNodeOnAFreshHome) {
     test::writeFile(home / u".codex/auth.json"_s, chatgptLogin("first"));
     r = run({u"personal"_s, u"save"_s, u"--yes"_s});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_TRUE(r.out.startsWith(u"已保存 Personal 登入，可繼續設定 Tarn Key。\n已驗證備份："_s)) << r.out;
+    EXPECT_TRUE(r.out.startsWith(u"已保存 Personal 登入，可繼續設定 Tarn Key。\n已驗證備份："_s))
+        << r.out;
 
     r = run({u"tarn-key"_s, u"--yes"_s}, kTarnKey.toUtf8() + '\n');
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_TRUE(r.out.startsWith(u"已建立 Tarn 節點。尚未切換；可選擇 Tarn 後重新開啟 Codex。\n"_s)) << r.out;
+    EXPECT_TRUE(r.out.startsWith(u"已建立 Tarn 節點。尚未切換；可選擇 Tarn 後重新開啟 Codex。\n"_s))
+        << r.out;
 
-    r = run({u"add-node"_s, u"--name"_s, u"Lab"_s, u"--base-url"_s, u"https://api.example.com/v1/"_s,
-             u"--model"_s, u"lab-model"_s, u"--website=https://usage.example.com"_s, u"-y"_s},
-            kNodeKey.toUtf8() + "\r\n");
+    r = run(
+        {u"add-node"_s, u"--name"_s, u"Lab"_s, u"--base-url"_s, u"https://api.example.com/v1/"_s,
+         u"--model"_s, u"lab-model"_s, u"--website=https://usage.example.com"_s, u"-y"_s},
+        kNodeKey.toUtf8() + "\r\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(r.out.startsWith(u"已新增 Lab，尚未切換。目前設定不變。\n"_s)) << r.out;
 
@@ -97,7 +100,8 @@ TEST(NodeCommands, SetUpAndSwitchEveryKindOfNodeOnAFreshHome) {
                   .object()
                   .value(u"OPENAI_API_KEY"),
               kNodeKey);
-    EXPECT_EQ(test::readBytes(home / u".vantor/profiles/personal/auth.json"_s), chatgptLogin("first"));
+    EXPECT_EQ(test::readBytes(home / u".vantor/profiles/personal/auth.json"_s),
+              chatgptLogin("first"));
 
     // The keys never reach any output, and on disk only the auth.json files hold them
     // (node folders, the live file and the verified copies in backups).
@@ -121,34 +125,65 @@ TEST(NodeCommands, RefusalsPrintTheMessageAndChangeNothing) {
         QString err;  // the whole text of a failed operation, else its start
     };
     const QList<Case> cases{
-        {"no confirmation without a terminal", {u"switch"_s, u"tarn"_s}, {}, 2,
+        {"no confirmation without a terminal",
+         {u"switch"_s, u"tarn"_s},
+         {},
+         2,
          u"標準輸入不是終端機，無法確認；若確定要執行，請加上 --yes。"_s},
-        {"key without confirmation", {u"tarn-key"_s}, kTarnKey.toUtf8() + '\n', 2,
+        {"key without confirmation",
+         {u"tarn-key"_s},
+         kTarnKey.toUtf8() + '\n',
+         2,
          u"標準輸入不是終端機，無法確認；若確定要執行，請加上 --yes。"_s},
-        {"key with a trailing space", {u"tarn-key"_s, u"--yes"_s}, kTarnKey.toUtf8() + " \n", 1,
+        {"key with a trailing space",
+         {u"tarn-key"_s, u"--yes"_s},
+         kTarnKey.toUtf8() + " \n",
+         1,
          u"Key 不可為空或包含空白／控制字元。\n"_s},
-        {"empty key", {u"tarn-key"_s, u"--yes"_s}, "\n", 1, u"Key 不可為空或包含空白／控制字元。\n"_s},
+        {"empty key",
+         {u"tarn-key"_s, u"--yes"_s},
+         "\n",
+         1,
+         u"Key 不可為空或包含空白／控制字元。\n"_s},
         {"node key with a tab",
-         {u"add-node"_s, u"--name"_s, u"N"_s, u"--base-url"_s, u"https://a.example/v1"_s, u"--model"_s, u"m"_s,
-          u"--yes"_s},
-         kNodeKey.toUtf8() + "\t\n", 1, u"請填寫名稱、HTTPS Base URL、模型與不含空白的 Key。額度網站可留空。\n"_s},
+         {u"add-node"_s, u"--name"_s, u"N"_s, u"--base-url"_s, u"https://a.example/v1"_s,
+          u"--model"_s, u"m"_s, u"--yes"_s},
+         kNodeKey.toUtf8() + "\t\n",
+         1,
+         u"請填寫名稱、HTTPS Base URL、模型與不含空白的 Key。額度網站可留空。\n"_s},
         {"node name taken",
-         {u"add-node"_s, u"--name"_s, u"TARN API"_s, u"--base-url"_s, u"https://a.example/v1"_s, u"--model"_s,
-          u"m"_s, u"--yes"_s},
-         kNodeKey.toUtf8(), 1, u"節點名稱已存在。\n"_s},
+         {u"add-node"_s, u"--name"_s, u"TARN API"_s, u"--base-url"_s, u"https://a.example/v1"_s,
+          u"--model"_s, u"m"_s, u"--yes"_s},
+         kNodeKey.toUtf8(),
+         1,
+         u"節點名稱已存在。\n"_s},
         {"key given as an argument",
-         {u"add-node"_s, u"--name"_s, u"N"_s, u"--base-url"_s, u"https://a.example/v1"_s, u"--model"_s, u"m"_s,
-          u"--key="_s + kNodeKey, u"--yes"_s},
-         {}, 2, u"未知的選項：--key\n"_s},
-        {"missing option", {u"add-node"_s, u"--name"_s, u"N"_s, u"--model"_s, u"m"_s, u"--yes"_s}, {}, 2,
+         {u"add-node"_s, u"--name"_s, u"N"_s, u"--base-url"_s, u"https://a.example/v1"_s,
+          u"--model"_s, u"m"_s, u"--key="_s + kNodeKey, u"--yes"_s},
+         {},
+         2,
+         u"未知的選項：--key\n"_s},
+        {"missing option",
+         {u"add-node"_s, u"--name"_s, u"N"_s, u"--model"_s, u"m"_s, u"--yes"_s},
+         {},
+         2,
          u"缺少選項：--base-url\n"_s},
         {"switch without an id", {u"switch"_s, u"--yes"_s}, {}, 2, u"缺少參數。\n"_s},
-        {"switch with two ids", {u"switch"_s, u"tarn"_s, u"personal"_s, u"--yes"_s}, {}, 2,
+        {"switch with two ids",
+         {u"switch"_s, u"tarn"_s, u"personal"_s, u"--yes"_s},
+         {},
+         2,
          u"多餘的參數：personal\n"_s},
         {"unknown node", {u"switch"_s, u"node-x"_s, u"--yes"_s}, {}, 1, u"找不到節點。\n"_s},
-        {"incomplete node", {u"switch"_s, u"tarn"_s, u"--yes"_s}, {}, 1,
+        {"incomplete node",
+         {u"switch"_s, u"tarn"_s, u"--yes"_s},
+         {},
+         1,
          u"此節點尚未保存完整設定。請先完成節點設定。\n"_s},
-        {"save while another node is set", {u"personal"_s, u"save"_s, u"--yes"_s}, {}, 1,
+        {"save while another node is set",
+         {u"personal"_s, u"save"_s, u"--yes"_s},
+         {},
+         1,
          u"尚未找到可保存的個人登入。"_s},
     };
     for (const Case& c : cases) {
@@ -182,8 +217,10 @@ TEST(NodeCommands, RefuseToReplaceLiveFilesWhileCodexRuns) {
         QString err;
     };
     const QList<Case> cases{
-        {{u"switch"_s, u"tarn"_s, u"--yes"_s}, u"請先儲存工作，按 ⌘Q 完整結束 Codex，再切換節點。\n"_s},
-        {{u"personal"_s, u"prepare"_s, u"--yes"_s}, u"請先儲存工作，按 ⌘Q 完整結束 Codex，再準備個人登入。\n"_s},
+        {{u"switch"_s, u"tarn"_s, u"--yes"_s},
+         u"請先儲存工作，按 ⌘Q 完整結束 Codex，再切換節點。\n"_s},
+        {{u"personal"_s, u"prepare"_s, u"--yes"_s},
+         u"請先儲存工作，按 ⌘Q 完整結束 Codex，再準備個人登入。\n"_s},
         {{u"personal"_s, u"save"_s, u"--yes"_s},
          u"請先在 Codex 登入 Personal，然後按 ⌘Q 完整結束程式，再保存。\n"_s},
     };

@@ -1,12 +1,13 @@
 #include "cli/vantorctl_runner.h"
 
+#include <gtest/gtest.h>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <gtest/gtest.h>
 
 namespace vantor::test {
 
-CliOutcome runVantorctl(const TempHome& home, const QStringList& arguments, const QByteArray& input) {
+CliOutcome runVantorctl(const TempHome& home, const QStringList& arguments,
+                        const QByteArray& input) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), home.path());
     environment.remove(QStringLiteral("XDG_DATA_HOME"));

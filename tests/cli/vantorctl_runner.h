@@ -17,6 +17,7 @@ struct CliOutcome {
 
 /// Runs the real vantorctl with HOME set to `home`, `input` on standard input (a pipe, never a
 /// terminal) and `arguments`.
-CliOutcome runVantorctl(const TempHome& home, const QStringList& arguments, const QByteArray& input = {});
+CliOutcome runVantorctl(const TempHome& home, const QStringList& arguments,
+                        const QByteArray& input = {});
 
 }  // namespace vantor::test

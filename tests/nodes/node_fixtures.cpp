@@ -8,9 +8,10 @@
 namespace vantor::test {
 
 QByteArray chatgptLogin(const QString& access, const QString& refresh) {
-    return QStringLiteral("{\n  \"auth_mode\": \"chatgpt\",\n  \"OPENAI_API_KEY\": null,\n"
-                          "  \"tokens\": {\"access_token\": \"%1\", \"refresh_token\": \"%2\", "
-                          "\"id_token\": \"x\"},\n  \"last_refresh\": \"2025-01-01T00:00:00Z\"\n}\n")
+    return QStringLiteral(
+               "{\n  \"auth_mode\": \"chatgpt\",\n  \"OPENAI_API_KEY\": null,\n"
+               "  \"tokens\": {\"access_token\": \"%1\", \"refresh_token\": \"%2\", "
+               "\"id_token\": \"x\"},\n  \"last_refresh\": \"2025-01-01T00:00:00Z\"\n}\n")
         .arg(access, refresh)
         .toUtf8();
 }

@@ -16,13 +16,14 @@ using test::TempHome;
 const QByteArray kPersonalConfig = "model = \"o3\"\n[features]\nweb_search = true\n"_ba;
 
 QByteArray tarnConfig() {
-    return (u"model_provider = \"custom\"\n\n[model_providers.custom]\nbase_url = \""_s + tarnBaseURL() +
-            u"/\"\n"_s)
+    return (u"model_provider = \"custom\"\n\n[model_providers.custom]\nbase_url = \""_s +
+            tarnBaseURL() + u"/\"\n"_s)
         .toUtf8();
 }
 
 QByteArray tarnAuth(const QString& key) {
-    return SwitcherCore::encode(QJsonObject{{u"auth_mode"_s, u"apikey"_s}, {u"OPENAI_API_KEY"_s, key}});
+    return SwitcherCore::encode(
+        QJsonObject{{u"auth_mode"_s, u"apikey"_s}, {u"OPENAI_API_KEY"_s, key}});
 }
 
 void saveNode(const TempHome& home, const QString& id, const std::optional<QByteArray>& auth,
@@ -53,7 +54,8 @@ TEST(SwitchNode, PersonalToTarnAndBackRestoresTheRefreshedLogin) {
     test::writeFile(home / u".codex/auth.json"_s, refreshed);
 
     const QString toTarn = core.switchNode(u"tarn"_s, true);
-    EXPECT_TRUE(toTarn.startsWith(u"已切換到 Tarn API。請重新開啟 Codex。\n已驗證備份："_s)) << toTarn.toStdString();
+    EXPECT_TRUE(toTarn.startsWith(u"已切換到 Tarn API。請重新開啟 Codex。\n已驗證備份："_s))
+        << toTarn.toStdString();
     EXPECT_EQ(test::readBytes(home / u".vantor/profiles/personal/auth.json"_s), refreshed);
     EXPECT_EQ(test::readBytes(home / u".codex/auth.json"_s),
               test::readBytes(home / u".vantor/profiles/tarn/auth.json"_s));
@@ -100,14 +102,16 @@ TEST(SwitchNode, SavesNothingFromAnUnrecognisedOrUnusableSetup) {
     const QList<Case> cases{
         {"a Codex profile makes the node unknown", test::chatgptLogin(u"a"_s, u"r"_s),
          "profile = \"work\"\n"_ba},
-        {"a Personal login without refresh token", test::chatgptLogin(u"a"_s, QString()), "model = \"x\"\n"_ba},
+        {"a Personal login without refresh token", test::chatgptLogin(u"a"_s, QString()),
+         "model = \"x\"\n"_ba},
         {"tarn in use with a blank key", tarnAuth(u"   "_s), tarnConfig()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempHome home;
         const SwitcherCore core(home.path());
-        saveNode(home, u"personal"_s, test::chatgptLogin(u"saved"_s, u"saved"_s), "model = \"o\"\n"_ba);
+        saveNode(home, u"personal"_s, test::chatgptLogin(u"saved"_s, u"saved"_s),
+                 "model = \"o\"\n"_ba);
         saveNode(home, u"tarn"_s, tarnAuth(u"saved"_s), tarnConfig());
         test::writeLive(home, c.auth, c.config);
         const auto profilesBefore = test::treeState(home / u".vantor/profiles"_s);
@@ -129,10 +133,12 @@ TEST(SwitchNode, RefusalsChangeNothing) {
         QString message;
     };
     const QList<Case> cases{
-        {"Codex running", u"tarn"_s, false, false, u"請先儲存工作，按 ⌘Q 完整結束 Codex，再切換節點。"_s},
+        {"Codex running", u"tarn"_s, false, false,
+         u"請先儲存工作，按 ⌘Q 完整結束 Codex，再切換節點。"_s},
         {"no such node", u"node-0000"_s, true, false, u"找不到節點。"_s},
         {"invalid id", u"../x"_s, true, false, u"找不到節點。"_s},
-        {"incomplete node", u"tarn"_s, true, false, u"此節點尚未保存完整設定。請先完成節點設定。"_s},
+        {"incomplete node", u"tarn"_s, true, false,
+         u"此節點尚未保存完整設定。請先完成節點設定。"_s},
         {"lock held", u"personal"_s, true, true,
          u"另一項操作正在執行。若先前異常結束，請確認沒有操作後再移除空的 gui.lock 資料夾。"_s},
     };
@@ -172,12 +178,14 @@ TEST(SwitchNode, BadInputStopsBeforeAnyChange) {
     const QList<Case> cases{
         {"broken node.json",
          [](const TempHome& home) {
-             test::writeFile(home / u".vantor/profiles/node-1/node.json"_s, "{\"id\": \"node-1\","_ba);
+             test::writeFile(home / u".vantor/profiles/node-1/node.json"_s,
+                             "{\"id\": \"node-1\","_ba);
          },
          u"/.vantor/profiles/node-1/node.json: "_s},
         {"node.json missing a member",
          [](const TempHome& home) {
-             test::writeFile(home / u".vantor/profiles/node-1/node.json"_s, "{\"id\": \"node-1\"}"_ba);
+             test::writeFile(home / u".vantor/profiles/node-1/node.json"_s,
+                             "{\"id\": \"node-1\"}"_ba);
          },
          u"/.vantor/profiles/node-1/node.json: member \"name\""_s},
         {"config.toml not UTF-8",
@@ -195,8 +203,7 @@ TEST(SwitchNode, BadInputStopsBeforeAnyChange) {
         c.spoil(home);
         const auto before = test::treeState(home.path());
         const QString message = test::failureOf([&] { core.switchNode(u"tarn"_s, true); });
-        EXPECT_TRUE(message.contains(c.messagePart))
-            << message.toStdString();
+        EXPECT_TRUE(message.contains(c.messagePart)) << message.toStdString();
         EXPECT_EQ(test::treeState(home.path()), before);
     }
 }

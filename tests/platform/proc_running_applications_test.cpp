@@ -3,10 +3,10 @@
 #include "support/qt_printers.h"
 #include "support/sleeping_program.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <system_error>
 #include <unistd.h>
+#include <QTemporaryDir>
+#include <system_error>
 
 namespace vantor::platform {
 namespace {
@@ -37,10 +37,11 @@ struct FakeProcess {
 void addProcess(const QString& root, int pid, const FakeProcess& process) {
     const QString folder = root + u'/' + QString::number(pid);
     test::makeFolder(folder);
-    test::writeFile(folder + u"/status"_s,
-                    u"Name:\tx\nUmask:\t0022\nState:\tS (sleeping)\nUid:\t%1\t%1\t%1\t%1\nGid:\t0\t0\t0\t0\n"_s
-                        .arg(process.uid)
-                        .toUtf8());
+    test::writeFile(
+        folder + u"/status"_s,
+        u"Name:\tx\nUmask:\t0022\nState:\tS (sleeping)\nUid:\t%1\t%1\t%1\t%1\nGid:\t0\t0\t0\t0\n"_s
+            .arg(process.uid)
+            .toUtf8());
     if (!process.exe.isEmpty()) {
         test::makeSymlink(process.exe, folder + u"/exe"_s);
     }
@@ -72,30 +73,53 @@ TEST(ProcRunningApplications, RecognisesCodexByItsThreeSigns) {
     };
     const QList<Case> cases{
         {"native program", {kUser, u"/opt/codex/bin/codex"_s, {u"codex"_s, u"app-server"_s}}, true},
-        {"native program replaced on disk", {kUser, u"/opt/codex/bin/codex (deleted)"_s, {u"codex"_s}}, true},
-        {"native program of another user", {kOtherUser, u"/opt/codex/bin/codex"_s, {u"codex"_s}}, false},
+        {"native program replaced on disk",
+         {kUser, u"/opt/codex/bin/codex (deleted)"_s, {u"codex"_s}},
+         true},
+        {"native program of another user",
+         {kOtherUser, u"/opt/codex/bin/codex"_s, {u"codex"_s}},
+         false},
         {"similar program name", {kUser, u"/usr/bin/codex-helper"_s, {u"codex"_s}}, false},
         {"only called codex", {kUser, u"/usr/bin/sleep"_s, {u"codex"_s, u"60"_s}}, false},
-        {"Node.js with the launcher", {kUser, u"/usr/bin/node"_s, {u"node"_s, launcher, u"exec"_s}}, true},
+        {"Node.js with the launcher",
+         {kUser, u"/usr/bin/node"_s, {u"node"_s, launcher, u"exec"_s}},
+         true},
         {"Node.js with options first",
-         {kUser, u"/home/u/.nvm/versions/node/v22/bin/node"_s, {u"node"_s, u"--no-warnings"_s, launcher}},
+         {kUser,
+          u"/home/u/.nvm/versions/node/v22/bin/node"_s,
+          {u"node"_s, u"--no-warnings"_s, launcher}},
          true},
         {"Node.js through the npm link",
-         {kUser, u"/usr/bin/nodejs"_s, {u"node"_s, install.path() + u"/bin/codex"_s}}, true},
+         {kUser, u"/usr/bin/nodejs"_s, {u"node"_s, install.path() + u"/bin/codex"_s}},
+         true},
         {"Node.js with a relative script path",
-         {kUser, u"/usr/bin/node"_s, {u"node"_s, u"bin/codex"_s}, "0::/\n"_ba, install.path()}, true},
-        {"Node.js with another script", {kUser, u"/usr/bin/node"_s, {u"node"_s, u"/srv/app/server.js"_s}}, false},
+         {kUser, u"/usr/bin/node"_s, {u"node"_s, u"bin/codex"_s}, "0::/\n"_ba, install.path()},
+         true},
+        {"Node.js with another script",
+         {kUser, u"/usr/bin/node"_s, {u"node"_s, u"/srv/app/server.js"_s}},
+         false},
         {"Node.js of another user", {kOtherUser, u"/usr/bin/node"_s, {u"node"_s, launcher}}, false},
-        {"another interpreter with the launcher", {kUser, u"/usr/bin/python3"_s, {u"python3"_s, launcher}}, false},
+        {"another interpreter with the launcher",
+         {kUser, u"/usr/bin/python3"_s, {u"python3"_s, launcher}},
+         false},
         {"desktop unit", {kUser, u"/opt/Codex/electron"_s, {u"electron"_s}, desktopUnit}, true},
         {"desktop unit of cgroup v1",
-         {kUser, QString(), {}, "4:memory:/\n1:name=systemd:/user.slice/app-com.openai.codex@x1.service\n"_ba},
+         {kUser,
+          QString(),
+          {},
+          "4:memory:/\n1:name=systemd:/user.slice/app-com.openai.codex@x1.service\n"_ba},
          true},
-        {"desktop unit of another user", {kOtherUser, u"/opt/Codex/electron"_s, {}, desktopUnit}, false},
+        {"desktop unit of another user",
+         {kOtherUser, u"/opt/Codex/electron"_s, {}, desktopUnit},
+         false},
         {"unit without app- prefix",
-         {kUser, u"/opt/Codex/electron"_s, {}, "0::/user.slice/com.openai.codex.scope\n"_ba}, false},
+         {kUser, u"/opt/Codex/electron"_s, {}, "0::/user.slice/com.openai.codex.scope\n"_ba},
+         false},
         {"other application unit",
-         {kUser, u"/usr/bin/gedit"_s, {}, "0::/user.slice/app.slice/app-gnome-org.gnome.gedit-7.scope\n"_ba},
+         {kUser,
+          u"/usr/bin/gedit"_s,
+          {},
+          "0::/user.slice/app.slice/app-gnome-org.gnome.gedit-7.scope\n"_ba},
          false},
     };
     for (const Case& c : cases) {
@@ -148,7 +172,8 @@ TEST(ProcRunningApplications, SeesARealProcessNamedCodex) {
     const QString codexRoot = procWith(codexOnly, codex.pid());
     EXPECT_TRUE(ProcRunningApplications(codexRoot, ::getuid()).isCodexRunning());
     EXPECT_FALSE(ProcRunningApplications(codexRoot, ::getuid() + 1).isCodexRunning());
-    EXPECT_FALSE(ProcRunningApplications(procWith(otherOnly, other.pid()), ::getuid()).isCodexRunning());
+    EXPECT_FALSE(
+        ProcRunningApplications(procWith(otherOnly, other.pid()), ::getuid()).isCodexRunning());
 
     // Once it has ended, its entry is gone: skipped, not an error.
     codex.stop();

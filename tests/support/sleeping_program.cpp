@@ -1,7 +1,7 @@
 #include "support/sleeping_program.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
+#include <QFile>
 
 namespace vantor::test {
 
@@ -13,7 +13,9 @@ SleepingProgram::SleepingProgram(const QString& name) {
     EXPECT_TRUE(process_.waitForStarted());
 }
 
-SleepingProgram::~SleepingProgram() { stop(); }
+SleepingProgram::~SleepingProgram() {
+    stop();
+}
 
 void SleepingProgram::stop() {
     if (process_.state() != QProcess::NotRunning) {

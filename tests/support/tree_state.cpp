@@ -16,7 +16,8 @@ QMap<QString, QByteArray> treeState(const QString& root) {
         const QFileInfo info(path);
         const QString key = path.mid(root.size() + 1);
         if (info.isSymLink()) {
-            state.insert(key, QByteArrayLiteral("<link>") + QFile::encodeName(info.symLinkTarget()));
+            state.insert(key,
+                         QByteArrayLiteral("<link>") + QFile::encodeName(info.symLinkTarget()));
         } else if (info.isDir()) {
             state.insert(key, QByteArrayLiteral("<folder>"));
         } else {
