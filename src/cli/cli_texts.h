@@ -18,6 +18,12 @@ inline const QString usage =
     "  backups [--json]               列出備份與驗證結果（新的在前）\n"
     "\n"
     "變更（會先確認；--yes 或 -y 直接同意）：\n"
+    "  switch ID                      切換到節點 ID（需先完整結束 Codex）\n"
+    "  personal prepare               準備個人 ChatGPT 登入\n"
+    "  personal save                  保存已登入的 Personal 節點\n"
+    "  tarn-key                       設定或更新 Tarn Key（由標準輸入讀取一行）\n"
+    "  add-node --name N --base-url URL --model M [--website URL]\n"
+    "                                 新增 API 節點（Key 由標準輸入讀取一行）\n"
     "  backups clean [--include-legacy]\n"
     "                                 將可清理的舊備份移到垃圾桶\n"
     "\n"
@@ -41,6 +47,14 @@ inline const QString confirmSuffix = u" [y/N] "_s;
 inline const QString confirmationDeclined = u"已取消，沒有變更任何檔案。"_s;
 inline const QString confirmationNeedsTerminal =
     u"標準輸入不是終端機，無法確認；若確定要執行，請加上 --yes。"_s;
+
+inline const QString missingOption = u"缺少選項："_s;
+inline const QString switchQuestion = u"備份並切換？"_s;
+inline const QString prepareQuestion = u"備份並準備登入？"_s;
+inline const QString saveQuestion = u"備份並保存？"_s;
+inline const QString updateKeyQuestion = u"備份並更新？"_s;
+inline const QString tarnKeyPrompt = u"Tarn Key："_s;
+inline const QString apiKeyPrompt = u"API Key："_s;
 
 inline const QString statusCurrent = u"目前節點："_s;
 inline const QString statusUnknownNode = u"無法判斷"_s;

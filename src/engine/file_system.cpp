@@ -9,6 +9,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
+#include <cstdio>
 #include <memory>
 #include <unistd.h>
 
@@ -140,6 +141,35 @@ void removeTree(const QString& path) {
 void createDirectoryExclusive(const QString& path) {
     if (::mkdir(encodePath(path).constData(), 0700) != 0) {
         SwitcherFailure::throwSystem(path, errno);
+    }
+}
+
+void renameNoReplace(const QString& from, const QString& to) {
+    const QByteArray source = encodePath(from);
+    const QByteArray target = encodePath(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) != 0) {
+        if (errno != EINVAL && errno != ENOSYS) {
+            SwitcherFailure::throwSystem(to, errno);
+        }
+        // The file system cannot refuse by itself; test first (callers use fresh names).
+        if (lstatPath(to)) {
+            SwitcherFailure::throwSystem(to, EEXIST);
+        }
+        if (::rename(source.constData(), target.constData()) != 0) {
+            SwitcherFailure::throwSystem(to, errno);
+        }
+    }
+    const QString folder = QDir::cleanPath(to).section(u'/', 0, -2);
+    const int fd = ::open(encodePath(folder.isEmpty() ? QStringLiteral("/") : folder).constData(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        SwitcherFailure::throwSystem(folder, errno);
+    }
+    const int synced = ::fsync(fd);
+    const int error = errno;
+    ::close(fd);
+    if (synced != 0) {
+        SwitcherFailure::throwSystem(folder, error);
     }
 }
 

@@ -40,6 +40,10 @@ void removeTree(const QString& path);
 /// Creates a folder with mode 0700; fails when anything of that name exists.
 void createDirectoryExclusive(const QString& path);
 
+/// Renames `from` to `to` in one step, failing when anything exists at `to`; then syncs the
+/// folder that holds `to`, so that the new name survives a crash.
+void renameNoReplace(const QString& from, const QString& to);
+
 /// `path` with "." and ".." removed and every existing link resolved.
 QString resolvedPath(const QString& path);
 

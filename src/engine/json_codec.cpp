@@ -41,14 +41,19 @@ QDateTime fromReferenceSeconds(double seconds) {
                                           Qt::UTC);
 }
 
-QJsonObject parseObject(const QByteArray& data, const QString& source) {
+QJsonDocument parseDocument(const QByteArray& data, const QString& source) {
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(data, &error);
+    QJsonDocument document = QJsonDocument::fromJson(data, &error);
     if (error.error != QJsonParseError::NoError) {
         throw SwitcherFailure(source + QStringLiteral(": ") + error.errorString() +
                               QStringLiteral(" (offset ") + QString::number(error.offset) +
                               QStringLiteral(")"));
     }
+    return document;
+}
+
+QJsonObject parseObject(const QByteArray& data, const QString& source) {
+    const QJsonDocument document = parseDocument(data, source);
     if (!document.isObject()) {
         throw SwitcherFailure(source + QStringLiteral(": the JSON text is not an object"));
     }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QMap>
@@ -17,6 +18,9 @@ QByteArray encode(const QJsonValue& value);
 double toReferenceSeconds(const QDateTime& date);
 QDateTime fromReferenceSeconds(double seconds);
 
+/// Parses `data` as a JSON document (an object or an array); `source` names the file in the
+/// error text.
+QJsonDocument parseDocument(const QByteArray& data, const QString& source);
 /// Parses `data` as a JSON object; `source` names the file in the error text.
 QJsonObject parseObject(const QByteArray& data, const QString& source);
 

@@ -95,6 +95,30 @@ public:
     QString cleanupBackups(bool includeLegacy, const QSet<QString>& approvedIDs,
                            TrashOperation trash = {}) const;
 
+    // Node switching
+    /// Replaces the live files with those of node `id`, after saving the login of the node
+    /// being left. `codexClosed` is the caller's finding that Codex is not running.
+    QString switchNode(const QString& id, bool codexClosed) const;
+
+    // Personal login
+    /// The live config.toml text rewritten for Codex's own ChatGPT login stored in auth.json.
+    static QString personalLoginConfig(const QString& text);
+    /// Rewrites the live config for a ChatGPT login and removes a live login of another kind.
+    QString preparePersonalLogin(bool codexClosed) const;
+    /// Saves the live ChatGPT login as the node "personal" once.
+    QString savePersonal(bool codexClosed) const;
+
+    // Key-based nodes
+    /// Stores the Tarn Key in the node "tarn", creating the node on first use.
+    QString updateTarnKey(const QString& key, bool codexClosed) const;
+    /// Adds a node for an HTTPS service with the OpenAI Responses API; the texts come as typed.
+    QString addNode(const QString& name, const QString& baseURL, const QString& model,
+                    const QString& key, const QString& website) const;
+    /// An https URL with a host and no user, password, query or fragment.
+    static bool validHTTPS(const QString& text);
+    /// `text` as a TOML basic string, quotes included.
+    static QString toml(const QString& text);
+
     // Skill catalogue
     QList<SkillItem> skills() const;
 

@@ -1,0 +1,88 @@
+#include "cli/cli_texts.h"
+#include "cli/commands.h"
+#include "cli/terminal_io.h"
+#include "engine/switcher_core.h"
+#include "platform/running_applications.h"
+
+namespace vantor::cli {
+namespace {
+
+const QString kYes = QStringLiteral("--yes");
+const QString kName = QStringLiteral("--name");
+const QString kBaseURL = QStringLiteral("--base-url");
+const QString kModel = QStringLiteral("--model");
+const QString kWebsite = QStringLiteral("--website");
+
+// Asked right before the engine call, like the window does, so the answer is fresh.
+bool codexClosed() {
+    return !platform::ProcRunningApplications().isCodexRunning();
+}
+
+QString requiredValue(const CommandLine& line, const QString& option) {
+    const auto value = line.value(option);
+    if (!value) {
+        throw UsageError{texts::missingOption + option};
+    }
+    return *value;
+}
+
+QString switchCommand(const CommandLine& line, const QString& id) {
+    confirmOrRefuse(texts::switchQuestion, line.has(kYes));
+    return SwitcherCore().switchNode(id, codexClosed());
+}
+
+QString prepareCommand(const CommandLine& line) {
+    confirmOrRefuse(texts::prepareQuestion, line.has(kYes));
+    return SwitcherCore().preparePersonalLogin(codexClosed());
+}
+
+QString saveCommand(const CommandLine& line) {
+    confirmOrRefuse(texts::saveQuestion, line.has(kYes));
+    return SwitcherCore().savePersonal(codexClosed());
+}
+
+QString tarnKeyCommand(const CommandLine& line) {
+    confirmOrRefuse(texts::updateKeyQuestion, line.has(kYes));
+    const QString key = readSecretLine(texts::tarnKeyPrompt);
+    return SwitcherCore().updateTarnKey(key, codexClosed());
+}
+
+QString addNodeCommand(const CommandLine& line) {
+    // The texts go to the engine untrimmed; it decides what it accepts.
+    const QString name = requiredValue(line, kName);
+    const QString baseURL = requiredValue(line, kBaseURL);
+    const QString model = requiredValue(line, kModel);
+    const QString website = line.value(kWebsite).value_or(QString());
+    confirmOrRefuse(texts::saveQuestion, line.has(kYes));
+    const QString key = readSecretLine(texts::apiKeyPrompt);
+    return SwitcherCore().addNode(name, baseURL, model, key, website);
+}
+
+}  // namespace
+
+QList<Command> nodeCommands() {
+    return {
+        {{QStringLiteral("switch")},
+         1,
+         {kYes},
+         [](const CommandLine& l, const QStringList& a) { return switchCommand(l, a.first()); }},
+        {{QStringLiteral("personal"), QStringLiteral("prepare")},
+         0,
+         {kYes},
+         [](const CommandLine& l, const QStringList&) { return prepareCommand(l); }},
+        {{QStringLiteral("personal"), QStringLiteral("save")},
+         0,
+         {kYes},
+         [](const CommandLine& l, const QStringList&) { return saveCommand(l); }},
+        {{QStringLiteral("tarn-key")},
+         0,
+         {kYes},
+         [](const CommandLine& l, const QStringList&) { return tarnKeyCommand(l); }},
+        {{QStringLiteral("add-node")},
+         0,
+         {kYes, kName, kBaseURL, kModel, kWebsite},
+         [](const CommandLine& l, const QStringList&) { return addNodeCommand(l); }},
+    };
+}
+
+}  // namespace vantor::cli

@@ -1,0 +1,242 @@
+#include "cli/vantorctl_runner.h"
+#include "support/file_builders.h"
+#include "support/qt_printers.h"
+#include "support/sleeping_program.h"
+#include "support/temp_home.h"
+#include "support/tree_state.h"
+
+#include <gtest/gtest.h>
+#include <QDirIterator>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace vantor {
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+using test::CliOutcome;
+using test::runVantorctl;
+using test::TempHome;
+
+const QString kTarnKey = u"tk-SECRET-7f3a9c"_s;
+const QString kNodeKey = u"sk-SECRET-0b1d2e"_s;
+
+QByteArray chatgptLogin(const char* token) {
+    return QByteArray(R"({"auth_mode": "chatgpt", "tokens": {"access_token": ")") + token +
+           R"(", "refresh_token": "r"}})";
+}
+
+// The files below `root` whose bytes contain `secret`.
+QStringList filesHolding(const QString& root, const QString& secret) {
+    QStringList found;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        if (test::readBytes(file).contains(secret.toUtf8())) {
+            found.append(file.mid(root.size() + 1));
+        }
+    }
+    return found;
+}
+
+void expectSecretsHidden(const CliOutcome& outcome) {
+    for (const QString& secret : {kTarnKey, kNodeKey}) {
+        EXPECT_FALSE(outcome.out.contains(secret)) << outcome.out;
+        EXPECT_FALSE(outcome.err.contains(secret)) << outcome.err;
+    }
+}
+
+TEST(NodeCommands, SetUpAndSwitchEveryKindOfNodeOnAFreshHome) {
+    TempHome home;
+    const QStringList yes{u"--yes"_s};
+    QList<CliOutcome> outcomes;
+    const auto run = [&](const QStringList& arguments, const QByteArray& input = {}) {
+        outcomes.append(runVantorctl(home, arguments, input));
+        return outcomes.last();
+    };
+
+    CliOutcome r = run({u"personal"_s, u"prepare"_s, u"-y"_s});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(r.out.startsWith(u"已備份並準備 Personal 登入。"_s));
+    EXPECT_TRUE(r.out.endsWith(u"\n沒有需要清理的備份。\n"_s)) << r.out;
+    EXPECT_EQ(r.err, QString());
+
+    // The user logs in inside Codex, which writes its login file.
+    test::writeFile(home / u".codex/auth.json"_s, chatgptLogin("first"));
+    r = run({u"personal"_s, u"save"_s, u"--yes"_s});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(r.out.startsWith(u"已保存 Personal 登入，可繼續設定 Tarn Key。\n已驗證備份："_s))
+        << r.out;
+
+    r = run({u"tarn-key"_s, u"--yes"_s}, kTarnKey.toUtf8() + '\n');
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(r.out.startsWith(u"已建立 Tarn 節點。尚未切換；可選擇 Tarn 後重新開啟 Codex。\n"_s))
+        << r.out;
+
+    r = run(
+        {u"add-node"_s, u"--name"_s, u"Lab"_s, u"--base-url"_s, u"https://api.example.com/v1/"_s,
+         u"--model"_s, u"lab-model"_s, u"--website=https://usage.example.com"_s, u"-y"_s},
+        kNodeKey.toUtf8() + "\r\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(r.out.startsWith(u"已新增 Lab，尚未切換。目前設定不變。\n"_s)) << r.out;
+
+    r = run({u"nodes"_s, u"--json"_s});
+    const QJsonArray nodes = QJsonDocument::fromJson(r.out.toUtf8()).array();
+    ASSERT_EQ(nodes.size(), 3);
+    const QString labId = nodes[2].toObject().value(u"id").toString();
+    EXPECT_EQ(nodes[2].toObject().value(u"website"), u"https://usage.example.com"_s);
+    EXPECT_TRUE(nodes[2].toObject().value(u"ready").toBool());
+
+    for (const QString& id : {u"tarn"_s, labId, u"personal"_s, labId}) {
+        r = run(QStringList{u"switch"_s, id} + yes);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_TRUE(r.out.startsWith(u"已切換到 "_s)) << r.out;
+        EXPECT_EQ(run({u"current"_s}).out, id + u'\n');
+    }
+    r = run({u"switch"_s, labId, u"--yes"_s});
+    EXPECT_EQ(r.out, u"目前已使用此節點，未改寫設定，也未產生備份。\n");
+    EXPECT_EQ(QJsonDocument::fromJson(test::readBytes(home / u".codex/auth.json"_s))
+                  .object()
+                  .value(u"OPENAI_API_KEY"),
+              kNodeKey);
+    EXPECT_EQ(test::readBytes(home / u".vantor/profiles/personal/auth.json"_s),
+              chatgptLogin("first"));
+
+    // The keys never reach any output, and on disk only the auth.json files hold them
+    // (node folders, the live file and the verified copies in backups).
+    for (const CliOutcome& outcome : std::as_const(outcomes)) {
+        expectSecretsHidden(outcome);
+    }
+    for (const QString& secret : {kTarnKey, kNodeKey}) {
+        for (const QString& file : filesHolding(home.path(), secret)) {
+            EXPECT_TRUE(file.endsWith(u"/auth.json"_s)) << file;
+            EXPECT_EQ(test::modeOf(home / file), 0600u) << file;
+        }
+    }
+}
+
+TEST(NodeCommands, RefusalsPrintTheMessageAndChangeNothing) {
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        QByteArray input;
+        int exitCode;
+        QString err;  // the whole text of a failed operation, else its start
+    };
+    const QList<Case> cases{
+        {"no confirmation without a terminal",
+         {u"switch"_s, u"tarn"_s},
+         {},
+         2,
+         u"標準輸入不是終端機，無法確認；若確定要執行，請加上 --yes。"_s},
+        {"key without confirmation",
+         {u"tarn-key"_s},
+         kTarnKey.toUtf8() + '\n',
+         2,
+         u"標準輸入不是終端機，無法確認；若確定要執行，請加上 --yes。"_s},
+        {"key with a trailing space",
+         {u"tarn-key"_s, u"--yes"_s},
+         kTarnKey.toUtf8() + " \n",
+         1,
+         u"Key 不可為空或包含空白／控制字元。\n"_s},
+        {"empty key",
+         {u"tarn-key"_s, u"--yes"_s},
+         "\n",
+         1,
+         u"Key 不可為空或包含空白／控制字元。\n"_s},
+        {"node key with a tab",
+         {u"add-node"_s, u"--name"_s, u"N"_s, u"--base-url"_s, u"https://a.example/v1"_s,
+          u"--model"_s, u"m"_s, u"--yes"_s},
+         kNodeKey.toUtf8() + "\t\n",
+         1,
+         u"請填寫名稱、HTTPS Base URL、模型與不含空白的 Key。額度網站可留空。\n"_s},
+        {"node name taken",
+         {u"add-node"_s, u"--name"_s, u"TARN API"_s, u"--base-url"_s, u"https://a.example/v1"_s,
+          u"--model"_s, u"m"_s, u"--yes"_s},
+         kNodeKey.toUtf8(),
+         1,
+         u"節點名稱已存在。\n"_s},
+        {"key given as an argument",
+         {u"add-node"_s, u"--name"_s, u"N"_s, u"--base-url"_s, u"https://a.example/v1"_s,
+          u"--model"_s, u"m"_s, u"--key="_s + kNodeKey, u"--yes"_s},
+         {},
+         2,
+         u"未知的選項：--key\n"_s},
+        {"missing option",
+         {u"add-node"_s, u"--name"_s, u"N"_s, u"--model"_s, u"m"_s, u"--yes"_s},
+         {},
+         2,
+         u"缺少選項：--base-url\n"_s},
+        {"switch without an id", {u"switch"_s, u"--yes"_s}, {}, 2, u"缺少參數。\n"_s},
+        {"switch with two ids",
+         {u"switch"_s, u"tarn"_s, u"personal"_s, u"--yes"_s},
+         {},
+         2,
+         u"多餘的參數：personal\n"_s},
+        {"unknown node", {u"switch"_s, u"node-x"_s, u"--yes"_s}, {}, 1, u"找不到節點。\n"_s},
+        {"incomplete node",
+         {u"switch"_s, u"tarn"_s, u"--yes"_s},
+         {},
+         1,
+         u"此節點尚未保存完整設定。請先完成節點設定。\n"_s},
+        {"save while another node is set",
+         {u"personal"_s, u"save"_s, u"--yes"_s},
+         {},
+         1,
+         u"尚未找到可保存的個人登入。"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempHome home;
+        test::writeFile(home / u".codex/config.toml"_s, "model_provider = \"other\"\n"_ba);
+        test::writeFile(home / u".codex/auth.json"_s, chatgptLogin("a"));
+        const auto before = test::treeState(home.path());
+        const CliOutcome r = runVantorctl(home, c.arguments, c.input);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_EQ(r.out, QString());
+        if (c.exitCode == 1 && c.err.endsWith(u'\n')) {
+            EXPECT_EQ(r.err, c.err);
+        } else {
+            EXPECT_TRUE(r.err.startsWith(c.err)) << r.err;  // usage errors add a hint
+        }
+        expectSecretsHidden(r);
+        EXPECT_EQ(test::treeState(home.path()), before);
+    }
+}
+
+TEST(NodeCommands, RefuseToReplaceLiveFilesWhileCodexRuns) {
+    TempHome home;
+    test::writeFile(home / u".codex/auth.json"_s, chatgptLogin("a"));
+    ASSERT_EQ(runVantorctl(home, {u"tarn-key"_s, u"--yes"_s}, kTarnKey.toUtf8()).exitCode, 0);
+    const auto before = test::treeState(home.path());
+
+    test::SleepingProgram codex(u"codex"_s);
+    struct Case {
+        QStringList arguments;
+        QString err;
+    };
+    const QList<Case> cases{
+        {{u"switch"_s, u"tarn"_s, u"--yes"_s},
+         u"請先儲存工作，按 ⌘Q 完整結束 Codex，再切換節點。\n"_s},
+        {{u"personal"_s, u"prepare"_s, u"--yes"_s},
+         u"請先儲存工作，按 ⌘Q 完整結束 Codex，再準備個人登入。\n"_s},
+        {{u"personal"_s, u"save"_s, u"--yes"_s},
+         u"請先在 Codex 登入 Personal，然後按 ⌘Q 完整結束程式，再保存。\n"_s},
+    };
+    for (const Case& c : cases) {
+        const CliOutcome r = runVantorctl(home, c.arguments);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out, QString());
+    }
+    EXPECT_EQ(test::treeState(home.path()), before);
+
+    // A key change for a tarn node that is not in use does not need Codex closed.
+    const CliOutcome r = runVantorctl(home, {u"tarn-key"_s, u"--yes"_s}, "tk-other\n");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(r.out.startsWith(u"已更新 Tarn Key。\n"_s));
+}
+
+}  // namespace
+}  // namespace vantor

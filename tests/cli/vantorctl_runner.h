@@ -1,0 +1,23 @@
+#pragma once
+
+#include "support/temp_home.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace vantor::test {
+
+/// What one run of vantorctl printed and returned.
+struct CliOutcome {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+/// Runs the real vantorctl with HOME set to `home`, `input` on standard input (a pipe, never a
+/// terminal) and `arguments`.
+CliOutcome runVantorctl(const TempHome& home, const QStringList& arguments,
+                        const QByteArray& input = {});
+
+}  // namespace vantor::test
