@@ -101,9 +101,9 @@ TEST_F(SkillInstall, UpdateAfterTheSourceChanged) {
     EXPECT_TRUE(SkillReceipt::read(receiptFile).hashes.contains(QStringLiteral("templates/page.html")));
     EXPECT_EQ(test::readBytes(dest + QStringLiteral("/templates/page.html")), "<p>");
 
-    // The second backup holds the skill as it was before, and its receipt.
-    QStringList folders = backupFolders();
-    const QString backup = home / (QStringLiteral(".vantor/backups/") + folders.last());
+    // The update's backup, which its message names, holds the skill as it was, and its receipt.
+    const QString backup = message.section(QStringLiteral("已驗證備份："), 1).section(u'\n', 0, 0);
+    ASSERT_TRUE(backup.startsWith(home / QStringLiteral(".vantor/backups/v2-"))) << backup.toStdString();
     EXPECT_TRUE(QFile::exists(backup + QStringLiteral("/skill/SKILL.md")));
     EXPECT_TRUE(QFile::exists(backup + QStringLiteral("/receipt/pdf.json")));
     EXPECT_FALSE(QFile::exists(backup + QStringLiteral("/skill/templates/page.html")));
