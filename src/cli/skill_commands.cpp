@@ -32,7 +32,9 @@ SkillSource sourceFrom(const CommandLine& line) {
         }
         // The folder as the user named it, made absolute against the working folder.
         return SkillSource{QStringLiteral("local"),
-                           QDir::cleanPath(QFileInfo(*folder).absoluteFilePath()), {}, {}};
+                           QDir::cleanPath(QFileInfo(*folder).absoluteFilePath()),
+                           {},
+                           {}};
     }
     return SkillSource{QStringLiteral("github"), *github, line.value(kSubpath).value_or(QString()),
                        line.value(kRef).value_or(QString())};
@@ -65,7 +67,8 @@ QString updateCommand(const CommandLine& line, const QString& name) {
 QString tarnCommand(const CommandLine& line) {
     const bool repair = line.has(kRepair);
     printErr((repair ? texts::tarnRepairPreview : texts::tarnInstallPreview) + u'\n');
-    confirmOrRefuse(repair ? texts::skillRepairQuestion : texts::skillInstallQuestion, line.has(kYes));
+    confirmOrRefuse(repair ? texts::skillRepairQuestion : texts::skillInstallQuestion,
+                    line.has(kYes));
     return SwitcherCore().installBundledTarn(repair);
 }
 
@@ -73,11 +76,17 @@ QString tarnCommand(const CommandLine& line) {
 
 QList<Command> skillCommands() {
     return {
-        {{QStringLiteral("skill"), QStringLiteral("install")}, 0, {kFolder, kGitHub, kSubpath, kRef, kYes},
+        {{QStringLiteral("skill"), QStringLiteral("install")},
+         0,
+         {kFolder, kGitHub, kSubpath, kRef, kYes},
          [](const CommandLine& l, const QStringList&) { return installCommand(l); }},
-        {{QStringLiteral("skill"), QStringLiteral("update")}, 1, {kYes},
+        {{QStringLiteral("skill"), QStringLiteral("update")},
+         1,
+         {kYes},
          [](const CommandLine& l, const QStringList& a) { return updateCommand(l, a.first()); }},
-        {{QStringLiteral("skill"), QStringLiteral("tarn")}, 0, {kRepair, kYes},
+        {{QStringLiteral("skill"), QStringLiteral("tarn")},
+         0,
+         {kRepair, kYes},
          [](const CommandLine& l, const QStringList&) { return tarnCommand(l); }},
     };
 }

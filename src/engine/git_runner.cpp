@@ -4,13 +4,13 @@
 #include "engine/switcher_core.h"
 #include "engine/switcher_failure.h"
 
+#include <signal.h>
+#include <unistd.h>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <mutex>
-#include <signal.h>
-#include <unistd.h>
 
 namespace vantor {
 namespace {

@@ -7,7 +7,8 @@
 namespace vantor {
 
 QString SwitcherCore::localChangesMessage(const SkillReceipt& receipt,
-                                          const QMap<QString, QString>& current, bool recordDiffers) {
+                                          const QMap<QString, QString>& current,
+                                          bool recordDiffers) {
     QStringList paths = receipt.hashes.keys();
     for (auto it = current.keyBegin(); it != current.keyEnd(); ++it) {
         if (!receipt.hashes.contains(*it)) {
@@ -33,10 +34,11 @@ QString SwitcherCore::localChangesMessage(const SkillReceipt& receipt,
     constexpr qsizetype shown = 12;
     QString report = lines.mid(0, shown).join(u'\n');
     if (lines.size() > shown) {
-        report += texts::changesMoreHead + QString::number(lines.size() - shown) + texts::changesMoreTail;
+        report +=
+            texts::changesMoreHead + QString::number(lines.size() - shown) + texts::changesMoreTail;
     }
-    return texts::localChangesHead + (recordDiffers ? texts::localChangesRecord : QString()) + report +
-           texts::localChangesRepairHint;
+    return texts::localChangesHead + (recordDiffers ? texts::localChangesRecord : QString()) +
+           report + texts::localChangesRepairHint;
 }
 
 }  // namespace vantor

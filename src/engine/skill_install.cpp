@@ -4,19 +4,25 @@
 #include "engine/switcher_failure.h"
 #include "engine/temporary_folder.h"
 
+#include <fts.h>
+#include <sys/stat.h>
 #include <QDir>
 #include <QFile>
 #include <QUuid>
 #include <cerrno>
 #include <cstring>
-#include <fts.h>
 #include <memory>
-#include <sys/stat.h>
 
 namespace vantor {
 namespace {
 
 const QString kBundledName = QStringLiteral("tarn-llm-api");
+
+// Removes a folder on every way out of a scope; a failure to remove it is ignored.
+struct RemovedOnExit {
+    QString path;
+    ~RemovedOnExit() { removeQuietly(path); }
+};
 
 // Copies a stage folder, which holds only folders and regular files, keeping the owner's
 // execute bit.
@@ -65,7 +71,8 @@ void copyStaged(const SwitcherCore& core, const QString& from, const QString& to
 
 }  // namespace
 
-QString SwitcherCore::installSkill(const SkillSource& source, const std::optional<QString>& updating,
+QString SwitcherCore::installSkill(const SkillSource& source,
+                                   const std::optional<QString>& updating,
                                    bool replacingBundled) const {
     const PreparedSource candidate = prepared(source);
     const TemporaryFolder clone = TemporaryFolder::adopt(candidate.temporary);
@@ -113,12 +120,11 @@ QString SwitcherCore::installSkill(const SkillSource& source, const std::optiona
                                     {QStringLiteral("receipt"), receiptFile}};
     return mutate(inputs, [&]() -> QString {
         makeDirectory(skillsRoot());
-        const QString incoming =
-            fs::join(skillsRoot(), QStringLiteral(".incoming-") +
-                                       QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+        const QString incoming = fs::join(
+            skillsRoot(), QStringLiteral(".incoming-") +
+                              QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
         // Removed on every way out; after the move nothing is left at this name.
-        const std::unique_ptr<const QString, void (*)(const QString*)> cleanup(
-            &incoming, [](const QString* path) { removeQuietly(*path); });
+        const RemovedOnExit cleanup{incoming};
         copyStaged(*this, stage.path(), incoming);
         if (hashes(incoming) != receipt.hashes) {
             throw SwitcherFailure(texts::skillCopyUnverified);

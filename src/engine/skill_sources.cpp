@@ -6,11 +6,11 @@
 #include "engine/temporary_folder.h"
 #include "engine/text_reading.h"
 
+#include <sys/stat.h>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QUrl>
-#include <sys/stat.h>
 
 namespace vantor {
 namespace {
@@ -46,7 +46,9 @@ std::optional<AddressParts> splitAddress(const QString& text) {
     return parts;
 }
 
-QStringList pieces(const QString& path) { return path.split(u'/', Qt::SkipEmptyParts); }
+QStringList pieces(const QString& path) {
+    return path.split(u'/', Qt::SkipEmptyParts);
+}
 
 // Scheme, host, user, password, query and fragment; a port is not examined.
 bool addressAccepted(const AddressParts& parts) {
@@ -83,9 +85,8 @@ bool subpathAccepted(const QString& subpath) {
         return false;
     }
     const QStringList parts = pieces(subpath);
-    return std::none_of(parts.begin(), parts.end(), [](const QString& p) {
-        return p == u".." || p == u"." || p == u".git";
-    });
+    return std::none_of(parts.begin(), parts.end(),
+                        [](const QString& p) { return p == u".." || p == u"." || p == u".git"; });
 }
 
 // The repository decides what its pieces are: a subpath through a link of the clone could
@@ -139,11 +140,12 @@ PreparedSource SwitcherCore::prepared(const SkillSource& source) const {
     }
     arguments << QStringLiteral("--") << source.location << repository;
     git(arguments);
-    const QString revision =
-        git({QStringLiteral("-C"), repository, QStringLiteral("rev-parse"), QStringLiteral("HEAD")});
+    const QString revision = git(
+        {QStringLiteral("-C"), repository, QStringLiteral("rev-parse"), QStringLiteral("HEAD")});
     rejectLinksBelow(repository, source.subpath);
-    const QString folder =
-        source.subpath.isEmpty() ? repository : QDir::cleanPath(fs::join(repository, source.subpath));
+    const QString folder = source.subpath.isEmpty()
+                               ? repository
+                               : QDir::cleanPath(fs::join(repository, source.subpath));
     return PreparedSource{folder, clone.release(), revision};
 }
 

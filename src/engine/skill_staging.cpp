@@ -4,13 +4,13 @@
 #include "engine/switcher_core.h"
 #include "engine/switcher_failure.h"
 
+#include <fts.h>
+#include <sys/stat.h>
 #include <QDir>
 #include <QFile>
 #include <cerrno>
 #include <cstring>
-#include <fts.h>
 #include <memory>
-#include <sys/stat.h>
 
 namespace vantor {
 
@@ -32,7 +32,8 @@ void SwitcherCore::stageSkill(const QString& candidate, const QString& stage) co
         }
         if (entry->fts_level == 0) {
             // The candidate itself: only a failure to read it matters here.
-            if (entry->fts_info == FTS_DNR || entry->fts_info == FTS_ERR || entry->fts_info == FTS_NS) {
+            if (entry->fts_info == FTS_DNR || entry->fts_info == FTS_ERR ||
+                entry->fts_info == FTS_NS) {
                 walkError = QFile::decodeName(entry->fts_path) + QStringLiteral(": ") +
                             QString::fromLocal8Bit(std::strerror(entry->fts_errno));
                 break;
@@ -48,7 +49,8 @@ void SwitcherCore::stageSkill(const QString& candidate, const QString& stage) co
             continue;
         }
         if (entry->fts_info == FTS_DNR || entry->fts_info == FTS_ERR || entry->fts_info == FTS_NS) {
-            walkError = path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(entry->fts_errno));
+            walkError = path + QStringLiteral(": ") +
+                        QString::fromLocal8Bit(std::strerror(entry->fts_errno));
             break;
         }
         if (entry->fts_info == FTS_SL || entry->fts_info == FTS_SLNONE) {
@@ -78,7 +80,8 @@ void SwitcherCore::stageSkill(const QString& candidate, const QString& stage) co
         bytes += file.data.size();
         write(file.data, destination);
         // Executable for anyone becomes executable for the owner only; no other bit carries over.
-        if ((file.mode & 0111) != 0 && ::chmod(fs::encodePath(destination).constData(), 0700) != 0) {
+        if ((file.mode & 0111) != 0 &&
+            ::chmod(fs::encodePath(destination).constData(), 0700) != 0) {
             SwitcherFailure::throwSystem(destination, errno);
         }
     }

@@ -9,7 +9,8 @@ namespace vantor::texts {
 
 using namespace Qt::Literals::StringLiterals;
 
-inline const QString skillFrontMatterMissing = u"SKILL.md 需要 YAML 前置資料（name、description）。"_s;
+inline const QString skillFrontMatterMissing =
+    u"SKILL.md 需要 YAML 前置資料（name、description）。"_s;
 inline const QString skillFrontMatterInvalid =
     u"SKILL.md 的 name 必須是英數、連字號或底線，並填寫 description。"_s;
 inline const QString skillFolderIsLink = u"請選擇實際的 Skill 資料夾。"_s;

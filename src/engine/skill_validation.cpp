@@ -12,8 +12,13 @@ namespace {
 
 bool isLineBreak(QChar c) {
     switch (c.unicode()) {
-        case 0x0A: case 0x0B: case 0x0C: case 0x0D:
-        case 0x85: case 0x2028: case 0x2029:
+        case 0x0A:
+        case 0x0B:
+        case 0x0C:
+        case 0x0D:
+        case 0x85:
+        case 0x2028:
+        case 0x2029:
             return true;
         default:
             return false;
@@ -34,7 +39,9 @@ QStringList splitLines(const QString& text) {
     return lines;
 }
 
-bool isHorizontalSpace(QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; }
+bool isHorizontalSpace(QChar c) {
+    return c == u'\t' || c.category() == QChar::Separator_Space;
+}
 
 QString trimHorizontal(const QString& line) {
     qsizetype begin = 0;
@@ -48,7 +55,9 @@ QString trimHorizontal(const QString& line) {
     return line.mid(begin, end - begin);
 }
 
-bool isQuote(QChar c) { return c == u'"' || c == u'\''; }
+bool isQuote(QChar c) {
+    return c == u'"' || c == u'\'';
+}
 
 // SKILL.md can come from a downloaded repository as a link to a pipe or a device; it is read
 // only when it is a regular file no larger than a whole skill may be.
@@ -68,7 +77,8 @@ QString readSkillText(const QString& path) {
 }  // namespace
 
 QString SwitcherCore::validateSkill(const QString& folder) {
-    const QStringList lines = splitLines(readSkillText(fs::join(folder, QStringLiteral("SKILL.md"))));
+    const QStringList lines =
+        splitLines(readSkillText(fs::join(folder, QStringLiteral("SKILL.md"))));
     const QString marker = QStringLiteral("---");
     if (lines.isEmpty() || trimHorizontal(lines.first()) != marker) {
         throw SwitcherFailure(texts::skillFrontMatterMissing);

@@ -2,6 +2,7 @@
 #include "support/file_builders.h"
 #include "support/temp_home.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -9,7 +10,6 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace vantor {
 namespace {
@@ -44,8 +44,9 @@ protected:
                 QString::fromUtf8(process.readAllStandardError())};
     }
     void writeSkill(const QString& folder, const QString& name) const {
-        test::writeText(folder + QStringLiteral("/SKILL.md"),
-                        QStringLiteral("---\nname: ") + name + QStringLiteral("\ndescription: d\n---\n"));
+        test::writeText(
+            folder + QStringLiteral("/SKILL.md"),
+            QStringLiteral("---\nname: ") + name + QStringLiteral("\ndescription: d\n---\n"));
     }
     void TearDown() override { EXPECT_EQ(test::entries(temp.path()), QStringList()); }
 };
@@ -53,13 +54,14 @@ protected:
 TEST_F(SkillCommands, InstallFromAFolderThenUpdate) {
     writeSkill(home / QStringLiteral("work/pdf"), QStringLiteral("pdf"));
     const Outcome installed =
-        run({QStringLiteral("skill"), QStringLiteral("install"), QStringLiteral("--folder"), QStringLiteral("pdf"),
-             QStringLiteral("--yes")},
+        run({QStringLiteral("skill"), QStringLiteral("install"), QStringLiteral("--folder"),
+             QStringLiteral("pdf"), QStringLiteral("--yes")},
             home / QStringLiteral("work"));
     EXPECT_EQ(installed.status, 0) << installed.err.toStdString();
     EXPECT_TRUE(installed.out.startsWith(u"已安裝 Skill：pdf\n來源版本：本機來源\n"));
     EXPECT_TRUE(installed.out.endsWith(u'\n'));
-    EXPECT_TRUE(installed.err.contains(QStringLiteral("來源：") + home / QStringLiteral("work/pdf") +
+    EXPECT_TRUE(installed.err.contains(QStringLiteral("來源：") +
+                                       home / QStringLiteral("work/pdf") +
                                        QStringLiteral("\n請確認來源可信，再進行安裝。")))
         << installed.err.toStdString();
 
@@ -67,20 +69,25 @@ TEST_F(SkillCommands, InstallFromAFolderThenUpdate) {
     const QJsonArray skills = QJsonDocument::fromJson(listed.out.toUtf8()).array();
     ASSERT_EQ(skills.size(), 1);
     EXPECT_TRUE(skills[0].toObject().value(QStringLiteral("managed")).toBool());
-    EXPECT_EQ(skills[0].toObject().value(QStringLiteral("source")).toString(), home / QStringLiteral("work/pdf"));
+    EXPECT_EQ(skills[0].toObject().value(QStringLiteral("source")).toString(),
+              home / QStringLiteral("work/pdf"));
 
-    const Outcome same = run({QStringLiteral("skill"), QStringLiteral("update"), QStringLiteral("pdf"), QStringLiteral("-y")});
+    const Outcome same = run({QStringLiteral("skill"), QStringLiteral("update"),
+                              QStringLiteral("pdf"), QStringLiteral("-y")});
     EXPECT_EQ(same.status, 0);
     EXPECT_EQ(same.out, u"Skill：pdf 已是相同版本，未改寫檔案，也未產生備份。\n");
 
     test::writeText(home / QStringLiteral(".agents/skills/pdf/notes.txt"), QStringLiteral("mine"));
-    const Outcome refused = run({QStringLiteral("skill"), QStringLiteral("update"), QStringLiteral("pdf"), QStringLiteral("-y")});
+    const Outcome refused = run({QStringLiteral("skill"), QStringLiteral("update"),
+                                 QStringLiteral("pdf"), QStringLiteral("-y")});
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.out, QString());
-    EXPECT_TRUE(refused.err.endsWith(u"新增：notes.txt\n可在 Skills 的「使用說明與修復」選擇「修復 Skill…」。\n"))
+    EXPECT_TRUE(refused.err.endsWith(
+        u"新增：notes.txt\n可在 Skills 的「使用說明與修復」選擇「修復 Skill…」。\n"))
         << refused.err.toStdString();
 
-    const Outcome unknown = run({QStringLiteral("skill"), QStringLiteral("update"), QStringLiteral("nope"), QStringLiteral("-y")});
+    const Outcome unknown = run({QStringLiteral("skill"), QStringLiteral("update"),
+                                 QStringLiteral("nope"), QStringLiteral("-y")});
     EXPECT_EQ(unknown.status, 1);
     EXPECT_EQ(unknown.err, u"~/.agents/skills 中沒有名為 nope 的 Skill。\n");
 }
@@ -93,12 +100,13 @@ TEST_F(SkillCommands, ConfirmationAndUsageErrorsChangeNothing) {
         {QStringLiteral("skill"), QStringLiteral("tarn")},
         {QStringLiteral("skill"), QStringLiteral("tarn"), QStringLiteral("--repair")},
         {QStringLiteral("skill"), QStringLiteral("install"), QStringLiteral("--yes")},
-        {QStringLiteral("skill"), QStringLiteral("install"), QStringLiteral("--folder"), folder, QStringLiteral("--github"),
-         QStringLiteral("https://x/o/r"), QStringLiteral("--yes")},
-        {QStringLiteral("skill"), QStringLiteral("install"), QStringLiteral("--folder"), folder, QStringLiteral("--ref"),
-         QStringLiteral("main"), QStringLiteral("--yes")},
+        {QStringLiteral("skill"), QStringLiteral("install"), QStringLiteral("--folder"), folder,
+         QStringLiteral("--github"), QStringLiteral("https://x/o/r"), QStringLiteral("--yes")},
+        {QStringLiteral("skill"), QStringLiteral("install"), QStringLiteral("--folder"), folder,
+         QStringLiteral("--ref"), QStringLiteral("main"), QStringLiteral("--yes")},
         {QStringLiteral("skill"), QStringLiteral("update"), QStringLiteral("--yes")},
-        {QStringLiteral("skill"), QStringLiteral("tarn"), QStringLiteral("--folder"), folder, QStringLiteral("--yes")},
+        {QStringLiteral("skill"), QStringLiteral("tarn"), QStringLiteral("--folder"), folder,
+         QStringLiteral("--yes")},
     };
     for (const QStringList& arguments : refusals) {
         const Outcome outcome = run(arguments);
@@ -110,8 +118,9 @@ TEST_F(SkillCommands, ConfirmationAndUsageErrorsChangeNothing) {
 }
 
 TEST_F(SkillCommands, GitHubAddressIsCheckedBeforeAnyDownload) {
-    const Outcome outcome = run({QStringLiteral("skill"), QStringLiteral("install"), QStringLiteral("--github"),
-                                 QStringLiteral("http://") + gitHubHost() + QStringLiteral("/o/r"), QStringLiteral("-y")});
+    const Outcome outcome = run(
+        {QStringLiteral("skill"), QStringLiteral("install"), QStringLiteral("--github"),
+         QStringLiteral("http://") + gitHubHost() + QStringLiteral("/o/r"), QStringLiteral("-y")});
     EXPECT_EQ(outcome.status, 1);
     EXPECT_TRUE(outcome.err.endsWith(QStringLiteral("請使用公開的 https://") + gitHubHost() +
                                      QStringLiteral("/擁有者/儲存庫 URL。\n")));
@@ -119,15 +128,18 @@ TEST_F(SkillCommands, GitHubAddressIsCheckedBeforeAnyDownload) {
 }
 
 TEST_F(SkillCommands, ShippedSkillInstallAndRepair) {
-    const Outcome installed = run({QStringLiteral("skill"), QStringLiteral("tarn"), QStringLiteral("--yes")});
+    const Outcome installed =
+        run({QStringLiteral("skill"), QStringLiteral("tarn"), QStringLiteral("--yes")});
     EXPECT_EQ(installed.status, 0) << installed.err.toStdString();
     EXPECT_TRUE(installed.out.startsWith(u"已安裝 Skill：tarn-llm-api\n來源版本："));
     EXPECT_TRUE(QFile::exists(home / QStringLiteral(".agents/skills/tarn-llm-api/SKILL.md")));
 
-    const Outcome again = run({QStringLiteral("skill"), QStringLiteral("tarn"), QStringLiteral("--yes")});
+    const Outcome again =
+        run({QStringLiteral("skill"), QStringLiteral("tarn"), QStringLiteral("--yes")});
     EXPECT_EQ(again.out, u"Skill：tarn-llm-api 已是相同版本，未改寫檔案，也未產生備份。\n");
 
-    const Outcome repaired = run({QStringLiteral("skill"), QStringLiteral("tarn"), QStringLiteral("--repair"), QStringLiteral("-y")});
+    const Outcome repaired = run({QStringLiteral("skill"), QStringLiteral("tarn"),
+                                  QStringLiteral("--repair"), QStringLiteral("-y")});
     EXPECT_EQ(repaired.status, 0);
     EXPECT_TRUE(repaired.out.startsWith(u"已修復 Skill：tarn-llm-api\n"));
 }

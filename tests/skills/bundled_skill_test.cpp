@@ -25,7 +25,9 @@ protected:
 
     void SetUp() override { test::writeBundledSkill(shipped, QStringLiteral("1.0.0")); }
     QString run(bool repair) const { return core(shipped).installBundledTarn(repair); }
-    std::optional<QString> failure(bool repair) const { return test::failureOf([&] { run(repair); }); }
+    std::optional<QString> failure(bool repair) const {
+        return test::failureOf([&] { run(repair); });
+    }
 };
 
 TEST_F(BundledSkill, FirstInstallThenSameVersionThenUpdate) {
@@ -62,10 +64,12 @@ TEST_F(BundledSkill, FirstInstallThenSameVersionThenUpdate) {
 
 TEST_F(BundledSkill, LocalEditIsRefusedAndRepaired) {
     run(false);
-    test::writeText(dest + QStringLiteral("/SKILL.md"), QStringLiteral("---\nname: tarn-llm-api\ndescription: mine\n---\n"));
+    test::writeText(dest + QStringLiteral("/SKILL.md"),
+                    QStringLiteral("---\nname: tarn-llm-api\ndescription: mine\n---\n"));
     EXPECT_EQ(failure(false), kLocalHead + QStringLiteral("內容變更：SKILL.md") + kHint);
     const QString repaired = run(true);
-    EXPECT_TRUE(repaired.startsWith(u"已修復 Skill：tarn-llm-api\n來源版本：1.0.0\n")) << repaired.toStdString();
+    EXPECT_TRUE(repaired.startsWith(u"已修復 Skill：tarn-llm-api\n來源版本：1.0.0\n"))
+        << repaired.toStdString();
     EXPECT_EQ(test::readBytes(dest + QStringLiteral("/SKILL.md")),
               test::readBytes(shipped + QStringLiteral("/SKILL.md")));
     EXPECT_EQ(run(false), u"Skill：tarn-llm-api 已是相同版本，未改寫檔案，也未產生備份。");
@@ -75,7 +79,8 @@ TEST_F(BundledSkill, DeletedFolderIsReportedMissingAndRepaired) {
     run(false);
     fs::removeTree(dest);
     EXPECT_EQ(failure(false),
-              kLocalHead + QStringLiteral("缺少：SKILL.md\n缺少：VERSION\n缺少：scripts/tarn-api") + kHint);
+              kLocalHead + QStringLiteral("缺少：SKILL.md\n缺少：VERSION\n缺少：scripts/tarn-api") +
+                  kHint);
     EXPECT_TRUE(run(true).startsWith(u"已修復 Skill：tarn-llm-api"));
     EXPECT_EQ(test::modeOf(dest + QStringLiteral("/scripts/tarn-api")), 0700u);
 }
@@ -83,12 +88,14 @@ TEST_F(BundledSkill, DeletedFolderIsReportedMissingAndRepaired) {
 TEST_F(BundledSkill, ForeignCopiesAreKeptUnlessRepaired) {
     // Installed by hand, no receipt.
     test::writeSkill(dest, kName, QStringLiteral("by hand"));
-    EXPECT_EQ(failure(false),
-              QStringLiteral("同名 Skill 已存在，請使用更新；本 App 不會覆蓋非本 App 管理的 Skill。"));
+    EXPECT_EQ(
+        failure(false),
+        QStringLiteral("同名 Skill 已存在，請使用更新；本 App 不會覆蓋非本 App 管理的 Skill。"));
 
     // A receipt of another source.
-    const SkillReceipt other{kName, SkillSource{QStringLiteral("local"), QStringLiteral("/src"), {}, {}},
-                             QStringLiteral("本機來源"), core().hashes(dest), QDateTime::currentDateTimeUtc()};
+    const SkillReceipt other{
+        kName, SkillSource{QStringLiteral("local"), QStringLiteral("/src"), {}, {}},
+        QStringLiteral("本機來源"), core().hashes(dest), QDateTime::currentDateTimeUtc()};
     test::writeFile(receiptFile, SwitcherCore::encode(other.toJson()));
     const auto before = test::treeState(home.path());
     EXPECT_EQ(failure(false), QStringLiteral("已有同名 Skill，但來源不同，已保留原檔。"));
@@ -114,7 +121,8 @@ TEST_F(BundledSkill, RenamedShippedSkillIsRefused) {
 }
 
 TEST_F(BundledSkill, MissingShippedFolderFailsWithTheSystemText) {
-    const auto missing = test::failureOf([&] { core(scratch / QStringLiteral("gone")).installBundledTarn(false); });
+    const auto missing =
+        test::failureOf([&] { core(scratch / QStringLiteral("gone")).installBundledTarn(false); });
     ASSERT_TRUE(missing);
     EXPECT_TRUE(missing->endsWith(u"No such file or directory")) << missing->toStdString();
     EXPECT_FALSE(QFile::exists(home / QStringLiteral(".vantor")));
@@ -126,7 +134,8 @@ TEST(ShippedSkill, DeclaresItsNameAndAVersionAndIsFoundBesideThePrograms) {
     EXPECT_FALSE(test::readBytes(source + QStringLiteral("/VERSION")).trimmed().isEmpty());
 
     const QString built = QStringLiteral(VANTOR_BINARY_DIR "/share/vantor/tarn-llm-api");
-    EXPECT_EQ(test::readBytes(built + QStringLiteral("/SKILL.md")), test::readBytes(source + QStringLiteral("/SKILL.md")));
+    EXPECT_EQ(test::readBytes(built + QStringLiteral("/SKILL.md")),
+              test::readBytes(source + QStringLiteral("/SKILL.md")));
     const test::TempHome home;
     EXPECT_EQ(SwitcherCore(home.path()).bundledSkill(), QFileInfo(built).canonicalFilePath());
 }

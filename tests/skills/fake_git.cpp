@@ -2,12 +2,12 @@
 // whole environment and where its standard streams lead to $HOME/git-calls.log, then acts as
 // $HOME/fake-git-mode says: "fail", "hang", "stubborn" (ignores SIGTERM), "say" (prints on both
 // streams), or, by default, a successful clone and revision query.
+#include <sys/stat.h>
+#include <unistd.h>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 extern char** environ;
 

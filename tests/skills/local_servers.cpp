@@ -1,13 +1,13 @@
 #include "local_servers.h"
 
-#include <QElapsedTimer>
-#include <QStringList>
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <QElapsedTimer>
+#include <QStringList>
 #include <vector>
 
 namespace vantor::test {
@@ -43,8 +43,9 @@ quint16 freePort() {
 
 GitDaemon::GitDaemon(const QString& root) : port_(freePort()) {
     process_.setProgram(QStringLiteral("/usr/bin/git"));
-    process_.setArguments({QStringLiteral("daemon"), QStringLiteral("--reuseaddr"), QStringLiteral("--export-all"),
-                           QStringLiteral("--listen=127.0.0.1"), QStringLiteral("--port=") + QString::number(port_),
+    process_.setArguments({QStringLiteral("daemon"), QStringLiteral("--reuseaddr"),
+                           QStringLiteral("--export-all"), QStringLiteral("--listen=127.0.0.1"),
+                           QStringLiteral("--port=") + QString::number(port_),
                            QStringLiteral("--base-path=") + root, root});
     process_.setStandardInputFile(QProcess::nullDevice());
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);

@@ -12,15 +12,22 @@ using test::SkillTest;
 
 class SkillCatalogue : public SkillTest {
 protected:
-    QString agents(const QString& name) const { return home / (QStringLiteral(".agents/skills/") + name); }
-    QString codex(const QString& name) const { return home / (QStringLiteral(".codex/skills/") + name); }
+    QString agents(const QString& name) const {
+        return home / (QStringLiteral(".agents/skills/") + name);
+    }
+    QString codex(const QString& name) const {
+        return home / (QStringLiteral(".codex/skills/") + name);
+    }
     void writeReceipt(const QString& name, const QJsonObject& object) const {
-        test::writeFile(home / (QStringLiteral(".vantor/skill-receipts/") + name + QStringLiteral(".json")),
-                        QJsonDocument(object).toJson());
+        test::writeFile(
+            home / (QStringLiteral(".vantor/skill-receipts/") + name + QStringLiteral(".json")),
+            QJsonDocument(object).toJson());
     }
     static QJsonObject receiptJson(const QString& name, const QString& location) {
-        return SkillReceipt{name, SkillSource{QStringLiteral("local"), location, {}, {}},
-                            QStringLiteral("本機來源"), {{QStringLiteral("SKILL.md"), QString(64, u'0')}},
+        return SkillReceipt{name,
+                            SkillSource{QStringLiteral("local"), location, {}, {}},
+                            QStringLiteral("本機來源"),
+                            {{QStringLiteral("SKILL.md"), QString(64, u'0')}},
                             QDateTime::currentDateTimeUtc()}
             .toJson();
     }
@@ -33,22 +40,26 @@ protected:
     }
 };
 
-TEST_F(SkillCatalogue, NoRootsGiveAnEmptyList) { EXPECT_TRUE(core().skills().isEmpty()); }
+TEST_F(SkillCatalogue, NoRootsGiveAnEmptyList) {
+    EXPECT_TRUE(core().skills().isEmpty());
+}
 
 TEST_F(SkillCatalogue, ListsByCodePointSkippingHiddenAndFoldersWithoutSkillMd) {
-    for (const QString& name : {QStringLiteral("beta"), QStringLiteral("Gamma"), QStringLiteral("delta"),
-                                QStringLiteral(".hidden-skill")}) {
+    for (const QString& name : {QStringLiteral("beta"), QStringLiteral("Gamma"),
+                                QStringLiteral("delta"), QStringLiteral(".hidden-skill")}) {
         test::writeSkill(agents(name), QStringLiteral("x"));
     }
     test::makeFolder(agents(QStringLiteral("alpha")));
     test::writeText(agents(QStringLiteral("plain-file")), QStringLiteral("SKILL.md"));
-    EXPECT_EQ(names(), (QStringList{QStringLiteral("Gamma"), QStringLiteral("beta"), QStringLiteral("delta")}));
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("Gamma"), QStringLiteral("beta"),
+                                    QStringLiteral("delta")}));
 }
 
 TEST_F(SkillCatalogue, BothRootsManagedOnlyInAgentsRoot) {
     test::writeSkill(agents(QStringLiteral("pdf")), QStringLiteral("pdf"));
     test::writeSkill(codex(QStringLiteral("pdf")), QStringLiteral("pdf"));
-    writeReceipt(QStringLiteral("pdf"), receiptJson(QStringLiteral("pdf"), QStringLiteral("/src/pdf")));
+    writeReceipt(QStringLiteral("pdf"),
+                 receiptJson(QStringLiteral("pdf"), QStringLiteral("/src/pdf")));
 
     const QList<SkillItem> items = core().skills();
     ASSERT_EQ(items.size(), 2);
@@ -68,19 +79,22 @@ TEST_F(SkillCatalogue, UndecodableReceiptsMeanUnmanaged) {
     QJsonObject noRevision = good;
     noRevision.remove(QStringLiteral("revision"));
     QJsonObject badSource = good;
-    badSource.insert(QStringLiteral("source"), QJsonObject{{QStringLiteral("kind"), QStringLiteral("local")}});
+    badSource.insert(QStringLiteral("source"),
+                     QJsonObject{{QStringLiteral("kind"), QStringLiteral("local")}});
     QJsonObject badHash = good;
     badHash.insert(QStringLiteral("hashes"), QJsonObject{{QStringLiteral("SKILL.md"), 1}});
-    const QList<std::pair<QString, QJsonObject>> receipts{
-        {QStringLiteral("a-good"), good}, {QStringLiteral("b-iso"), isoDate},
-        {QStringLiteral("c-norev"), noRevision}, {QStringLiteral("d-source"), badSource},
-        {QStringLiteral("e-hash"), badHash}};
+    const QList<std::pair<QString, QJsonObject>> receipts{{QStringLiteral("a-good"), good},
+                                                          {QStringLiteral("b-iso"), isoDate},
+                                                          {QStringLiteral("c-norev"), noRevision},
+                                                          {QStringLiteral("d-source"), badSource},
+                                                          {QStringLiteral("e-hash"), badHash}};
     for (const auto& [name, object] : receipts) {
         test::writeSkill(agents(name), name);
         writeReceipt(name, object);
     }
     test::writeSkill(agents(QStringLiteral("f-text")), QStringLiteral("f"));
-    test::writeText(home / QStringLiteral(".vantor/skill-receipts/f-text.json"), QStringLiteral("not json"));
+    test::writeText(home / QStringLiteral(".vantor/skill-receipts/f-text.json"),
+                    QStringLiteral("not json"));
 
     const QList<SkillItem> items = core().skills();
     ASSERT_EQ(items.size(), 6);
@@ -102,13 +116,17 @@ TEST_F(SkillCatalogue, LinkedSkillFolderIsListedAndUnlistableRootFails) {
 
 TEST_F(SkillCatalogue, ReceiptRoundTripsWithSortedKeysAndReferenceDate) {
     const QDateTime date = QDateTime::fromMSecsSinceEpoch(978307200000 + 1500, Qt::UTC);
-    const SkillReceipt receipt{QStringLiteral("pdf"),
-                               SkillSource{QStringLiteral("github"), QStringLiteral("https://x/o/r"),
-                                           QStringLiteral("skills/pdf"), QStringLiteral("v1")},
-                               QStringLiteral("abc"), {{QStringLiteral("SKILL.md"), QString(64, u'a')}}, date};
+    const SkillReceipt receipt{
+        QStringLiteral("pdf"),
+        SkillSource{QStringLiteral("github"), QStringLiteral("https://x/o/r"),
+                    QStringLiteral("skills/pdf"), QStringLiteral("v1")},
+        QStringLiteral("abc"),
+        {{QStringLiteral("SKILL.md"), QString(64, u'a')}},
+        date};
     const QByteArray bytes = SwitcherCore::encode(receipt.toJson());
     QList<qsizetype> positions;
-    for (const char* key : {"\"hashes\"", "\"name\"", "\"revision\"", "\"source\"", "\"updatedAt\""}) {
+    for (const char* key :
+         {"\"hashes\"", "\"name\"", "\"revision\"", "\"source\"", "\"updatedAt\""}) {
         positions.append(bytes.indexOf(key));
     }
     EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end())) << bytes.toStdString();
@@ -124,7 +142,8 @@ TEST_F(SkillCatalogue, ReceiptRoundTripsWithSortedKeysAndReferenceDate) {
     EXPECT_EQ(back.hashes, receipt.hashes);
     EXPECT_EQ(back.updatedAt, date);
     EXPECT_EQ(SkillSource::bundled(),
-              (SkillSource{QStringLiteral("bundled"), QStringLiteral("Tarn LLM API（App 內建）"), {}, {}}));
+              (SkillSource{
+                  QStringLiteral("bundled"), QStringLiteral("Tarn LLM API（App 內建）"), {}, {}}));
 }
 
 }  // namespace

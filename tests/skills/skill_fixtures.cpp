@@ -1,22 +1,23 @@
 #include "skill_fixtures.h"
 
-#include "github_host.h"
 #include "engine/switcher_failure.h"
+#include "github_host.h"
 #include "support/file_builders.h"
 
+#include <sys/stat.h>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <sys/stat.h>
 
 namespace vantor::test {
 
 ScratchTemp::ScratchTemp() {
-    const QString base = QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm")
-                                                                             : QDir::tempPath();
+    const QString base = QFileInfo(QStringLiteral("/dev/shm")).isWritable()
+                             ? QStringLiteral("/dev/shm")
+                             : QDir::tempPath();
     dir_ = std::make_unique<QTemporaryDir>(base + QStringLiteral("/vantor-skill-XXXXXX"));
     path_ = QFileInfo(dir_->path()).canonicalFilePath();
     hadTmp_ = qEnvironmentVariableIsSet("TMPDIR");
@@ -45,9 +46,9 @@ std::optional<QString> failureOf(const std::function<void()>& action) {
 }
 
 void writeSkill(const QString& folder, const QString& name, const QString& description) {
-    writeText(folder + QStringLiteral("/SKILL.md"), QStringLiteral("---\nname: ") + name +
-                                                        QStringLiteral("\ndescription: ") + description +
-                                                        QStringLiteral("\n---\n# ") + name + u'\n');
+    writeText(folder + QStringLiteral("/SKILL.md"),
+              QStringLiteral("---\nname: ") + name + QStringLiteral("\ndescription: ") +
+                  description + QStringLiteral("\n---\n# ") + name + u'\n');
 }
 
 QMap<QString, QString> treeState(const QString& root) {
@@ -60,8 +61,10 @@ QMap<QString, QString> treeState(const QString& root) {
         ::lstat(QFile::encodeName(path).constData(), &st);
         QString description = QString::number(st.st_mode, 8);
         if (S_ISREG(st.st_mode)) {
-            description += u' ' + QString::fromLatin1(
-                                      QCryptographicHash::hash(readBytes(path), QCryptographicHash::Sha256).toHex());
+            description +=
+                u' ' +
+                QString::fromLatin1(
+                    QCryptographicHash::hash(readBytes(path), QCryptographicHash::Sha256).toHex());
         }
         state.insert(path.mid(root.size()), description);
     }
@@ -81,7 +84,8 @@ QString runTool(const QString& program, const QStringList& arguments, const QStr
     environment.insert(QStringLiteral("GIT_AUTHOR_NAME"), QStringLiteral("Test"));
     environment.insert(QStringLiteral("GIT_AUTHOR_EMAIL"), QStringLiteral("test@example.invalid"));
     environment.insert(QStringLiteral("GIT_COMMITTER_NAME"), QStringLiteral("Test"));
-    environment.insert(QStringLiteral("GIT_COMMITTER_EMAIL"), QStringLiteral("test@example.invalid"));
+    environment.insert(QStringLiteral("GIT_COMMITTER_EMAIL"),
+                       QStringLiteral("test@example.invalid"));
     process.setProcessEnvironment(environment);
     process.setStandardInputFile(QProcess::nullDevice());
     process.start();
@@ -99,24 +103,28 @@ QString fixtureGit(const QStringList& arguments, const QString& folder) {
 
 void commitAll(const QString& folder, const QString& message) {
     if (!QFileInfo::exists(folder + QStringLiteral("/.git"))) {
-        fixtureGit({QStringLiteral("init"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("main")},
+        fixtureGit({QStringLiteral("init"), QStringLiteral("-q"), QStringLiteral("-b"),
+                    QStringLiteral("main")},
                    folder);
     }
     fixtureGit({QStringLiteral("add"), QStringLiteral("-A")}, folder);
-    fixtureGit({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), message}, folder);
+    fixtureGit({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), message},
+               folder);
 }
 
 GitSettingsScope::GitSettingsScope(const GitSettings& settings) : saved_(gitSettings()) {
     setGitSettingsForTesting(settings);
 }
 
-GitSettingsScope::~GitSettingsScope() { setGitSettingsForTesting(saved_); }
+GitSettingsScope::~GitSettingsScope() {
+    setGitSettingsForTesting(saved_);
+}
 
 void writeGitRedirect(const QString& path, const QString& target) {
     writeText(path, QStringLiteral("#!/bin/sh\n"
                                    "GIT_CONFIG_COUNT=3 GIT_CONFIG_KEY_2='url.") +
-                        target + QStringLiteral(".insteadOf' GIT_CONFIG_VALUE_2='https://") + gitHubHost() +
-                        QStringLiteral("/' exec /usr/bin/git \"$@\"\n"));
+                        target + QStringLiteral(".insteadOf' GIT_CONFIG_VALUE_2='https://") +
+                        gitHubHost() + QStringLiteral("/' exec /usr/bin/git \"$@\"\n"));
     ::chmod(QFile::encodeName(path).constData(), 0700);
 }
 
@@ -128,7 +136,9 @@ void writeBundledSkill(const QString& folder, const QString& version, const QStr
     ::chmod(QFile::encodeName(script).constData(), 0755);
 }
 
-void SkillTest::TearDown() { EXPECT_EQ(leftovers(), QStringList()); }
+void SkillTest::TearDown() {
+    EXPECT_EQ(leftovers(), QStringList());
+}
 
 QStringList SkillTest::leftovers() const {
     QStringList found;
@@ -145,10 +155,13 @@ QStringList SkillTest::leftovers() const {
     return found;
 }
 
-QStringList SkillTest::backupFolders() const { return entries(home / QStringLiteral(".vantor/backups")); }
+QStringList SkillTest::backupFolders() const {
+    return entries(home / QStringLiteral(".vantor/backups"));
+}
 
 SwitcherCore SkillTest::core(const std::optional<QString>& bundled) const {
-    return SwitcherCore(home.path(), bundled.value_or(scratch / QStringLiteral("no-shipped-skill")));
+    return SwitcherCore(home.path(),
+                        bundled.value_or(scratch / QStringLiteral("no-shipped-skill")));
 }
 
 }  // namespace vantor::test

@@ -4,18 +4,20 @@
 #include "engine/switcher_core.h"
 #include "support/temp_home.h"
 
+#include <gtest/gtest.h>
 #include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
-#include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 #include <ostream>
 
 // Readable QString values in failure reports.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace vantor::test {
 
@@ -43,7 +45,8 @@ private:
 std::optional<QString> failureOf(const std::function<void()>& action);
 
 /// Writes a SKILL.md with this front matter into `folder`.
-void writeSkill(const QString& folder, const QString& name, const QString& description = QStringLiteral("d"));
+void writeSkill(const QString& folder, const QString& name,
+                const QString& description = QStringLiteral("d"));
 
 /// Every item below `root` with its type, mode and content digest, for "nothing changed" tests.
 QMap<QString, QString> treeState(const QString& root);
@@ -76,7 +79,8 @@ private:
 void writeGitRedirect(const QString& path, const QString& target);
 
 /// A shipped skill folder for tests: SKILL.md, VERSION and an executable scripts/tarn-api.
-void writeBundledSkill(const QString& folder, const QString& version, const QString& name = QStringLiteral("tarn-llm-api"));
+void writeBundledSkill(const QString& folder, const QString& version,
+                       const QString& name = QStringLiteral("tarn-llm-api"));
 
 /// A home and a temporary folder per test; after each test no temporary folder of the skills
 /// subsystem may remain in either.

@@ -1,6 +1,6 @@
 #include "engine/file_system.h"
-#include "github_host.h"
 #include "engine/switcher_core.h"
+#include "github_host.h"
 #include "local_servers.h"
 #include "skill_fixtures.h"
 #include "support/file_builders.h"
@@ -14,14 +14,18 @@ namespace {
 using namespace std::chrono_literals;
 using test::SkillTest;
 
-const QString kAddress = QStringLiteral("請使用公開的 https://") + gitHubHost() + QStringLiteral("/擁有者/儲存庫 URL。");
+const QString kAddress =
+    QStringLiteral("請使用公開的 https://") + gitHubHost() + QStringLiteral("/擁有者/儲存庫 URL。");
 const QString kFormat = QStringLiteral("GitHub repo、子路徑或版本格式不合法。");
-const QString kGitFailed =
-    QStringLiteral("GitHub 下載失敗或逾時。請確認公開 repo、版本、網路與 Apple Command Line Tools。");
+const QString kGitFailed = QStringLiteral(
+    "GitHub 下載失敗或逾時。請確認公開 repo、版本、網路與 Apple Command Line Tools。");
 
-QString github(const QString& rest) { return QStringLiteral("https://") + gitHubHost() + rest; }
+QString github(const QString& rest) {
+    return QStringLiteral("https://") + gitHubHost() + rest;
+}
 
-SkillSource githubSource(const QString& location, const QString& subpath = {}, const QString& ref = {}) {
+SkillSource githubSource(const QString& location, const QString& subpath = {},
+                         const QString& ref = {}) {
     return SkillSource{QStringLiteral("github"), location, subpath, ref};
 }
 
@@ -36,7 +40,9 @@ class FakeGit : public SkillTest {
 protected:
     test::GitSettingsScope settings{GitSettings{QStringLiteral(FAKE_GIT), 20s, 2s}};
 
-    void mode(const QString& name) const { test::writeText(home / QStringLiteral("fake-git-mode"), name); }
+    void mode(const QString& name) const {
+        test::writeText(home / QStringLiteral("fake-git-mode"), name);
+    }
 
     QList<GitCall> calls() const {
         QList<GitCall> result;
@@ -44,7 +50,8 @@ protected:
         if (!QFile::exists(log)) {
             return result;
         }
-        for (const QString& line : QString::fromUtf8(test::readBytes(log)).split(u'\n', Qt::SkipEmptyParts)) {
+        for (const QString& line :
+             QString::fromUtf8(test::readBytes(log)).split(u'\n', Qt::SkipEmptyParts)) {
             const QString value = line.section(u' ', 1);
             if (line == u"CALL") {
                 result.append(GitCall{});
@@ -87,11 +94,14 @@ TEST_F(FakeGit, AddressRules) {
         {github(QStringLiteral(":443/o_w-n.er/re.po")), std::nullopt},
         {QStringLiteral("http://") + gitHubHost() + QStringLiteral("/owner/repo"), kAddress},
         {QStringLiteral("HTTPS://") + gitHubHost() + QStringLiteral("/owner/repo"), kAddress},
-        {QStringLiteral("https://") + gitHubHost().toUpper() + QStringLiteral("/owner/repo"), kAddress},
+        {QStringLiteral("https://") + gitHubHost().toUpper() + QStringLiteral("/owner/repo"),
+         kAddress},
         {QStringLiteral("https://gitlab.example/owner/repo"), kAddress},
-        {QStringLiteral("https://") + gitHubHost() + QStringLiteral(".evil.example/owner/repo"), kAddress},
+        {QStringLiteral("https://") + gitHubHost() + QStringLiteral(".evil.example/owner/repo"),
+         kAddress},
         {QStringLiteral("https://user@") + gitHubHost() + QStringLiteral("/owner/repo"), kAddress},
-        {QStringLiteral("https://user:secret@") + gitHubHost() + QStringLiteral("/owner/repo"), kAddress},
+        {QStringLiteral("https://user:secret@") + gitHubHost() + QStringLiteral("/owner/repo"),
+         kAddress},
         {github(QStringLiteral("/owner/repo?tab=readme")), kAddress},
         {github(QStringLiteral("/owner/repo?")), kAddress},
         {github(QStringLiteral("/owner/repo#readme")), kAddress},
@@ -109,7 +119,8 @@ TEST_F(FakeGit, AddressRules) {
         {github(QStringLiteral("/ow~ner/repo")), kFormat},
     };
     for (const auto& row : rows) {
-        EXPECT_EQ(prepareFailure(githubSource(row.location)), row.failure) << row.location.toStdString();
+        EXPECT_EQ(prepareFailure(githubSource(row.location)), row.failure)
+            << row.location.toStdString();
         const QList<GitCall> made = calls();
         if (row.failure) {
             EXPECT_TRUE(made.isEmpty()) << "git ran for " << row.location.toStdString();
@@ -153,12 +164,13 @@ TEST_F(FakeGit, RefAndSubpathRules) {
 
 TEST_F(FakeGit, ExactArgumentsEnvironmentAndStreams) {
     const QString repo = github(QStringLiteral("/owner/repo.git"));
-    const PreparedSource prepared =
-        core().prepared(githubSource(repo, QStringLiteral("skills/.curated/pdf"), QStringLiteral("v2")));
+    const PreparedSource prepared = core().prepared(
+        githubSource(repo, QStringLiteral("skills/.curated/pdf"), QStringLiteral("v2")));
     ASSERT_TRUE(prepared.temporary);
     const QString clone = *prepared.temporary;
     EXPECT_EQ(clone.section(u'/', 0, -2), scratch.path());
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^SwitcherSkill-[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}$"))
+    EXPECT_TRUE(QRegularExpression(
+                    QStringLiteral("^SwitcherSkill-[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}$"))
                     .match(fs::lastComponent(clone))
                     .hasMatch())
         << clone.toStdString();
@@ -170,9 +182,11 @@ TEST_F(FakeGit, ExactArgumentsEnvironmentAndStreams) {
     EXPECT_EQ(made[0].arguments,
               (QStringList{QStringLiteral("clone"), QStringLiteral("--depth"), QStringLiteral("1"),
                            QStringLiteral("--no-recurse-submodules"), QStringLiteral("--branch"),
-                           QStringLiteral("v2"), QStringLiteral("--"), repo, clone + QStringLiteral("/repo")}));
-    EXPECT_EQ(made[1].arguments, (QStringList{QStringLiteral("-C"), clone + QStringLiteral("/repo"),
-                                              QStringLiteral("rev-parse"), QStringLiteral("HEAD")}));
+                           QStringLiteral("v2"), QStringLiteral("--"), repo,
+                           clone + QStringLiteral("/repo")}));
+    EXPECT_EQ(made[1].arguments,
+              (QStringList{QStringLiteral("-C"), clone + QStringLiteral("/repo"),
+                           QStringLiteral("rev-parse"), QStringLiteral("HEAD")}));
     const QMap<QString, QString> expected{
         {QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin:/usr/sbin:/sbin")},
         {QStringLiteral("HOME"), home.path()},
@@ -209,7 +223,8 @@ TEST_F(FakeGit, OutputIsMergedAndTrimmedAndFailuresAreWordedOnce) {
     EXPECT_EQ(test::failureOf([] { SwitcherCore::git({QStringLiteral("anything")}); }), kGitFailed);
     EXPECT_EQ(prepareFailure(githubSource(github(QStringLiteral("/owner/repo")))), kGitFailed);
 
-    const test::GitSettingsScope missing(GitSettings{scratch / QStringLiteral("no-git-here"), 20s, 2s});
+    const test::GitSettingsScope missing(
+        GitSettings{scratch / QStringLiteral("no-git-here"), 20s, 2s});
     const auto launch = test::failureOf([] { SwitcherCore::git({QStringLiteral("anything")}); });
     ASSERT_TRUE(launch);
     EXPECT_NE(launch, kGitFailed);
@@ -228,8 +243,8 @@ TEST_F(FakeGit, TimeLimitEndsEveryRun) {
 
 TEST_F(FakeGit, LocalAndBundledSourcesAndOtherKinds) {
     const PreparedSource local = core().prepared(
-        SkillSource{QStringLiteral("local"), scratch / QStringLiteral("a/../skills/./pdf/"), QStringLiteral("x"),
-                    QStringLiteral("y")});
+        SkillSource{QStringLiteral("local"), scratch / QStringLiteral("a/../skills/./pdf/"),
+                    QStringLiteral("x"), QStringLiteral("y")});
     EXPECT_EQ(local.folder, scratch / QStringLiteral("skills/pdf"));
     EXPECT_EQ(local.temporary, std::nullopt);
     EXPECT_EQ(local.revision, u"本機來源");
@@ -250,10 +265,13 @@ TEST_F(FakeGit, LocalAndBundledSourcesAndOtherKinds) {
     ASSERT_TRUE(noVersion);
     EXPECT_TRUE(noVersion->endsWith(u"No such file or directory"));
 
-    EXPECT_EQ(test::failureOf([&] { core().prepared(SkillSource{QStringLiteral("svn"), QStringLiteral("x"), {}, {}}); }),
+    EXPECT_EQ(test::failureOf([&] {
+                  core().prepared(SkillSource{QStringLiteral("svn"), QStringLiteral("x"), {}, {}});
+              }),
               kAddress);
     EXPECT_EQ(test::failureOf([&] {
-                  core().prepared(SkillSource{QStringLiteral("GitHub"), github(QStringLiteral("/o/r")), {}, {}});
+                  core().prepared(SkillSource{
+                      QStringLiteral("GitHub"), github(QStringLiteral("/o/r")), {}, {}});
               }),
               kAddress);
     EXPECT_TRUE(calls().isEmpty());
@@ -267,13 +285,17 @@ protected:
 
     void SetUp() override {
         test::writeSkill(work + QStringLiteral("/pdf"), QStringLiteral("pdf"));
-        test::writeText(work + QStringLiteral("/pdf/scripts/tool.sh"), QStringLiteral("#!/bin/sh\n"));
+        test::writeText(work + QStringLiteral("/pdf/scripts/tool.sh"),
+                        QStringLiteral("#!/bin/sh\n"));
         ::chmod(QFile::encodeName(work + QStringLiteral("/pdf/scripts/tool.sh")).constData(), 0755);
-        test::writeSkill(work + QStringLiteral("/docs"), QStringLiteral("docs"), QStringLiteral("first"));
+        test::writeSkill(work + QStringLiteral("/docs"), QStringLiteral("docs"),
+                         QStringLiteral("first"));
         test::commitAll(work, QStringLiteral("first"));
         test::fixtureGit({QStringLiteral("tag"), QStringLiteral("v1")}, work);
     }
-    QString head() const { return test::fixtureGit({QStringLiteral("rev-parse"), QStringLiteral("HEAD")}, work); }
+    QString head() const {
+        return test::fixtureGit({QStringLiteral("rev-parse"), QStringLiteral("HEAD")}, work);
+    }
 };
 
 TEST_F(RealGit, ShallowCloneOverTheNetworkAndNoLocalTransport) {
@@ -282,7 +304,8 @@ TEST_F(RealGit, ShallowCloneOverTheNetworkAndNoLocalTransport) {
     SwitcherCore::git({QStringLiteral("clone"), QStringLiteral("--depth"), QStringLiteral("1"),
                        QStringLiteral("--no-recurse-submodules"), QStringLiteral("--"),
                        daemon.base() + QStringLiteral("team/skills"), clone});
-    EXPECT_EQ(SwitcherCore::git({QStringLiteral("-C"), clone, QStringLiteral("rev-parse"), QStringLiteral("HEAD")}),
+    EXPECT_EQ(SwitcherCore::git({QStringLiteral("-C"), clone, QStringLiteral("rev-parse"),
+                                 QStringLiteral("HEAD")}),
               head());
     EXPECT_TRUE(QFile::exists(clone + QStringLiteral("/pdf/SKILL.md")));
 
@@ -305,29 +328,39 @@ TEST_F(RealGit, InstallAndUpdateFromAServedGitHubRepository) {
     const SwitcherCore engine = core();
 
     const QString first = head();
-    const QString installed = engine.installSkill(githubSource(repo, QStringLiteral("pdf")), std::nullopt, false);
-    EXPECT_TRUE(installed.startsWith(QStringLiteral("已安裝 Skill：pdf\n來源版本：") + first + u'\n'))
+    const QString installed =
+        engine.installSkill(githubSource(repo, QStringLiteral("pdf")), std::nullopt, false);
+    EXPECT_TRUE(
+        installed.startsWith(QStringLiteral("已安裝 Skill：pdf\n來源版本：") + first + u'\n'))
         << installed.toStdString();
     const QString dest = home / QStringLiteral(".agents/skills/pdf");
-    EXPECT_EQ(test::entries(dest), (QStringList{QStringLiteral("SKILL.md"), QStringLiteral("scripts")}));
+    EXPECT_EQ(test::entries(dest),
+              (QStringList{QStringLiteral("SKILL.md"), QStringLiteral("scripts")}));
     EXPECT_EQ(test::modeOf(dest + QStringLiteral("/scripts/tool.sh")), 0700u);
 
     test::writeText(work + QStringLiteral("/pdf/extra.md"), QStringLiteral("more"));
-    test::writeSkill(work + QStringLiteral("/docs"), QStringLiteral("docs"), QStringLiteral("second"));
+    test::writeSkill(work + QStringLiteral("/docs"), QStringLiteral("docs"),
+                     QStringLiteral("second"));
     test::commitAll(work, QStringLiteral("second"));
     const QString second = head();
     SkillItem item{QStringLiteral("pdf"), dest, true, repo};
-    EXPECT_TRUE(engine.updateSkill(item).startsWith(QStringLiteral("已更新 Skill：pdf\n來源版本：") + second));
-    const SkillReceipt receipt = SkillReceipt::read(home / QStringLiteral(".vantor/skill-receipts/pdf.json"));
+    EXPECT_TRUE(engine.updateSkill(item).startsWith(
+        QStringLiteral("已更新 Skill：pdf\n來源版本：") + second));
+    const SkillReceipt receipt =
+        SkillReceipt::read(home / QStringLiteral(".vantor/skill-receipts/pdf.json"));
     EXPECT_EQ(receipt.revision, second);
     EXPECT_TRUE(receipt.hashes.contains(QStringLiteral("extra.md")));
     EXPECT_EQ(receipt.source, githubSource(repo, QStringLiteral("pdf")));
     EXPECT_EQ(engine.updateSkill(item), u"Skill：pdf 已是相同版本，未改寫檔案，也未產生備份。");
 
     // A tag fetches what it names, not the branch's newest commit.
-    engine.installSkill(githubSource(repo, QStringLiteral("docs"), QStringLiteral("v1")), std::nullopt, false);
-    EXPECT_TRUE(test::readBytes(home / QStringLiteral(".agents/skills/docs/SKILL.md")).contains("description: first"));
-    EXPECT_EQ(SkillReceipt::read(home / QStringLiteral(".vantor/skill-receipts/docs.json")).revision, first);
+    engine.installSkill(githubSource(repo, QStringLiteral("docs"), QStringLiteral("v1")),
+                        std::nullopt, false);
+    EXPECT_TRUE(test::readBytes(home / QStringLiteral(".agents/skills/docs/SKILL.md"))
+                    .contains("description: first"));
+    EXPECT_EQ(
+        SkillReceipt::read(home / QStringLiteral(".vantor/skill-receipts/docs.json")).revision,
+        first);
 }
 
 TEST_F(RealGit, SubpathThroughALinkOfTheRepositoryIsRefused) {
@@ -341,8 +374,9 @@ TEST_F(RealGit, SubpathThroughALinkOfTheRepositoryIsRefused) {
 
     for (const QString& subpath : {QStringLiteral("escape/inner"), QStringLiteral("escape")}) {
         EXPECT_EQ(test::failureOf([&] {
-                      core().installSkill(githubSource(github(QStringLiteral("/team/skills")), subpath),
-                                          std::nullopt, false);
+                      core().installSkill(
+                          githubSource(github(QStringLiteral("/team/skills")), subpath),
+                          std::nullopt, false);
                   }),
                   QStringLiteral("請選擇實際的 Skill 資料夾。"));
     }
@@ -355,10 +389,12 @@ TEST_F(RealGit, RepositoryThatWantsCredentialsOrNeverAnswers) {
     {
         const test::HttpStub stub(test::HttpStub::Mode::askForCredentials);
         test::writeGitRedirect(scratch / QStringLiteral("git"), stub.base());
-        const test::GitSettingsScope redirect(GitSettings{scratch / QStringLiteral("git"), 30s, 2s});
+        const test::GitSettingsScope redirect(
+            GitSettings{scratch / QStringLiteral("git"), 30s, 2s});
         QElapsedTimer clock;
         clock.start();
-        EXPECT_EQ(test::failureOf([&] { core().installSkill(source, std::nullopt, false); }), kGitFailed);
+        EXPECT_EQ(test::failureOf([&] { core().installSkill(source, std::nullopt, false); }),
+                  kGitFailed);
         // git gave up by itself: no prompt kept it waiting for the time limit.
         EXPECT_LT(clock.elapsed(), 30000);
         EXPECT_GT(stub.connections(), 0);
@@ -366,8 +402,10 @@ TEST_F(RealGit, RepositoryThatWantsCredentialsOrNeverAnswers) {
     {
         const test::HttpStub stub(test::HttpStub::Mode::neverAnswer);
         test::writeGitRedirect(scratch / QStringLiteral("git"), stub.base());
-        const test::GitSettingsScope redirect(GitSettings{scratch / QStringLiteral("git"), 1500ms, 1s});
-        EXPECT_EQ(test::failureOf([&] { core().installSkill(source, std::nullopt, false); }), kGitFailed);
+        const test::GitSettingsScope redirect(
+            GitSettings{scratch / QStringLiteral("git"), 1500ms, 1s});
+        EXPECT_EQ(test::failureOf([&] { core().installSkill(source, std::nullopt, false); }),
+                  kGitFailed);
         EXPECT_GT(stub.connections(), 0);
     }
     EXPECT_EQ(test::treeState(home.path()), before);

@@ -4,8 +4,8 @@
 #include "skill_fixtures.h"
 #include "support/file_builders.h"
 
-#include <QFile>
 #include <sys/stat.h>
+#include <QFile>
 
 namespace vantor {
 namespace {
@@ -13,7 +13,8 @@ namespace {
 using test::SkillTest;
 
 const QString kNoFrontMatter = QStringLiteral("SKILL.md 需要 YAML 前置資料（name、description）。");
-const QString kBadFields = QStringLiteral("SKILL.md 的 name 必須是英數、連字號或底線，並填寫 description。");
+const QString kBadFields =
+    QStringLiteral("SKILL.md 的 name 必須是英數、連字號或底線，並填寫 description。");
 
 class SkillValidation : public SkillTest {
 protected:
@@ -36,17 +37,24 @@ TEST_F(SkillValidation, FrontMatterTable) {
         QByteArray text;
         QString expected;
     } rows[] = {
-        {"plain", "---\nname: my_skill-2\ndescription: x\n---\nbody", QStringLiteral("name=my_skill-2")},
-        {"markers with spaces and tabs", " \t---  \nname: a\ndescription: b\n\t--- \n", QStringLiteral("name=a")},
+        {"plain", "---\nname: my_skill-2\ndescription: x\n---\nbody",
+         QStringLiteral("name=my_skill-2")},
+        {"markers with spaces and tabs", " \t---  \nname: a\ndescription: b\n\t--- \n",
+         QStringLiteral("name=a")},
         {"CR LF lines", "---\r\nname: a\r\ndescription: b\r\n---\r\n", QStringLiteral("name=a")},
-        {"other break characters", "---\vname: a\fdescription: b\xe2\x80\xa8---", QStringLiteral("name=a")},
-        {"double quotes", "---\nname: \"pdf-tools\"\ndescription: 'x'\n---", QStringLiteral("name=pdf-tools")},
+        {"other break characters", "---\vname: a\fdescription: b\xe2\x80\xa8---",
+         QStringLiteral("name=a")},
+        {"double quotes", "---\nname: \"pdf-tools\"\ndescription: 'x'\n---",
+         QStringLiteral("name=pdf-tools")},
         {"single quotes", "---\nname: 'pdf'\ndescription: x\n---", QStringLiteral("name=pdf")},
         {"mixed quotes", "---\nname: \"'pdf'\"\ndescription: x\n---", QStringLiteral("name=pdf")},
         {"no space after colon", "---\nname:pdf\ndescription:x\n---", QStringLiteral("name=pdf")},
-        {"first name line counts", "---\nname: one\nname: two\ndescription: x\n---", QStringLiteral("name=one")},
-        {"description '>'", "---\nname: a\ndescription: >\n  folded\n---", QStringLiteral("name=a")},
-        {"64 characters", "---\nname: " + name64.toUtf8() + "\ndescription: x\n---", QStringLiteral("name=") + name64},
+        {"first name line counts", "---\nname: one\nname: two\ndescription: x\n---",
+         QStringLiteral("name=one")},
+        {"description '>'", "---\nname: a\ndescription: >\n  folded\n---",
+         QStringLiteral("name=a")},
+        {"64 characters", "---\nname: " + name64.toUtf8() + "\ndescription: x\n---",
+         QStringLiteral("name=") + name64},
         {"empty file", "", kNoFrontMatter},
         {"blank line first", "\n---\nname: a\ndescription: b\n---", kNoFrontMatter},
         {"no closing marker", "---\nname: a\ndescription: b\n", kNoFrontMatter},
@@ -75,7 +83,8 @@ TEST_F(SkillValidation, UnreadableOrNonTextSkillMdFailsWithTheSystemText) {
     const QString message = validate("---\nname: a\ndescription: \xff\xfe\n---");
     EXPECT_TRUE(message.startsWith(u"檔案不是有效的 UTF-8 文字：")) << message.toStdString();
 
-    const auto missing = test::failureOf([&] { SwitcherCore::validateSkill(scratch / QStringLiteral("none")); });
+    const auto missing =
+        test::failureOf([&] { SwitcherCore::validateSkill(scratch / QStringLiteral("none")); });
     ASSERT_TRUE(missing);
     EXPECT_TRUE(missing->endsWith(u"No such file or directory")) << missing->toStdString();
 }
@@ -132,12 +141,14 @@ TEST_F(SkillStaging, CopiesFilesFoldersAndModesAndSkipsGit) {
     test::writeText(candidate + QStringLiteral("/sub/.git"), QStringLiteral("gitdir: elsewhere"));
 
     ASSERT_EQ(stageFailure(), std::nullopt);
-    EXPECT_EQ(test::entries(stage), (QStringList{QStringLiteral(".hidden"), QStringLiteral("SKILL.md"),
-                                                 QStringLiteral("empty"), QStringLiteral("empty-folder"),
-                                                 QStringLiteral("notes.txt"), QStringLiteral("other-exec"),
-                                                 QStringLiteral("scripts"), QStringLiteral("sub")}));
+    EXPECT_EQ(test::entries(stage),
+              (QStringList{QStringLiteral(".hidden"), QStringLiteral("SKILL.md"),
+                           QStringLiteral("empty"), QStringLiteral("empty-folder"),
+                           QStringLiteral("notes.txt"), QStringLiteral("other-exec"),
+                           QStringLiteral("scripts"), QStringLiteral("sub")}));
     EXPECT_EQ(test::entries(stage + QStringLiteral("/sub")), QStringList());
-    EXPECT_EQ(test::entries(stage + QStringLiteral("/empty-folder")), QStringList{QStringLiteral("inner-empty")});
+    EXPECT_EQ(test::entries(stage + QStringLiteral("/empty-folder")),
+              QStringList{QStringLiteral("inner-empty")});
     EXPECT_EQ(test::modeOf(stage + QStringLiteral("/scripts/run.sh")), 0700u);
     EXPECT_EQ(test::modeOf(stage + QStringLiteral("/other-exec")), 0700u);
     EXPECT_EQ(test::modeOf(stage + QStringLiteral("/notes.txt")), 0600u);
@@ -148,7 +159,8 @@ TEST_F(SkillStaging, CopiesFilesFoldersAndModesAndSkipsGit) {
 }
 
 TEST_F(SkillStaging, RefusesLinksAnywhereAndSpecialFiles) {
-    test::makeSymlink(QStringLiteral("../SKILL.md"), candidate + QStringLiteral("/deep/er/inside-link"));
+    test::makeSymlink(QStringLiteral("../SKILL.md"),
+                      candidate + QStringLiteral("/deep/er/inside-link"));
     EXPECT_EQ(stageFailure(), QStringLiteral("Skill 含符號連結，安裝已停止。"));
 
     QFile::remove(candidate + QStringLiteral("/deep/er/inside-link"));
@@ -156,14 +168,17 @@ TEST_F(SkillStaging, RefusesLinksAnywhereAndSpecialFiles) {
     EXPECT_EQ(stageFailure(), QStringLiteral("Skill 含符號連結，安裝已停止。"));
 
     QFile::remove(candidate + QStringLiteral("/dangling"));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(candidate + QStringLiteral("/deep/pipe")).constData(), 0600), 0);
+    ASSERT_EQ(
+        ::mkfifo(QFile::encodeName(candidate + QStringLiteral("/deep/pipe")).constData(), 0600), 0);
     EXPECT_EQ(stageFailure(), QStringLiteral("Skill 包含不支援的檔案類型。"));
 }
 
 TEST_F(SkillStaging, FileCountLimit) {
     // SKILL.md plus 4999 files spread over sub-folders makes exactly 5000.
     for (int i = 0; i < 4999; ++i) {
-        test::writeFile(candidate + QStringLiteral("/d") + QString::number(i % 7) + u'/' + QString::number(i), "x");
+        test::writeFile(
+            candidate + QStringLiteral("/d") + QString::number(i % 7) + u'/' + QString::number(i),
+            "x");
     }
     EXPECT_EQ(stageFailure(), std::nullopt);
 
