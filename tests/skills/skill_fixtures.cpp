@@ -11,13 +11,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStorageInfo>
 
 namespace vantor::test {
 
 ScratchTemp::ScratchTemp() {
-    const QString base = QFileInfo(QStringLiteral("/dev/shm")).isWritable()
-                             ? QStringLiteral("/dev/shm")
-                             : QDir::tempPath();
+    // The largest test stages 50 MB while another test may run beside it.
+    const QString shm = QStringLiteral("/dev/shm");
+    const bool roomy = QFileInfo(shm).isWritable() &&
+                       QStorageInfo(shm).bytesAvailable() > qint64(1) << 30;
+    const QString base = roomy ? shm : QDir::tempPath();
     dir_ = std::make_unique<QTemporaryDir>(base + QStringLiteral("/vantor-skill-XXXXXX"));
     path_ = QFileInfo(dir_->path()).canonicalFilePath();
     hadTmp_ = qEnvironmentVariableIsSet("TMPDIR");
@@ -122,9 +125,12 @@ GitSettingsScope::~GitSettingsScope() {
 
 void writeGitRedirect(const QString& path, const QString& target) {
     writeText(path, QStringLiteral("#!/bin/sh\n"
-                                   "GIT_CONFIG_COUNT=3 GIT_CONFIG_KEY_2='url.") +
+                                   "GIT_CONFIG_COUNT=4 GIT_CONFIG_KEY_2='url.") +
                         target + QStringLiteral(".insteadOf' GIT_CONFIG_VALUE_2='https://") +
-                        gitHubHost() + QStringLiteral("/' exec /usr/bin/git \"$@\"\n"));
+                        gitHubHost() +
+                        // Should the rewrite ever fail, nothing goes out over https either.
+                        QStringLiteral("/' GIT_CONFIG_KEY_3=protocol.https.allow GIT_CONFIG_VALUE_3=never"
+                                       " exec /usr/bin/git \"$@\"\n"));
     ::chmod(QFile::encodeName(path).constData(), 0700);
 }
 
