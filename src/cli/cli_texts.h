@@ -26,6 +26,11 @@ inline const QString usage =
     "                                 新增 API 節點（Key 由標準輸入讀取一行）\n"
     "  backups clean [--include-legacy]\n"
     "                                 將可清理的舊備份移到垃圾桶\n"
+    "  skill install --folder 資料夾  從本機資料夾安裝 Skill\n"
+    "  skill install --github URL [--subpath 子路徑] [--ref 分支或標籤]\n"
+    "                                 從公開 GitHub 儲存庫安裝 Skill\n"
+    "  skill update 名稱              從原來源更新本 App 安裝的 Skill\n"
+    "  skill tarn [--repair]          安裝／更新內建的 Tarn API Skill；--repair 修復為內建版本\n"
     "\n"
     "其他：\n"
     "  help, -h, --help               顯示這段說明\n"
@@ -78,6 +83,22 @@ inline const QString noBackups = u"尚無備份。"_s;
 
 inline const QString cleanPreviewHead = u"以下舊備份將移到垃圾桶（可從垃圾桶放回）："_s;
 inline const QString cleanQuestion = u"移到垃圾桶？"_s;
+
+inline const QString skillSourceChoice = u"請指定 --folder 或 --github 其中之一。"_s;
+inline const QString skillGitHubOnlyOptions = u"--subpath 與 --ref 只能與 --github 一起使用。"_s;
+inline const QString skillSourcePreview = u"來源："_s;
+inline const QString skillSourceTrust = u"\n請確認來源可信，再進行安裝。"_s;
+inline const QString skillInstallQuestion = u"備份並安裝？"_s;
+inline const QString skillUpdatePreviewHead = u"更新 "_s;
+inline const QString skillUpdatePreviewTail =
+    u" 前會先備份；若本機內容已變更，將保留原檔並停止更新。"_s;
+inline const QString skillUpdateQuestion = u"備份並更新？"_s;
+inline const QString skillNotFoundHead = u"~/.agents/skills 中沒有名為 "_s;
+inline const QString skillNotFoundTail = u" 的 Skill。"_s;
+inline const QString tarnInstallPreview = u"將安裝本程式內建的 Tarn API Skill，並先備份現有版本。"_s;
+inline const QString tarnRepairPreview =
+    u"先備份目前版本，再重新安裝內建版本。自訂內容保留於備份，不會自動合併。"_s;
+inline const QString skillRepairQuestion = u"備份並修復？"_s;
 
 inline const QString columnName = u"名稱"_s;
 inline const QString columnId = u"ID"_s;

@@ -19,5 +19,6 @@ struct Command {
 QList<Command> readingCommands();
 QList<Command> backupCommands();
 QList<Command> nodeCommands();
+QList<Command> skillCommands();
 
 }  // namespace vantor::cli

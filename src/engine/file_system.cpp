@@ -92,6 +92,55 @@ QByteArray readFile(const QString& path) {
     return data;
 }
 
+RegularFile readRegularFile(const QString& path, qint64 limit, bool followLinks) {
+    const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (followLinks ? 0 : O_NOFOLLOW);
+    const int fd = ::open(encodePath(path).constData(), flags);
+    if (fd < 0) {
+        SwitcherFailure::throwSystem(path, errno);
+    }
+    const std::unique_ptr<int, void (*)(int*)> closer(new int(fd), [](int* p) {
+        ::close(*p);
+        delete p;
+    });
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        SwitcherFailure::throwSystem(path, errno);
+    }
+    RegularFile result;
+    result.mode = st.st_mode & 07777;
+    if (!S_ISREG(st.st_mode)) {
+        result.refusal = RegularFile::Refusal::notRegular;
+        return result;
+    }
+    if (st.st_size > limit) {
+        result.refusal = RegularFile::Refusal::tooLarge;
+        return result;
+    }
+    // The size may change while reading; read one byte past the limit to notice growth.
+    result.data.reserve(qsizetype(st.st_size) + 1);
+    char buffer[1 << 16];
+    for (;;) {
+        const qint64 room = limit + 1 - result.data.size();
+        const ssize_t n = ::read(fd, buffer, size_t(std::min<qint64>(room, qint64(sizeof buffer))));
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            SwitcherFailure::throwSystem(path, errno);
+        }
+        if (n == 0) {
+            break;
+        }
+        result.data.append(buffer, n);
+        if (result.data.size() > limit) {
+            result.data.clear();
+            result.refusal = RegularFile::Refusal::tooLarge;
+            return result;
+        }
+    }
+    return result;
+}
+
 QStringList listNames(const QString& path) {
     std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(encodePath(path).constData()), ::closedir);
     if (!dir) {

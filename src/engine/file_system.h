@@ -28,6 +28,20 @@ std::optional<QDateTime> birthTime(const QString& path);
 /// All bytes of a file.
 QByteArray readFile(const QString& path);
 
+/// What `readRegularFile` found at a path.
+struct RegularFile {
+    enum class Refusal { none, notRegular, tooLarge };
+    Refusal refusal = Refusal::none;
+    QByteArray data;  ///< the whole content when nothing was refused
+    mode_t mode = 0;  ///< the file's mode bits
+};
+
+/// Reads a regular file of at most `limit` bytes. Special files are recognised without
+/// blocking and never read, and no more than `limit` + 1 bytes are ever read, so neither a
+/// named pipe nor an endless device can hold the caller. With `followLinks` false a final
+/// symbolic link is refused by the system ("Too many levels of symbolic links").
+RegularFile readRegularFile(const QString& path, qint64 limit, bool followLinks);
+
 /// The names of a folder's entries, without "." and "..", unsorted.
 QStringList listNames(const QString& path);
 

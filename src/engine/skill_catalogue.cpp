@@ -1,6 +1,5 @@
 #include "engine/engine_texts.h"
 #include "engine/file_system.h"
-#include "engine/json_codec.h"
 #include "engine/switcher_core.h"
 #include "engine/switcher_failure.h"
 
@@ -27,7 +26,7 @@ QList<SkillItem> SwitcherCore::skills() const {
             std::optional<SkillReceipt> receipt;
             try {
                 const QString file = fs::join(receipts(), name + QStringLiteral(".json"));
-                receipt = SkillReceipt::fromJson(json::parseObject(fs::readFile(file), file), file);
+                receipt = SkillReceipt::read(file);
             } catch (const SwitcherFailure&) {
                 // no readable receipt: the skill is listed as not managed
             }

@@ -1,6 +1,7 @@
 #include "engine/skill_types.h"
 
 #include "engine/engine_texts.h"
+#include "engine/file_system.h"
 #include "engine/json_codec.h"
 
 namespace vantor {
@@ -38,6 +39,10 @@ SkillReceipt SkillReceipt::fromJson(const QJsonObject& object, const QString& so
         json::requireString(object, QStringLiteral("revision"), source),
         json::stringMap(json::requireObject(object, QStringLiteral("hashes"), source), source),
         json::fromReferenceSeconds(json::requireNumber(object, QStringLiteral("updatedAt"), source))};
+}
+
+SkillReceipt SkillReceipt::read(const QString& file) {
+    return fromJson(json::parseObject(fs::readFile(file), file), file);
 }
 
 }  // namespace vantor

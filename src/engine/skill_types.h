@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QString>
+#include <optional>
 
 namespace vantor {
 
@@ -33,6 +34,8 @@ struct SkillReceipt {
     QJsonObject toJson() const;
     /// Any missing member, wrong type or malformed text fails.
     static SkillReceipt fromJson(const QJsonObject& object, const QString& source);
+    /// Reads and decodes a receipt file; fails with the read or decoding error's text.
+    static SkillReceipt read(const QString& file);
 };
 
 /// One listed skill folder.
@@ -44,6 +47,13 @@ struct SkillItem {
 
     const QString& id() const { return path; }
     bool operator==(const SkillItem&) const = default;
+};
+
+/// A skill source turned into a folder on this computer.
+struct PreparedSource {
+    QString folder;                   ///< the candidate skill folder
+    std::optional<QString> temporary; ///< a folder the caller removes when done (GitHub only)
+    QString revision;                 ///< recorded in the receipt
 };
 
 }  // namespace vantor

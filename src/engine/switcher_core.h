@@ -120,7 +120,41 @@ public:
     static QString toml(const QString& text);
 
     // Skill catalogue
+    /// The skills of ~/.agents/skills, then those of ~/.codex/skills, each root sorted by name.
     QList<SkillItem> skills() const;
+
+    // Skill validation and staging
+    /// The name that `folder`/SKILL.md declares in its front matter; fails when the front matter,
+    /// its name or its description is missing or bad.
+    static QString validateSkill(const QString& folder);
+    /// Refuses a candidate skill folder that is itself a symbolic link.
+    static void rejectLinkedSkillFolder(const QString& folder);
+    /// Copies the accepted content of `candidate` into the empty folder `stage`: no ".git",
+    /// no links or special files, at most 5000 files and 50,000,000 bytes, files 0600 or 0700.
+    void stageSkill(const QString& candidate, const QString& stage) const;
+
+    // Skill sources
+    /// Turns a source into a candidate folder, an optional temporary folder that the caller
+    /// removes, and the revision. GitHub sources are cloned shallowly into a temporary folder.
+    PreparedSource prepared(const SkillSource& source) const;
+    /// The address, ref and subpath rules of a GitHub source; fails with the user's message.
+    static void checkGitHubSource(const SkillSource& source);
+    /// Runs git with `arguments` in a fixed environment and a time limit; returns its trimmed
+    /// output, or fails with the download message when git does not end with status 0.
+    static QString git(const QStringList& arguments);
+
+    // Skill installation
+    /// The one operation that changes an installed skill: a new install (`updating` absent),
+    /// an update of the skill named `updating`, or the repair of the shipped skill.
+    QString installSkill(const SkillSource& source, const std::optional<QString>& updating,
+                         bool replacingBundled) const;
+    /// Updates a managed skill from the source its receipt records.
+    QString updateSkill(const SkillItem& item) const;
+    /// Installs, updates (`repair` false) or repairs the skill that ships with the application.
+    QString installBundledTarn(bool repair) const;
+    /// The report for an installed skill that no longer matches its receipt.
+    static QString localChangesMessage(const SkillReceipt& receipt,
+                                       const QMap<QString, QString>& current, bool recordDiffers);
 
 private:
     QString lockPath() const;

@@ -1,0 +1,94 @@
+#include "cli/cli_texts.h"
+#include "cli/commands.h"
+#include "cli/terminal_io.h"
+#include "engine/switcher_core.h"
+#include "engine/switcher_failure.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace vantor::cli {
+namespace {
+
+const QString kYes = QStringLiteral("--yes");
+const QString kFolder = QStringLiteral("--folder");
+const QString kGitHub = QStringLiteral("--github");
+const QString kSubpath = QStringLiteral("--subpath");
+const QString kRef = QStringLiteral("--ref");
+const QString kRepair = QStringLiteral("--repair");
+
+SkillSource sourceFrom(const CommandLine& line) {
+    const std::optional<QString> folder = line.value(kFolder);
+    const std::optional<QString> github = line.value(kGitHub);
+    if (folder.has_value() == github.has_value()) {
+        throw UsageError{texts::skillSourceChoice};
+    }
+    if (folder) {
+        if (line.value(kSubpath) || line.value(kRef)) {
+            throw UsageError{texts::skillGitHubOnlyOptions};
+        }
+        if (folder->isEmpty()) {
+            throw UsageError{texts::missingArguments};
+        }
+        // The folder as the user named it, made absolute against the working folder.
+        return SkillSource{QStringLiteral("local"),
+                           QDir::cleanPath(QFileInfo(*folder).absoluteFilePath()),
+                           {},
+                           {}};
+    }
+    return SkillSource{QStringLiteral("github"), *github, line.value(kSubpath).value_or(QString()),
+                       line.value(kRef).value_or(QString())};
+}
+
+QString installCommand(const CommandLine& line) {
+    const SkillSource source = sourceFrom(line);
+    printErr(texts::skillSourcePreview + source.location + texts::skillSourceTrust + u'\n');
+    confirmOrRefuse(texts::skillInstallQuestion, line.has(kYes));
+    return SwitcherCore().installSkill(source, std::nullopt, false);
+}
+
+QString updateCommand(const CommandLine& line, const QString& name) {
+    const SwitcherCore core;
+    std::optional<SkillItem> found;
+    for (const SkillItem& item : core.skills()) {
+        if (item.name == name && item.path == core.skillsRoot() + u'/' + name) {
+            found = item;
+            break;
+        }
+    }
+    if (!found) {
+        throw SwitcherFailure(texts::skillNotFoundHead + name + texts::skillNotFoundTail);
+    }
+    printErr(texts::skillUpdatePreviewHead + name + texts::skillUpdatePreviewTail + u'\n');
+    confirmOrRefuse(texts::skillUpdateQuestion, line.has(kYes));
+    return core.updateSkill(*found);
+}
+
+QString tarnCommand(const CommandLine& line) {
+    const bool repair = line.has(kRepair);
+    printErr((repair ? texts::tarnRepairPreview : texts::tarnInstallPreview) + u'\n');
+    confirmOrRefuse(repair ? texts::skillRepairQuestion : texts::skillInstallQuestion,
+                    line.has(kYes));
+    return SwitcherCore().installBundledTarn(repair);
+}
+
+}  // namespace
+
+QList<Command> skillCommands() {
+    return {
+        {{QStringLiteral("skill"), QStringLiteral("install")},
+         0,
+         {kFolder, kGitHub, kSubpath, kRef, kYes},
+         [](const CommandLine& l, const QStringList&) { return installCommand(l); }},
+        {{QStringLiteral("skill"), QStringLiteral("update")},
+         1,
+         {kYes},
+         [](const CommandLine& l, const QStringList& a) { return updateCommand(l, a.first()); }},
+        {{QStringLiteral("skill"), QStringLiteral("tarn")},
+         0,
+         {kRepair, kYes},
+         [](const CommandLine& l, const QStringList&) { return tarnCommand(l); }},
+    };
+}
+
+}  // namespace vantor::cli

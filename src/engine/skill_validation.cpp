@@ -1,0 +1,136 @@
+#include "engine/file_system.h"
+#include "engine/skill_limits.h"
+#include "engine/skill_texts.h"
+#include "engine/switcher_core.h"
+#include "engine/switcher_failure.h"
+#include "engine/text_reading.h"
+
+#include <sys/stat.h>
+
+namespace vantor {
+namespace {
+
+bool isLineBreak(QChar c) {
+    switch (c.unicode()) {
+        case 0x0A:
+        case 0x0B:
+        case 0x0C:
+        case 0x0D:
+        case 0x85:
+        case 0x2028:
+        case 0x2029:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Each break character ends a line on its own: "\r\n" gives an empty line in between.
+QStringList splitLines(const QString& text) {
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (isLineBreak(text[i])) {
+            lines.append(text.mid(start, i - start));
+            start = i + 1;
+        }
+    }
+    lines.append(text.mid(start));
+    return lines;
+}
+
+bool isHorizontalSpace(QChar c) {
+    return c == u'\t' || c.category() == QChar::Separator_Space;
+}
+
+QString trimHorizontal(const QString& line) {
+    qsizetype begin = 0;
+    qsizetype end = line.size();
+    while (begin < end && isHorizontalSpace(line[begin])) {
+        ++begin;
+    }
+    while (end > begin && isHorizontalSpace(line[end - 1])) {
+        --end;
+    }
+    return line.mid(begin, end - begin);
+}
+
+bool isQuote(QChar c) {
+    return c == u'"' || c == u'\'';
+}
+
+// SKILL.md can come from a downloaded repository as a link to a pipe or a device; it is read
+// only when it is a regular file no larger than a whole skill may be.
+QString readSkillText(const QString& path) {
+    const fs::RegularFile file = fs::readRegularFile(path, kSkillByteLimit, true);
+    switch (file.refusal) {
+        case fs::RegularFile::Refusal::notRegular:
+            throw SwitcherFailure(texts::skillUnsupportedType);
+        case fs::RegularFile::Refusal::tooLarge:
+            throw SwitcherFailure(texts::skillTooLarge);
+        case fs::RegularFile::Refusal::none:
+            break;
+    }
+    return decodeUtf8(file.data, path);
+}
+
+}  // namespace
+
+QString SwitcherCore::validateSkill(const QString& folder) {
+    const QStringList lines =
+        splitLines(readSkillText(fs::join(folder, QStringLiteral("SKILL.md"))));
+    const QString marker = QStringLiteral("---");
+    if (lines.isEmpty() || trimHorizontal(lines.first()) != marker) {
+        throw SwitcherFailure(texts::skillFrontMatterMissing);
+    }
+    qsizetype closing = -1;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        if (trimHorizontal(lines[i]) == marker) {
+            closing = i;
+            break;
+        }
+    }
+    if (closing < 0) {
+        throw SwitcherFailure(texts::skillFrontMatterMissing);
+    }
+    const QStringList frontMatter = lines.mid(1, closing - 1);
+
+    // The first line "key:" at the first column wins; the value loses surrounding white space,
+    // then any quote characters at both ends. Nothing else of the YAML is interpreted.
+    const auto field = [&frontMatter](const QString& key) -> std::optional<QString> {
+        const QString prefix = key + u':';
+        for (const QString& line : frontMatter) {
+            if (line.startsWith(prefix)) {
+                QString value = line.mid(prefix.size()).trimmed();
+                qsizetype begin = 0;
+                qsizetype end = value.size();
+                while (begin < end && isQuote(value[begin])) {
+                    ++begin;
+                }
+                while (end > begin && isQuote(value[end - 1])) {
+                    --end;
+                }
+                return value.mid(begin, end - begin);
+            }
+        }
+        return std::nullopt;
+    };
+
+    const std::optional<QString> name = field(QStringLiteral("name"));
+    if (!name || !safeName(*name)) {
+        throw SwitcherFailure(texts::skillFrontMatterInvalid);
+    }
+    const std::optional<QString> description = field(QStringLiteral("description"));
+    if (!description || description->isEmpty()) {
+        throw SwitcherFailure(texts::skillFrontMatterInvalid);
+    }
+    return *name;
+}
+
+void SwitcherCore::rejectLinkedSkillFolder(const QString& folder) {
+    if (const auto st = fs::lstatPath(folder); st && S_ISLNK(st->st_mode)) {
+        throw SwitcherFailure(texts::skillFolderIsLink);
+    }
+}
+
+}  // namespace vantor
