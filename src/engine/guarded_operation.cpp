@@ -93,7 +93,9 @@ QString SwitcherCore::snapshot(const QList<BackupInput>& inputs) const {
         for (const QString& file : list) {
             const QString rel = isFolder ? relative(file, input.path) : fs::lastComponent(file);
             const QByteArray bytes = fs::readFile(file);
-            if (bytes.isEmpty() && !isAbsenceMarker(file)) {
+            // An empty settings file means something went wrong; a skill may well hold empty
+            // files (an empty __init__.py), and refusing them would block every update.
+            if (bytes.isEmpty() && !isAbsenceMarker(file) && input.label != u"skill") {
                 throw SwitcherFailure(texts::emptySourceHead + fs::lastComponent(file) +
                                       texts::emptySourceTail);
             }

@@ -121,6 +121,19 @@ TEST(Mutate, EmptySourceFileStopsBeforeTheChange) {
     EXPECT_FALSE(test::exists(home / QStringLiteral(".vantor/backup-status")));
 }
 
+TEST(Mutate, EmptyFilesOfASkillAreBackedUp) {
+    TempHome home;
+    test::writeFile(home / QStringLiteral(".agents/skills/demo/SKILL.md"), "---\nname: demo\n---\n");
+    test::writeFile(home / QStringLiteral(".agents/skills/demo/pkg/__init__.py"), QByteArray());
+    const SwitcherCore core(home.path());
+    const QString text = core.mutate({{u"skill"_s, home / QStringLiteral(".agents/skills/demo")},
+                                      {u"receipt"_s, home / QStringLiteral(".vantor/skill-receipts/demo.json")}},
+                                     [] { return QStringLiteral("ok"); });
+    const QString backup = backupPathIn(text);
+    EXPECT_EQ(test::readBytes(backup + QStringLiteral("/skill/pkg/__init__.py")), QByteArray());
+    EXPECT_TRUE(BackupManager(core).verifiedManifest(backup).contains(u"skill/pkg/__init__.py"_s));
+}
+
 TEST(Mutate, MissingInputsGiveAnEmptyManifest) {
     TempHome home;
     const SwitcherCore core(home.path());
