@@ -27,30 +27,28 @@ void SwitcherService::action(Work work, Done done) {
     assign(busy_, true, &SwitcherService::busyChanged);
     setLog(controller_texts::working);
 
-    QtConcurrent::run(QThreadPool::globalInstance(),
-                      [work = std::move(work)]() -> Outcome {
-                          try {
-                              return Outcome{true, work()};
-                          } catch (const std::exception& failure) {
-                              return Outcome{false, describe(failure)};
-                          } catch (...) {
-                              return Outcome{false, controller_texts::unexpectedFailure};
-                          }
-                      })
-        .then(this, [this, done = std::move(done)](const Outcome& outcome) {
-            setLog(outcome.message);
-            if (!outcome.succeeded) {
-                setError(outcome.message);
+    QtConcurrent::run(QThreadPool::globalInstance(), [work = std::move(work)]() -> Outcome {
+        try {
+            return Outcome{true, work()};
+        } catch (const std::exception& failure) {
+            return Outcome{false, describe(failure)};
+        } catch (...) {
+            return Outcome{false, controller_texts::unexpectedFailure};
+        }
+    }).then(this, [this, done = std::move(done)](const Outcome& outcome) {
+        setLog(outcome.message);
+        if (!outcome.succeeded) {
+            setError(outcome.message);
+        }
+        reload();
+        refreshBackups([this, done, succeeded = outcome.succeeded] {
+            assign(busy_, false, &SwitcherService::busyChanged);
+            Q_EMIT actionFinished(succeeded);
+            if (done) {
+                done(succeeded);
             }
-            reload();
-            refreshBackups([this, done, succeeded = outcome.succeeded] {
-                assign(busy_, false, &SwitcherService::busyChanged);
-                Q_EMIT actionFinished(succeeded);
-                if (done) {
-                    done(succeeded);
-                }
-            });
         });
+    });
 }
 
 }  // namespace vantor

@@ -8,11 +8,13 @@
 
 namespace vantor {
 
-void SwitcherService::cleanBackups(bool includeLegacy, const QSet<QString>& approvedIDs, Done done) {
-    action([home = home_, includeLegacy, approvedIDs] {
-        return SwitcherCore(home).cleanupBackups(includeLegacy, approvedIDs);
-    },
-           std::move(done));
+void SwitcherService::cleanBackups(bool includeLegacy, const QSet<QString>& approvedIDs,
+                                   Done done) {
+    action(
+        [home = home_, shipped = shippedSkill(), includeLegacy, approvedIDs] {
+            return engine(home, shipped).cleanupBackups(includeLegacy, approvedIDs);
+        },
+        std::move(done));
 }
 
 void SwitcherService::refreshBackups(std::function<void()> done) {
@@ -21,9 +23,9 @@ void SwitcherService::refreshBackups(std::function<void()> done) {
     assign(backupScanBusy_, true, &SwitcherService::backupScanBusyChanged);
     using Result = std::pair<QList<BackupItem>, std::optional<QString>>;
     QtConcurrent::run(QThreadPool::globalInstance(),
-                      [home = home_]() -> Result {
+                      [home = home_, shipped = shippedSkill()]() -> Result {
                           try {
-                              const SwitcherCore core(home);
+                              const SwitcherCore core = engine(home, shipped);
                               return {BackupManager(core).inventory(), std::nullopt};
                           } catch (const std::exception& failure) {
                               return {{}, describe(failure)};

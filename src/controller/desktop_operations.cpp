@@ -52,7 +52,8 @@ void SwitcherService::openCodex() {
 }
 
 void SwitcherService::openBackupFolder() {
-    const QString folder = fs::join(SwitcherCore(home_).state(), QStringLiteral("backups"));
+    const QString folder =
+        fs::join(engine(home_, shippedSkill()).state(), QStringLiteral("backups"));
     if (!fs::lstatPath(folder)) {
         setError(texts::noBackupFolder);
         return;

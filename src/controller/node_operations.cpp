@@ -15,11 +15,13 @@ void SwitcherService::switchNode(const QString& id, Done done) {
     }
     setSwitchNotice(std::nullopt, std::nullopt);
     const bool closed = codexClosed();
-    action([home = home_, id, closed] { return SwitcherCore(home).switchNode(id, closed); },
+    action([home = home_, shipped = shippedSkill(), id,
+            closed] { return engine(home, shipped).switchNode(id, closed); },
            [this, id, done = std::move(done)](bool succeeded) {
                // Only when the switch took effect, as the re-read current node shows.
                if (succeeded && profile_ == id) {
-                   setSwitchNotice(texts::switchNoticeHead + currentName() + texts::switchNoticeTail, id);
+                   setSwitchNotice(
+                       texts::switchNoticeHead + currentName() + texts::switchNoticeTail, id);
                }
                if (done) {
                    done(succeeded);
@@ -29,19 +31,24 @@ void SwitcherService::switchNode(const QString& id, Done done) {
 
 void SwitcherService::preparePersonalLogin(Done done) {
     const bool closed = codexClosed();
-    action([home = home_, closed] { return SwitcherCore(home).preparePersonalLogin(closed); }, std::move(done));
+    action([home = home_, shipped = shippedSkill(),
+            closed] { return engine(home, shipped).preparePersonalLogin(closed); },
+           std::move(done));
 }
 
 void SwitcherService::savePersonal(Done done) {
     const bool closed = codexClosed();
-    action([home = home_, closed] { return SwitcherCore(home).savePersonal(closed); }, std::move(done));
+    action([home = home_, shipped = shippedSkill(),
+            closed] { return engine(home, shipped).savePersonal(closed); },
+           std::move(done));
 }
 
 void SwitcherService::updateKey(const QString& key, Done done) {
     const bool closed = codexClosed();
     // The continuation also runs, at once, when the request is refused: the key status is
     // written either way.
-    action([home = home_, key, closed] { return SwitcherCore(home).updateTarnKey(key, closed); },
+    action([home = home_, shipped = shippedSkill(), key,
+            closed] { return engine(home, shipped).updateTarnKey(key, closed); },
            [this, done = std::move(done)](bool succeeded) {
                setQuota(std::nullopt);
                assign(keyStatus_, texts::keyChanged, &SwitcherService::keyStatusChanged);
@@ -53,9 +60,8 @@ void SwitcherService::updateKey(const QString& key, Done done) {
 
 void SwitcherService::addNode(const QString& name, const QString& baseURL, const QString& model,
                               const QString& key, const QString& website, Done done) {
-    action([home = home_, name, baseURL, model, key, website] {
-        return SwitcherCore(home).addNode(name, baseURL, model, key, website);
-    },
+    action([home = home_, shipped = shippedSkill(), name, baseURL, model, key,
+            website] { return engine(home, shipped).addNode(name, baseURL, model, key, website); },
            std::move(done));
 }
 

@@ -16,7 +16,8 @@ void SwitcherService::saveServiceSettings(const TarnServiceSettings& settings, D
            [this, done = std::move(done)](bool succeeded) {
                if (succeeded) {
                    setQuota(std::nullopt);
-                   assign(quotaError_, std::optional<QString>(), &SwitcherService::quotaErrorChanged);
+                   assign(quotaError_, std::optional<QString>(),
+                          &SwitcherService::quotaErrorChanged);
                    reloadServiceSettings();
                }
                if (done) {
@@ -28,12 +29,13 @@ void SwitcherService::saveServiceSettings(const TarnServiceSettings& settings, D
 void SwitcherService::checkTarnKey(Done done) {
     const auto writeStatus = [this] {
         // A plain substring test on what the log now shows.
-        assign(keyStatus_, log_.contains(texts::keyReadyMarker) ? texts::keyReady : texts::keyNotPassed,
+        assign(keyStatus_,
+               log_.contains(texts::keyReadyMarker) ? texts::keyReady : texts::keyNotPassed,
                &SwitcherService::keyStatusChanged);
     };
     action(
-        [home = home_] {
-            const HelperCheck check = runKeyCheck(SwitcherCore(home).bundledSkill());
+        [home = home_, shipped = shippedSkill()] {
+            const HelperCheck check = runKeyCheck(shipped);
             if (!check.passed) {
                 throw SwitcherFailure(check.output);
             }
@@ -82,7 +84,8 @@ void SwitcherService::fetchQuota(std::function<void()> done) {
         .then(this, [this, finish](const Result& result) {
             setQuota(result.first);
             if (!result.first) {
-                assign(quotaError_, std::optional<QString>(result.second), &SwitcherService::quotaErrorChanged);
+                assign(quotaError_, std::optional<QString>(result.second),
+                       &SwitcherService::quotaErrorChanged);
             }
             assign(loadingQuota_, false, &SwitcherService::loadingQuotaChanged);
             finish();

@@ -10,11 +10,14 @@ void SwitcherService::installTarnSkill(bool repair, Done done) {
         }
         return;
     }
-    assign(tarnInstallState_, SkillInstallState::installing, &SwitcherService::tarnInstallStateChanged);
-    action([home = home_, repair] { return SwitcherCore(home).installBundledTarn(repair); },
+    assign(tarnInstallState_, SkillInstallState::installing,
+           &SwitcherService::tarnInstallStateChanged);
+    action([home = home_, shipped = shippedSkill(),
+            repair] { return engine(home, shipped).installBundledTarn(repair); },
            [this, done = std::move(done)](bool succeeded) {
                assign(tarnInstallState_,
-                      succeeded && tarnInstalled() ? SkillInstallState::succeeded : SkillInstallState::failed,
+                      succeeded && tarnInstalled() ? SkillInstallState::succeeded
+                                                   : SkillInstallState::failed,
                       &SwitcherService::tarnInstallStateChanged);
                if (done) {
                    done(succeeded);
@@ -23,12 +26,15 @@ void SwitcherService::installTarnSkill(bool repair, Done done) {
 }
 
 void SwitcherService::install(const SkillSource& source, Done done) {
-    action([home = home_, source] { return SwitcherCore(home).installSkill(source, std::nullopt, false); },
+    action([home = home_, shipped = shippedSkill(),
+            source] { return engine(home, shipped).installSkill(source, std::nullopt, false); },
            std::move(done));
 }
 
 void SwitcherService::updateSkill(const SkillItem& item, Done done) {
-    action([home = home_, item] { return SwitcherCore(home).updateSkill(item); }, std::move(done));
+    action([home = home_, shipped = shippedSkill(),
+            item] { return engine(home, shipped).updateSkill(item); },
+           std::move(done));
 }
 
 }  // namespace vantor

@@ -11,7 +11,9 @@ namespace vantor {
 namespace texts = controller_texts;
 
 SwitcherService::Platform SwitcherService::Platform::system() {
-    return Platform{std::make_shared<platform::ProcRunningApplications>(), platform::DesktopServices::system()};
+    return Platform{std::make_shared<platform::ProcRunningApplications>(),
+                    platform::DesktopServices::system(),
+                    [] { return SwitcherCore().bundledSkill(); }};
 }
 
 SwitcherService::SwitcherService(Platform platform, QString home, QObject* parent)
@@ -29,6 +31,15 @@ SwitcherService::SwitcherService(Platform platform, QString home, QObject* paren
 }
 
 SwitcherService::~SwitcherService() = default;
+
+SwitcherCore SwitcherService::engine(const QString& home,
+                                     const std::optional<QString>& shippedSkill) {
+    return SwitcherCore(home, shippedSkill);
+}
+
+std::optional<QString> SwitcherService::shippedSkill() const {
+    return platform_.shippedSkill ? platform_.shippedSkill() : std::nullopt;
+}
 
 void SwitcherService::setError(const std::optional<QString>& error) {
     assign(error_, error, &SwitcherService::errorChanged);
@@ -71,11 +82,13 @@ bool SwitcherService::codexClosed() const {
     }
 }
 
-QString SwitcherService::tarnPrompt() { return texts::tarnPrompt; }
+QString SwitcherService::tarnPrompt() {
+    return texts::tarnPrompt;
+}
 
 void SwitcherService::reload() {
     try {
-        const SwitcherCore core(home_);
+        const SwitcherCore core = engine(home_, shippedSkill());
         QList<NodeProfile> nodes = core.nodes();
         QString current = core.current();
         QList<SkillItem> skills = core.skills();
@@ -89,7 +102,8 @@ void SwitcherService::reload() {
         assign(profile_, std::move(current), &SwitcherService::profileChanged);
         assign(skills_, std::move(skills), &SwitcherService::skillsChanged);
         if (!tarnInstalled() && tarnInstallState_ == SkillInstallState::succeeded) {
-            assign(tarnInstallState_, SkillInstallState::idle, &SwitcherService::tarnInstallStateChanged);
+            assign(tarnInstallState_, SkillInstallState::idle,
+                   &SwitcherService::tarnInstallStateChanged);
         }
         if (noticeProfile_ && *noticeProfile_ != profile_) {
             setSwitchNotice(std::nullopt, std::nullopt);
@@ -107,8 +121,10 @@ void SwitcherService::reload() {
 
 void SwitcherService::reloadServiceSettings() {
     try {
-        assign(serviceSettings_, TarnServiceSettings::load(home_), &SwitcherService::serviceSettingsChanged);
-        assign(serviceSettingsError_, std::optional<QString>(), &SwitcherService::serviceSettingsErrorChanged);
+        assign(serviceSettings_, TarnServiceSettings::load(home_),
+               &SwitcherService::serviceSettingsChanged);
+        assign(serviceSettingsError_, std::optional<QString>(),
+               &SwitcherService::serviceSettingsErrorChanged);
     } catch (const std::exception&) {
         assign(serviceSettingsError_, std::optional<QString>(texts::settingsUnreadable),
                &SwitcherService::serviceSettingsErrorChanged);

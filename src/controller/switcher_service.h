@@ -35,15 +35,18 @@ class SwitcherService : public QObject {
     Q_PROPERTY(std::optional<QString> switchNotice READ switchNotice NOTIFY switchNoticeChanged)
     Q_PROPERTY(QString log READ log NOTIFY logChanged)
     Q_PROPERTY(std::optional<QString> error READ error WRITE setError NOTIFY errorChanged)
-    Q_PROPERTY(vantor::TarnServiceSettings serviceSettings READ serviceSettings NOTIFY serviceSettingsChanged)
-    Q_PROPERTY(std::optional<QString> serviceSettingsError READ serviceSettingsError NOTIFY serviceSettingsErrorChanged)
+    Q_PROPERTY(vantor::TarnServiceSettings serviceSettings READ serviceSettings NOTIFY
+                   serviceSettingsChanged)
+    Q_PROPERTY(std::optional<QString> serviceSettingsError READ serviceSettingsError NOTIFY
+                   serviceSettingsErrorChanged)
     Q_PROPERTY(std::optional<vantor::QuotaSnapshot> quota READ quota NOTIFY quotaChanged)
     Q_PROPERTY(std::optional<QString> quotaError READ quotaError NOTIFY quotaErrorChanged)
     Q_PROPERTY(bool loadingQuota READ loadingQuota NOTIFY loadingQuotaChanged)
     Q_PROPERTY(QList<vantor::BackupItem> backupItems READ backupItems NOTIFY backupItemsChanged)
     Q_PROPERTY(bool backupScanBusy READ backupScanBusy NOTIFY backupScanBusyChanged)
     Q_PROPERTY(std::optional<QString> backupError READ backupError NOTIFY backupErrorChanged)
-    Q_PROPERTY(vantor::SkillInstallState tarnInstallState READ tarnInstallState NOTIFY tarnInstallStateChanged)
+    Q_PROPERTY(vantor::SkillInstallState tarnInstallState READ tarnInstallState NOTIFY
+                   tarnInstallStateChanged)
     Q_PROPERTY(QString keyStatus READ keyStatus NOTIFY keyStatusChanged)
 
 public:
@@ -51,6 +54,8 @@ public:
     struct Platform {
         std::shared_ptr<platform::RunningApplications> running;
         platform::DesktopServices desktop;
+        /// The shipped skill folder among the application's resources, if any.
+        std::function<std::optional<QString>()> shippedSkill;
 
         static Platform system();
     };
@@ -111,8 +116,8 @@ public:
     void preparePersonalLogin(Done done = {});
     void savePersonal(Done done = {});
     void updateKey(const QString& key, Done done = {});
-    void addNode(const QString& name, const QString& baseURL, const QString& model, const QString& key,
-                 const QString& website, Done done = {});
+    void addNode(const QString& name, const QString& baseURL, const QString& model,
+                 const QString& key, const QString& website, Done done = {});
     void installTarnSkill(bool repair, Done done = {});
     void install(const SkillSource& source, Done done = {});
     void updateSkill(const SkillItem& item, Done done = {});
@@ -163,6 +168,9 @@ private:
     void setLog(const QString& text) { assign(log_, text, &SwitcherService::logChanged); }
     void setSwitchNotice(std::optional<QString> notice, std::optional<QString> node);
     void setQuota(std::optional<QuotaSnapshot> quota);
+    /// The engine as every reading and operation uses it: over the user's home folder.
+    static SwitcherCore engine(const QString& home, const std::optional<QString>& shippedSkill);
+    std::optional<QString> shippedSkill() const;
 
     Platform platform_;
     QString home_;

@@ -1,0 +1,48 @@
+#include "controller/controller_fixtures.h"
+
+#include "engine/switcher_core.h"
+#include "support/event_loop.h"
+#include "support/file_builders.h"
+
+#include <QMetaObject>
+#include <gtest/gtest.h>
+
+namespace vantor::test {
+
+void FakeCodex::open(const platform::CodexLaunch&, QObject* context, Completion done) {
+    ++opened;
+    QMetaObject::invokeMethod(context, [done, failure = failure] { done(failure); }, Qt::QueuedConnection);
+}
+
+ControllerRig::ControllerRig(std::optional<QString> shippedSkill, bool useShippedDefault) {
+    SwitcherService::Platform platform{running, {browser, codex, files, clipboard}, {}};
+    if (!useShippedDefault) {
+        platform.shippedSkill = [shippedSkill] { return shippedSkill; };
+    } else {
+        platform.shippedSkill = [] { return SwitcherCore().bundledSkill(); };
+    }
+    service = std::make_unique<SwitcherService>(platform, home.path());
+}
+
+bool ControllerRig::run(const std::function<void(SwitcherService::Done)>& operation) {
+    std::optional<bool> outcome;
+    operation([&outcome](bool succeeded) { outcome = succeeded; });
+    EXPECT_TRUE(waitUntil([&] { return outcome.has_value(); }));
+    settle();
+    return outcome.value_or(false);
+}
+
+void ControllerRig::settle() {
+    EXPECT_TRUE(waitUntil([&] { return !service->busy() && !service->backupScanBusy(); }));
+}
+
+void setUpPersonalAndTarn(const QString& home) {
+    writeFile(home + QStringLiteral("/.codex/auth.json"),
+              R"({"auth_mode":"chatgpt","tokens":{"access_token":"a","refresh_token":"r"}})");
+    const SwitcherCore core(home);
+    core.savePersonal(true);
+    // A key made for the test only; it never leaves the temporary home.
+    core.updateTarnKey(QStringLiteral("tk-test-0123456789"), true);
+}
+
+}  // namespace vantor::test

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "controller/switcher_service.h"
+#include "support/temp_home.h"
+
+#include <QStringList>
+#include <QUrl>
+#include <memory>
+
+// Stand-ins for the desktop services that cannot run here, and a controller wired to them.
+namespace vantor::test {
+
+struct FakeRunning : platform::RunningApplications {
+    bool running = false;
+    bool isCodexRunning() const override { return running; }
+};
+
+struct RecordingBrowser : platform::WebBrowser {
+    bool accept = true;
+    QList<QUrl> opened;
+    bool open(const QUrl& url) override {
+        opened.append(url);
+        return accept;
+    }
+};
+
+struct FakeCodex : platform::CodexApplication {
+    bool installed = true;
+    std::optional<QString> failure;
+    int opened = 0;
+    std::optional<platform::CodexLaunch> locate() const override {
+        if (!installed) {
+            return std::nullopt;
+        }
+        return platform::CodexLaunch{QStringLiteral("/opt/codex/codex"), {}};
+    }
+    void open(const platform::CodexLaunch&, QObject* context, Completion done) override;
+};
+
+struct RecordingFileManager : platform::FileManager {
+    QStringList shown;
+    void showFolder(const QString& path) override { shown.append(path); }
+};
+
+struct RecordingClipboard : platform::Clipboard {
+    QString text;
+    void setText(const QString& value) override { text = value; }
+};
+
+/// A controller over a temporary home with recording desktop services.
+struct ControllerRig {
+    explicit ControllerRig(std::optional<QString> shippedSkill = std::nullopt, bool useShippedDefault = true);
+
+    TempHome home;
+    std::shared_ptr<FakeRunning> running = std::make_shared<FakeRunning>();
+    std::shared_ptr<RecordingBrowser> browser = std::make_shared<RecordingBrowser>();
+    std::shared_ptr<FakeCodex> codex = std::make_shared<FakeCodex>();
+    std::shared_ptr<RecordingFileManager> files = std::make_shared<RecordingFileManager>();
+    std::shared_ptr<RecordingClipboard> clipboard = std::make_shared<RecordingClipboard>();
+    std::unique_ptr<SwitcherService> service;
+
+    /// Runs an operation that takes a Done continuation and waits for it; returns its outcome.
+    bool run(const std::function<void(SwitcherService::Done)>& operation);
+    /// Waits until no action and no backup scan is running.
+    void settle();
+};
+
+/// Saves a Personal login and a Tarn node, with Personal in use.
+void setUpPersonalAndTarn(const QString& home);
+
+}  // namespace vantor::test

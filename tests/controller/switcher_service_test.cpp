@@ -1,0 +1,376 @@
+#include "backups/backup_manager.h"
+#include "controller/controller_fixtures.h"
+#include "controller/switcher_service.h"
+#include "engine/switcher_core.h"
+#include "engine/switcher_failure.h"
+#include "support/backup_fixtures.h"
+#include "support/event_loop.h"
+#include "support/file_builders.h"
+
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace vantor {
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+using test::ControllerRig;
+using test::waitUntil;
+
+TEST(Controller, InitialValuesReadNothing) {
+    ControllerRig rig;
+    const SwitcherService& s = *rig.service;
+    EXPECT_EQ(s.profile(), u"unknown");
+    EXPECT_EQ(s.currentName(), u"未知／尚未設定");
+    EXPECT_EQ(s.log(), u"準備讀取本機設定…");
+    EXPECT_EQ(s.keyStatus(), u"尚未檢查 Tarn Key");
+    EXPECT_EQ(s.tarnInstallState(), SkillInstallState::idle);
+    EXPECT_FALSE(s.busy());
+    EXPECT_TRUE(s.nodes().isEmpty());
+    EXPECT_FALSE(s.error());
+    EXPECT_FALSE(s.switchNotice());
+    EXPECT_TRUE(s.codexClosed());
+    rig.running->running = true;
+    EXPECT_FALSE(s.codexClosed());
+    EXPECT_TRUE(test::entries(rig.home.path()).isEmpty());
+    EXPECT_EQ(SwitcherService::tarnPrompt(),
+              u"請使用 $tarn-llm-api 協助我完成接下來的工作。先確認 Tarn 官方目前支援的功能，並使用本機保存的 Key；請勿顯示或分享 Key。");
+}
+
+TEST(Controller, FirstAndSecondRefresh) {
+    ControllerRig rig;
+    test::setUpPersonalAndTarn(rig.home.path());
+    SwitcherService& s = *rig.service;
+    QSignalSpy nodesChanged(&s, &SwitcherService::nodesChanged);
+    s.refresh();
+    EXPECT_EQ(s.log(), u"已讀取本機節點及 Skills。");
+    EXPECT_EQ(nodesChanged.count(), 1);
+    EXPECT_EQ(s.profile(), u"personal");
+    EXPECT_EQ(s.currentName(), u"Personal ChatGPT / Codex");
+    EXPECT_EQ(s.ready(), (QSet<QString>{u"personal"_s, u"tarn"_s}));
+    rig.settle();
+    EXPECT_EQ(s.backupItems().size(), 2);  // the two fixture changes
+
+    // A second refresh keeps whatever the log says.
+    s.copyTarnPrompt();
+    s.refresh();
+    EXPECT_EQ(s.log(), u"已複製使用提示，請貼到 Codex 並描述你的工作。");
+    EXPECT_EQ(rig.clipboard->text, SwitcherService::tarnPrompt());
+    EXPECT_EQ(nodesChanged.count(), 1);  // nothing changed, nothing announced
+    rig.settle();
+}
+
+TEST(Controller, OneActionAtATime) {
+    ControllerRig rig;
+    SwitcherService& s = *rig.service;
+    s.refresh();
+    rig.settle();
+    s.setError(u"older failure"_s);
+    QSemaphore release;
+    std::optional<bool> first;
+    s.action([&release] {
+        release.acquire();
+        return u"第一項完成"_s;
+    },
+             [&first](bool ok) { first = ok; });
+    EXPECT_TRUE(s.busy());
+    EXPECT_EQ(s.log(), u"正在處理，請稍候…");
+
+    // Refused at once; nothing changes, not even through refresh().
+    std::optional<bool> second;
+    bool secondRan = false;
+    s.action([&secondRan] {
+        secondRan = true;
+        return u"x"_s;
+    },
+             [&second](bool ok) { second = ok; });
+    ASSERT_TRUE(second.has_value());
+    EXPECT_FALSE(*second);
+    s.refresh();
+    EXPECT_EQ(s.log(), u"正在處理，請稍候…");
+    EXPECT_TRUE(s.busy());
+    EXPECT_EQ(s.error(), u"older failure"_s);
+
+    release.release();
+    ASSERT_TRUE(waitUntil([&] { return first.has_value(); }));
+    EXPECT_TRUE(*first);
+    EXPECT_FALSE(secondRan);
+    EXPECT_FALSE(s.busy());
+    EXPECT_EQ(s.log(), u"第一項完成");
+    EXPECT_EQ(s.error(), u"older failure"_s);  // a success does not clear an older failure
+}
+
+TEST(Controller, FailedActionFillsLogAndError) {
+    ControllerRig rig;
+    SwitcherService& s = *rig.service;
+    EXPECT_FALSE(rig.run([&](auto done) { s.switchNode(u"tarn"_s, done); }));
+    // No Tarn node was saved: the engine's own message, in both places.
+    ASSERT_TRUE(s.error());
+    EXPECT_EQ(s.log(), *s.error());
+    EXPECT_FALSE(s.switchNotice());
+}
+
+TEST(Controller, ReadingFailureEmptiesListsAndKeepsInstallState) {
+    ControllerRig rig;
+    test::setUpPersonalAndTarn(rig.home.path());
+    SwitcherService& s = *rig.service;
+    s.refresh();
+    rig.settle();
+    ASSERT_FALSE(s.nodes().isEmpty());
+    test::writeFile(rig.home / u".vantor/profiles/node-broken/node.json"_s, "{");
+    s.reload();
+    EXPECT_TRUE(s.nodes().isEmpty());
+    EXPECT_TRUE(s.ready().isEmpty());
+    EXPECT_TRUE(s.skills().isEmpty());
+    EXPECT_EQ(s.profile(), u"unknown");
+    ASSERT_TRUE(s.error());
+    EXPECT_TRUE(s.error()->startsWith(rig.home / u".vantor/profiles/node-broken/node.json"_s));
+}
+
+TEST(Controller, SwitchNoticeSurvivesUntilAnotherNodeIsCurrent) {
+    ControllerRig rig;
+    test::setUpPersonalAndTarn(rig.home.path());
+    SwitcherService& s = *rig.service;
+    s.refresh();
+    rig.settle();
+    ASSERT_TRUE(rig.run([&](auto done) { s.switchNode(u"tarn"_s, done); })) << s.log().toStdString();
+    EXPECT_EQ(s.profile(), u"tarn");
+    EXPECT_EQ(s.switchNotice(), u"已套用 Tarn API。請按右上方「開啟 Codex」，讓新設定生效。"_s);
+    s.reload();
+    EXPECT_TRUE(s.switchNotice());
+
+    // Switched back behind the controller's back: the next reload drops the notice.
+    SwitcherCore(rig.home.path()).switchNode(u"personal"_s, true);
+    s.reload();
+    EXPECT_FALSE(s.switchNotice());
+}
+
+TEST(Controller, SwitchWhileCodexRunsIsRefusedByTheEngine) {
+    ControllerRig rig;
+    test::setUpPersonalAndTarn(rig.home.path());
+    SwitcherService& s = *rig.service;
+    s.refresh();
+    rig.settle();
+    rig.running->running = true;
+    EXPECT_FALSE(rig.run([&](auto done) { s.switchNode(u"tarn"_s, done); }));
+    EXPECT_EQ(s.profile(), u"personal");
+    EXPECT_FALSE(s.switchNotice());
+}
+
+TEST(Controller, OpenCodexAfterASwitch) {
+    ControllerRig rig;
+    test::setUpPersonalAndTarn(rig.home.path());
+    SwitcherService& s = *rig.service;
+    s.refresh();
+    rig.settle();
+    ASSERT_TRUE(rig.run([&](auto done) { s.switchNode(u"tarn"_s, done); }));
+    const QString logBefore = s.log();
+    QSignalSpy finished(&s, &SwitcherService::codexOpenFinished);
+    s.openCodex();
+    ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
+    EXPECT_FALSE(s.switchNotice());
+    EXPECT_EQ(s.log(), logBefore + u"\n已開啟 Codex，請在 Codex 確認登入與模型。"_s);
+
+    // With no notice pending only the application opens.
+    s.openCodex();
+    ASSERT_TRUE(waitUntil([&] { return finished.count() == 2; }));
+    EXPECT_EQ(s.log(), logBefore + u"\n已開啟 Codex，請在 Codex 確認登入與模型。"_s);
+    EXPECT_EQ(rig.codex->opened, 2);
+
+    rig.codex->failure = u"launch refused"_s;
+    s.openCodex();
+    ASSERT_TRUE(waitUntil([&] { return finished.count() == 3; }));
+    EXPECT_EQ(s.error(), u"launch refused"_s);
+
+    rig.codex->installed = false;
+    s.openCodex();
+    EXPECT_EQ(s.error(), u"找不到 Codex，請從 Finder 手動開啟。"_s);
+}
+
+TEST(Controller, OpenUrlRules) {
+    ControllerRig rig;
+    SwitcherService& s = *rig.service;
+    EXPECT_FALSE(s.openURL(u"http://tarn.example/mireloapi/me"_s));
+    EXPECT_EQ(s.error(), u"網址必須是 HTTPS。"_s);
+    EXPECT_TRUE(rig.browser->opened.isEmpty());
+
+    EXPECT_TRUE(s.openURL(u"https://tarn.example/mireloapi/me"_s));
+    ASSERT_EQ(rig.browser->opened.size(), 1);
+    EXPECT_EQ(rig.browser->opened.first(), QUrl(u"https://tarn.example/mireloapi/me"_s));
+
+    rig.browser->accept = false;
+    EXPECT_FALSE(s.openURL(u"https://tarn.example/x"_s));
+    EXPECT_EQ(s.error(), u"無法啟動預設瀏覽器。請自行在瀏覽器開啟：https://tarn.example/x"_s);
+}
+
+TEST(Controller, QuotaWebsiteAndQuotaHook) {
+    ControllerRig rig;
+    SwitcherService& s = *rig.service;
+    s.refresh();
+    rig.settle();
+    s.openQuotaWebsite();
+    const QString usage = s.serviceSettings().usageWebsite;
+    EXPECT_EQ(s.log(), u"已要求預設瀏覽器開啟官方用量頁："_s + usage + u"\n請在瀏覽器查看用量。"_s);
+    ASSERT_EQ(rig.browser->opened.size(), 1);
+
+    // Without an endpoint, fetching the quota opens the usage page instead.
+    bool fetched = false;
+    s.fetchQuota([&] { fetched = true; });
+    EXPECT_TRUE(fetched);
+    EXPECT_EQ(rig.browser->opened.size(), 2);
+
+    // An unreadable settings file puts its message into the quota error and opens nothing.
+    test::writeFile(rig.home / u".vantor/service-settings.json"_s, "{");
+    s.reloadServiceSettings();
+    EXPECT_EQ(s.serviceSettingsError(), u"用量頁網址無法讀取，請在「網址設定」重新保存。"_s);
+    s.openQuotaWebsite();
+    EXPECT_EQ(s.quotaError(), s.serviceSettingsError());
+    EXPECT_EQ(rig.browser->opened.size(), 2);
+}
+
+TEST(Controller, OpenBackupFolderBeforeAndAfterTheFirstBackup) {
+    ControllerRig rig;
+    SwitcherService& s = *rig.service;
+    s.openBackupFolder();
+    EXPECT_EQ(s.error(), u"尚未建立備份資料夾。首次變更設定時會建立。"_s);
+    EXPECT_TRUE(rig.files->shown.isEmpty());
+    test::setUpPersonalAndTarn(rig.home.path());
+    s.openBackupFolder();
+    EXPECT_EQ(rig.files->shown, QStringList{rig.home / u".vantor/backups"_s});
+}
+
+TEST(Controller, RefusedKeyUpdateStillMarksTheKeyChanged) {
+    ControllerRig rig;
+    SwitcherService& s = *rig.service;
+    QSemaphore release;
+    std::optional<bool> first;
+    s.action([&release] {
+        release.acquire();
+        return u"ok"_s;
+    },
+             [&first](bool ok) { first = ok; });
+    std::optional<bool> refused;
+    s.updateKey(u"tk-test-0123456789"_s, [&refused](bool ok) { refused = ok; });
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_FALSE(*refused);
+    EXPECT_EQ(s.keyStatus(), u"Key 已變更，請重新檢查");
+    EXPECT_EQ(s.log(), u"正在處理，請稍候…");
+    release.release();
+    ASSERT_TRUE(waitUntil([&] { return first.has_value(); }));
+    rig.settle();
+
+    // A key the engine rejects: its message in log and error, and the status still changes.
+    s.checkTarnKey();
+    rig.settle();
+    EXPECT_FALSE(rig.run([&](auto done) { s.updateKey(u"bad key "_s, done); }));
+    EXPECT_EQ(s.keyStatus(), u"Key 已變更，請重新檢查");
+    ASSERT_TRUE(s.error());
+    EXPECT_EQ(s.log(), *s.error());
+    EXPECT_FALSE(s.log().contains(u"bad key"_s));
+}
+
+TEST(Controller, OverlappingBackupScansNewestWins) {
+    ControllerRig rig;
+    SwitcherService& s = *rig.service;
+    const SwitcherCore core(rig.home.path());
+    for (int i = 0; i < 30; ++i) {
+        test::makeBackup(core, u"live"_s, u"success"_s, test::minutesAgo(100 - i));
+    }
+    QList<int> published;
+    QObject::connect(&s, &SwitcherService::backupItemsChanged, [&] { published.append(int(s.backupItems().size())); });
+    int delivered = 0;
+    s.refreshBackups([&] { ++delivered; });
+    test::makeBackup(core, u"live"_s, u"success"_s, test::minutesAgo(1));
+    s.refreshBackups([&] { ++delivered; });
+    EXPECT_TRUE(s.backupScanBusy());
+    ASSERT_TRUE(waitUntil([&] { return delivered == 2; }));
+    EXPECT_FALSE(s.backupScanBusy());
+    EXPECT_EQ(s.backupItems().size(), 31);
+    ASSERT_FALSE(published.isEmpty());
+    EXPECT_EQ(published.last(), 31);  // the older scan never overwrote the newer one
+}
+
+TEST(Controller, CleanBackupsMovesOnlyApprovedOnes) {
+    ControllerRig rig;
+    SwitcherService& s = *rig.service;
+    const SwitcherCore core(rig.home.path());
+    QStringList folders;
+    for (int i = 0; i < 12; ++i) {
+        folders.append(test::makeBackup(core, u"live"_s, u"success"_s, test::minutesAgo(100 - i)));
+    }
+    const QString oldest = QFileInfo(folders[0]).fileName();
+    ASSERT_TRUE(rig.run([&](auto done) { s.cleanBackups(false, {oldest}, done); }));
+    EXPECT_EQ(s.log(), u"已將 1 份舊備份移到垃圾桶；可從垃圾桶放回。");
+    EXPECT_FALSE(test::exists(folders[0]));
+    EXPECT_TRUE(test::exists(folders[1]));
+    EXPECT_EQ(s.backupItems().size(), 11);
+}
+
+TEST(Controller, ShippedSkillInstalledButNotListedEndsFailed) {
+    ControllerRig rig;
+    SwitcherService& s = *rig.service;
+    ASSERT_TRUE(SwitcherCore().bundledSkill()) << "the build places the shipped skill beside the tests";
+    ASSERT_TRUE(rig.run([&](auto done) { s.installTarnSkill(false, done); })) << s.log().toStdString();
+    EXPECT_EQ(s.tarnInstallState(), SkillInstallState::succeeded);
+    EXPECT_TRUE(s.tarnInstalled());
+
+    // Repair succeeds, but the listing afterwards fails: no skill is listed, so it failed.
+    test::writeFile(rig.home / u".vantor/profiles/node-broken/node.json"_s, "{");
+    rig.run([&](auto done) { s.installTarnSkill(true, done); });
+    EXPECT_FALSE(s.tarnInstalled());
+    EXPECT_EQ(s.tarnInstallState(), SkillInstallState::failed);
+    // "failed" stays through later reloads; "succeeded" would fall back to idle.
+    s.reload();
+    EXPECT_EQ(s.tarnInstallState(), SkillInstallState::failed);
+}
+
+TEST(Controller, KeyCheckWithTheRealHelper) {
+    // Present key.
+    {
+        ControllerRig rig;
+        SwitcherCore(rig.home.path()).updateTarnKey(u"tk-test-0123456789"_s, true);
+        SwitcherService& s = *rig.service;
+        EXPECT_TRUE(rig.run([&](auto done) { s.checkTarnKey(done); })) << s.log().toStdString();
+        EXPECT_TRUE(s.log().contains(u"Tarn Key 已就緒"_s));
+        EXPECT_FALSE(s.log().contains(u"tk-test-0123456789"_s));
+        EXPECT_EQ(s.keyStatus(), u"Tarn Key 已就緒（本機檢查，未連網）");
+        EXPECT_FALSE(s.error());
+    }
+    // Missing key: the helper's own words, in log and error.
+    {
+        ControllerRig rig;
+        qunsetenv("TARN_API_KEY");
+        SwitcherService& s = *rig.service;
+        EXPECT_FALSE(rig.run([&](auto done) { s.checkTarnKey(done); }));
+        EXPECT_EQ(s.keyStatus(), u"Tarn Key 檢查未通過，請查看紀錄");
+        ASSERT_TRUE(s.error());
+        EXPECT_EQ(s.log(), *s.error());
+        EXPECT_FALSE(s.log().isEmpty());
+    }
+    // Missing helper.
+    {
+        ControllerRig rig(std::nullopt, false);
+        SwitcherService& s = *rig.service;
+        EXPECT_FALSE(rig.run([&](auto done) { s.checkTarnKey(done); }));
+        EXPECT_EQ(s.log(), u"找不到內建 Tarn 輔助程式。");
+        EXPECT_EQ(s.error(), u"找不到內建 Tarn 輔助程式。"_s);
+        EXPECT_EQ(s.keyStatus(), u"Tarn Key 檢查未通過，請查看紀錄");
+    }
+}
+
+TEST(Controller, SavingSettingsThatFailKeepsState) {
+    ControllerRig rig;
+    SwitcherService& s = *rig.service;
+    s.refresh();
+    rig.settle();
+    const TarnServiceSettings before = s.serviceSettings();
+    TarnServiceSettings wrong;
+    wrong.usageWebsite = u"http://elsewhere.example/"_s;
+    EXPECT_FALSE(rig.run([&](auto done) { s.saveServiceSettings(wrong, done); }));
+    EXPECT_EQ(s.serviceSettings(), before);
+    EXPECT_TRUE(s.error());
+}
+
+}  // namespace
+}  // namespace vantor
