@@ -18,5 +18,6 @@ struct Command {
 
 QList<Command> readingCommands();
 QList<Command> backupCommands();
+QList<Command> serviceCommands();
 
 }  // namespace vantor::cli

@@ -13,6 +13,7 @@ namespace {
 QList<Command> allCommands() {
     QList<Command> commands = readingCommands();
     commands += backupCommands();
+    commands += serviceCommands();
     // Longer command names first, so that "backups clean" wins over "backups".
     std::stable_sort(commands.begin(), commands.end(), [](const Command& a, const Command& b) {
         return a.words.size() > b.words.size();
