@@ -36,8 +36,14 @@ struct RemoveOnExit {
     ~RemoveOnExit() { QFile::remove(path); }
 };
 
+// Qt gives an empty path when TMPDIR names a folder that does not exist.
+QString temporaryFolder() {
+    const QString folder = QDir::tempPath();
+    return folder.isEmpty() ? u"/tmp"_s : folder;
+}
+
 void overwriteTest() {
-    const RemoveOnExit probe{QDir::tempPath() + u"/TarnHelperTest-"_s +
+    const RemoveOnExit probe{temporaryFolder() + u"/TarnHelperTest-"_s +
                              QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()};
     writeNew("original", probe.path);
     bool replaced = true;
