@@ -85,9 +85,8 @@ TEST(CheckKeyCommand, MissingHelperFolder) {
     QDir().mkpath(install.filePath(u"share/vantor/tarn-llm-api/scripts"_s));
     const ProgramResult noProgram = vantorctl({u"check-key"_s}, environmentFor(home, u"k"_s), copy);
     EXPECT_EQ(noProgram.exitCode, 1);
-    EXPECT_EQ(noProgram.errText(),
-              install.filePath(u"bin/../share/vantor/tarn-llm-api/scripts/tarn-api"_s).replace(u"/bin/.."_s, u""_s) +
-                  u": No such file or directory\n"_s);
+    EXPECT_EQ(noProgram.errText(), QFileInfo(install.path()).canonicalFilePath() +
+                                       u"/share/vantor/tarn-llm-api/scripts/tarn-api: No such file or directory\n"_s);
 }
 
 TEST(SettingsCommands, ShowAndSave) {

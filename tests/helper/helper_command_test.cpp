@@ -155,10 +155,11 @@ TEST(HelperSelfTest, PassesOfflineWithoutKeyAndLeavesNoProbeFile) {
     const auto isolated = vantor::test::runProgram(
         u"unshare"_s, {u"--user"_s, u"--map-root-user"_s, u"--net"_s, QStringLiteral(TARN_API_PROGRAM), u"self-test"_s},
         environment);
-    if (isolated.exitCode == 0 || isolated.out.startsWith("PASS")) {
-        EXPECT_EQ(isolated.outText(), pass);
-    } else {
+    if (isolated.err.startsWith("unshare:")) {
         std::cerr << "no network namespace here; skipped the isolated run: " << isolated.err.toStdString();
+    } else {
+        EXPECT_EQ(isolated.exitCode, 0);
+        EXPECT_EQ(isolated.outText(), pass);
     }
     EXPECT_TRUE(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
 }
