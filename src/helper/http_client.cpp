@@ -56,9 +56,11 @@ HttpAnswer exchange(const QNetworkRequest& request, const std::optional<QByteArr
 
     HttpAnswer answer;
     bool decided = false;  // we stopped the transfer on purpose
+    // Aborting inside Qt's own signal handling upsets the reply's bookkeeping: abort once the
+    // event loop is back in control. No more data is taken meanwhile.
     const auto stop = [&] {
         decided = true;
-        reply->abort();
+        QMetaObject::invokeMethod(reply.get(), &QNetworkReply::abort, Qt::QueuedConnection);
     };
     const auto collect = [&] {
         if (decided) {

@@ -56,9 +56,11 @@ HttpsAnswer fetchOnce(const QNetworkRequest& request, qint64 limit) {
 
     HttpsAnswer answer;
     bool decided = false;  // the transfer was stopped on purpose
+    // Aborting inside Qt's own signal handling upsets the reply's bookkeeping: abort once the
+    // event loop is back in control. No more data is taken meanwhile.
     const auto stop = [&] {
         decided = true;
-        reply->abort();
+        QMetaObject::invokeMethod(reply.get(), &QNetworkReply::abort, Qt::QueuedConnection);
     };
     const auto collect = [&] {
         if (decided) {
