@@ -30,8 +30,9 @@ QString settingsCommand(const CommandLine& line) {
     }
     TextTable table({texts::columnSetting, texts::columnAddress});
     table.addRow({texts::settingUsageWebsite, settings.usageWebsite});
-    table.addRow({texts::settingQuotaEndpoint,
-                  settings.quotaEndpoint.isEmpty() ? texts::settingNotSet : settings.quotaEndpoint});
+    table.addRow({texts::settingQuotaEndpoint, settings.quotaEndpoint.isEmpty()
+                                                   ? texts::settingNotSet
+                                                   : settings.quotaEndpoint});
     return table.render();
 }
 
@@ -63,10 +64,18 @@ QString checkKeyCommand() {
 
 QList<Command> serviceCommands() {
     return {
-        {{u"settings"_s}, 0, {kJson}, [](const CommandLine& l, const QStringList&) { return settingsCommand(l); }},
-        {{u"settings"_s, u"set"_s}, 0, {kUsageWebsite, kYes},
+        {{u"settings"_s},
+         0,
+         {kJson},
+         [](const CommandLine& l, const QStringList&) { return settingsCommand(l); }},
+        {{u"settings"_s, u"set"_s},
+         0,
+         {kUsageWebsite, kYes},
          [](const CommandLine& l, const QStringList&) { return settingsSetCommand(l); }},
-        {{u"check-key"_s}, 0, {}, [](const CommandLine&, const QStringList&) { return checkKeyCommand(); }},
+        {{u"check-key"_s},
+         0,
+         {},
+         [](const CommandLine&, const QStringList&) { return checkKeyCommand(); }},
     };
 }
 

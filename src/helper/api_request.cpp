@@ -13,9 +13,13 @@ constexpr qint64 kApiAnswerLimit = 150'000'000;
 
 }  // namespace
 
-QString base() { return vantor::tarnBaseURL(); }
+QString base() {
+    return vantor::tarnBaseURL();
+}
 
-QString apiFailure(int status) { return texts::apiFailureHead + QString::number(status) + texts::apiFailureTail; }
+QString apiFailure(int status) {
+    return texts::apiFailureHead + QString::number(status) + texts::apiFailureTail;
+}
 
 QByteArray send(const QString& path, const QString& key, const std::optional<QByteArray>& body,
                 const QString& type) {

@@ -31,25 +31,30 @@ int statusOf(const QNetworkReply& reply) {
 
 // Qt reports 4xx and 5xx answers as errors too; those are answers, not transport failures.
 bool isStatusError(QNetworkReply::NetworkError error) {
-    return (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError) ||
-           (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
+    return (error >= QNetworkReply::ContentAccessDenied &&
+            error <= QNetworkReply::UnknownContentError) ||
+           (error >= QNetworkReply::InternalServerError &&
+            error <= QNetworkReply::UnknownServerError);
 }
 
 }  // namespace
 
 QNetworkRequest session(const QUrl& url, int timeoutMs) {
     QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                         QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
     request.setTransferTimeout(timeoutMs);
     applyTestTrust(request);
     return request;
 }
 
-HttpAnswer exchange(const QNetworkRequest& request, const std::optional<QByteArray>& body, qint64 limit) {
+HttpAnswer exchange(const QNetworkRequest& request, const std::optional<QByteArray>& body,
+                    qint64 limit) {
     QNetworkAccessManager client;
     client.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     std::unique_ptr<QNetworkReply> reply(body ? client.post(request, *body) : client.get(request));

@@ -9,13 +9,13 @@
 #include "tarn_error.h"
 #include "tarn_texts.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QFile>
 #include <QJsonDocument>
 #include <QUuid>
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace TarnAPI {
 namespace {
@@ -110,7 +110,8 @@ QByteArray editRequest(const Options& options, const QJsonObject& fields) {
     const QString extension = lowerExtension(image);
     const QString mime = mediaType(extension);
     const QByteArray bytes = readReferenceImage(image);
-    const QString boundary = u"Tarn-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    const QString boundary =
+        u"Tarn-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     const QByteArray body = multipart(fields, bytes, u"input."_s + extension, mime, boundary);
     const QString apiKey = key();
     return send(u"/images/edits"_s, apiKey, body, u"multipart/form-data; boundary="_s + boundary);
@@ -121,8 +122,8 @@ QByteArray generateRequest(const Options& options, const QJsonObject& fields) {
         throw TarnError(texts::imageNeedsEdit);
     }
     const QString apiKey = key();
-    return send(u"/images/generations"_s, apiKey, QJsonDocument(fields).toJson(QJsonDocument::Compact),
-                u"application/json"_s);
+    return send(u"/images/generations"_s, apiKey,
+                QJsonDocument(fields).toJson(QJsonDocument::Compact), u"application/json"_s);
 }
 
 }  // namespace

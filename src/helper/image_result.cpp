@@ -46,8 +46,8 @@ std::optional<QUrl> httpsAddress(const QString& text) {
         return std::nullopt;
     }
     const QUrl url(text, QUrl::StrictMode);
-    if (!url.isValid() || url.scheme() != u"https" || url.host().isEmpty() || !url.userInfo().isEmpty() ||
-        url.authority().contains(u'@')) {
+    if (!url.isValid() || url.scheme() != u"https" || url.host().isEmpty() ||
+        !url.userInfo().isEmpty() || url.authority().contains(u'@')) {
         return std::nullopt;
     }
     return url;
@@ -64,7 +64,8 @@ ImageResult imageResult(const QByteArray& answer) {
     const QJsonValue data = document.object().value(u"data"_s);
     const QJsonArray items = data.toArray();
     if (!document.isObject() || !data.isArray() || items.isEmpty() ||
-        !std::all_of(items.begin(), items.end(), [](const QJsonValue& item) { return item.isObject(); })) {
+        !std::all_of(items.begin(), items.end(),
+                     [](const QJsonValue& item) { return item.isObject(); })) {
         throw TarnError(texts::answerLacksData);
     }
     const QJsonObject first = items.first().toObject();
@@ -86,7 +87,8 @@ QByteArray imageBytes(const ImageResult& result) {
         return result.bytes;
     }
     // No Authorization header: the key never goes to the download host.
-    const HttpAnswer answer = exchange(session(result.url, kDownloadTimeoutMs), std::nullopt, kDownloadLimit);
+    const HttpAnswer answer =
+        exchange(session(result.url, kDownloadTimeoutMs), std::nullopt, kDownloadLimit);
     if (answer.status != 200 || answer.tooLarge || answer.body.isEmpty()) {
         throw TarnError(texts::downloadFailed);
     }

@@ -2,10 +2,10 @@
 
 #include "tarn_error.h"
 
-#include <QFile>
-#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+#include <QFile>
+#include <cerrno>
 
 namespace TarnAPI {
 

@@ -53,7 +53,8 @@ QByteArray multipart(const QJsonObject& payload, const QByteArray& image, const 
         body += text + "\r\n";
     }
     body += dashes + "\r\n";
-    body += "Content-Disposition: form-data; name=\"image\"; filename=\"" + filename.toUtf8() + "\"\r\n";
+    body += "Content-Disposition: form-data; name=\"image\"; filename=\"" + filename.toUtf8() +
+            "\"\r\n";
     body += "Content-Type: " + mime.toUtf8() + "\r\n";
     body += "\r\n";
     body += image + "\r\n";

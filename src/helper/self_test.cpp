@@ -64,8 +64,9 @@ void overwriteTest() {
 
 void selfTest() {
     const QJsonObject fields = payload({{u"--prompt"_s, kFixtureWord}});
-    expect(fields.value(u"model"_s) == u"chatgpt-image-latest"_s && fields.value(u"n"_s).isDouble() &&
-               fields.value(u"n"_s).toInteger(-1) == 1 && fields.value(u"quality"_s) == u"low"_s,
+    expect(fields.value(u"model"_s) == u"chatgpt-image-latest"_s &&
+               fields.value(u"n"_s).isDouble() && fields.value(u"n"_s).toInteger(-1) == 1 &&
+               fields.value(u"quality"_s) == u"low"_s,
            texts::testPayload);
 
     const ImageResult inline64 = imageResult(R"({"data":[{"b64_json":"dGVzdA=="}]})");
@@ -90,7 +91,8 @@ void selfTest() {
 
     const QString body = QString::fromUtf8(
         multipart(fields, "fake", u"input.png"_s, u"image/png"_s, u"test-boundary"_s));
-    expect(body.contains(u"name=\"image\""_s) && body.contains(u"name=\"prompt\""_s), texts::testMultipart);
+    expect(body.contains(u"name=\"image\""_s) && body.contains(u"name=\"prompt\""_s),
+           texts::testMultipart);
 
     overwriteTest();
 }

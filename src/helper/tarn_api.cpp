@@ -33,7 +33,8 @@ QString modelList(const QByteArray& answer) {
     }
     const QJsonValue data = document.object().value(u"data"_s);
     const QJsonArray items = data.toArray();
-    if (!std::all_of(items.begin(), items.end(), [](const QJsonValue& item) { return item.isObject(); })) {
+    if (!std::all_of(items.begin(), items.end(),
+                     [](const QJsonValue& item) { return item.isObject(); })) {
         return {};
     }
     QString out;
@@ -80,7 +81,8 @@ int run(const QStringList& arguments) {
         return 0;
     } catch (const std::exception& error) {
         const auto* tarnError = dynamic_cast<const TarnError*>(&error);
-        print(stderr, texts::errorPrefix + (tarnError ? tarnError->message() : QString::fromUtf8(error.what())) +
+        print(stderr, texts::errorPrefix +
+                          (tarnError ? tarnError->message() : QString::fromUtf8(error.what())) +
                           u'\n');
         return 1;
     }

@@ -5,7 +5,8 @@
 namespace TarnAPI {
 
 void TarnError::throwSystem(const QString& path, int errorNumber) {
-    throw TarnError(path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errorNumber)));
+    throw TarnError(path + QStringLiteral(": ") +
+                    QString::fromLocal8Bit(std::strerror(errorNumber)));
 }
 
 }  // namespace TarnAPI

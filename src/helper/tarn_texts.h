@@ -47,8 +47,8 @@ inline const QString answerLacksImage = u"圖片回應缺少有效的 b64_json �
 inline const QString downloadFailed = u"圖片下載失敗，或檔案過大。"_s;
 
 inline const QString selfTestPassed =
-    u"PASS offline helper tests: payload defaults, base64/HTTPS parsing, HTTP rejection, key source, "
-    "multipart fields, no-overwrite output. No API requests sent."_s;
+    u"PASS offline helper tests: payload defaults, base64/HTTPS parsing, HTTP rejection, "
+    "key source, multipart fields, no-overwrite output. No API requests sent."_s;
 inline const QString testPayload = u"payload test"_s;
 inline const QString testBase64Type = u"base64 type"_s;
 inline const QString testBase64 = u"base64 test"_s;

@@ -4,11 +4,11 @@
 #include "engine/switcher_failure.h"
 #include "service/service_texts.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
 
 extern char** environ;
 
@@ -31,9 +31,13 @@ struct Descriptor {
 
 }  // namespace
 
-bool HelperCheck::keyReady() const { return output.contains(texts::helperReadyMark); }
+bool HelperCheck::keyReady() const {
+    return output.contains(texts::helperReadyMark);
+}
 
-QString helperProgram(const QString& skillFolder) { return fs::join(skillFolder, u"scripts/tarn-api"_s); }
+QString helperProgram(const QString& skillFolder) {
+    return fs::join(skillFolder, u"scripts/tarn-api"_s);
+}
 
 HelperCheck runKeyCheck(const std::optional<QString>& skillFolder) {
     if (!skillFolder || !fs::isDirectory(*skillFolder)) {

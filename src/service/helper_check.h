@@ -7,8 +7,8 @@ namespace vantor {
 
 /// The outcome of the shipped helper's key check.
 struct HelperCheck {
-    bool passed = false;   ///< exit status 0
-    QString output;        ///< standard output and error as one text
+    bool passed = false;  ///< exit status 0
+    QString output;       ///< standard output and error as one text
     /// Whether the output says that a key is ready.
     bool keyReady() const;
 };

@@ -31,19 +31,23 @@ int statusOf(const QNetworkReply& reply) {
 
 // Qt reports 4xx and 5xx answers as errors too; those are answers, not transport failures.
 bool isStatusError(QNetworkReply::NetworkError error) {
-    return (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError) ||
-           (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
+    return (error >= QNetworkReply::ContentAccessDenied &&
+            error <= QNetworkReply::UnknownContentError) ||
+           (error >= QNetworkReply::InternalServerError &&
+            error <= QNetworkReply::UnknownServerError);
 }
 
 }  // namespace
 
 QNetworkRequest ephemeralRequest(const QUrl& url, int timeoutMs) {
     QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                         QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
     request.setTransferTimeout(timeoutMs);
     applyTestTrust(request);
     return request;
@@ -95,7 +99,8 @@ HttpsAnswer fetchOnce(const QNetworkRequest& request, qint64 limit) {
         collect();
     }
     if (answer.status != 0) {
-        if (const QByteArray type = reply->rawHeader("Content-Type"); reply->hasRawHeader("Content-Type")) {
+        if (const QByteArray type = reply->rawHeader("Content-Type");
+            reply->hasRawHeader("Content-Type")) {
             answer.contentType = QString::fromLatin1(type);
         }
     }

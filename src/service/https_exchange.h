@@ -8,10 +8,10 @@ namespace vantor {
 
 /// The outcome of one HTTPS exchange.
 struct HttpsAnswer {
-    int status = 0;                         ///< 0 when the answer was not an HTTP response
-    std::optional<QString> contentType;     ///< the Content-Type field, when sent
-    QByteArray body;                        ///< collected only for status 200, up to the limit
-    bool tooLarge = false;                  ///< a status-200 body passed the limit
+    int status = 0;                      ///< 0 when the answer was not an HTTP response
+    std::optional<QString> contentType;  ///< the Content-Type field, when sent
+    QByteArray body;                     ///< collected only for status 200, up to the limit
+    bool tooLarge = false;               ///< a status-200 body passed the limit
 };
 
 /// A GET request that uses no cache and no cookies, declines redirects and gives up after

@@ -33,7 +33,8 @@ std::optional<double> counter(const QJsonObject& bucket, const QString& name) {
 UsageBucket bucketOf(const QJsonObject& top, const QString& name) {
     const QJsonValue value = top.value(name);
     if (!value.isObject()) {
-        throw SwitcherFailure(u"quota answer: member \""_s + name + u"\" is missing or is not an object"_s);
+        throw SwitcherFailure(u"quota answer: member \""_s + name +
+                              u"\" is missing or is not an object"_s);
     }
     const QJsonObject bucket = value.toObject();
     return {counter(bucket, u"total_tokens"_s), counter(bucket, u"remaining_tokens"_s),
@@ -54,7 +55,8 @@ QString savedKey(const QString& home) {
         throw SwitcherFailure(path + u": "_s + error.errorString());
     }
     const QJsonValue key = document.object().value(u"OPENAI_API_KEY"_s);
-    if (!document.isObject() || !key.isString() || key.toString().isEmpty() || hasWhitespace(key.toString())) {
+    if (!document.isObject() || !key.isString() || key.toString().isEmpty() ||
+        hasWhitespace(key.toString())) {
         throw SwitcherFailure(texts::quotaKeyMissing);
     }
     return key.toString();
@@ -75,7 +77,8 @@ TarnUsage decode(const QByteArray& data) {
     return {bucketOf(top, u"local"_s), bucketOf(top, u"openai"_s)};
 }
 
-TarnUsage validatedResponse(int status, const QByteArray& data, const std::optional<QString>& contentType) {
+TarnUsage validatedResponse(int status, const QByteArray& data,
+                            const std::optional<QString>& contentType) {
     const QString code = QString::number(status);
     if (status >= 301 && status <= 308) {
         throw SwitcherFailure(texts::quotaRedirected);

@@ -17,7 +17,8 @@ namespace QuotaClient {
 QuotaSnapshot fetch(const QString& home = SwitcherCore::defaultHome());
 
 /// The acceptance rules for one HTTP answer: status, size, content type, then format.
-TarnUsage validatedResponse(int status, const QByteArray& data, const std::optional<QString>& contentType);
+TarnUsage validatedResponse(int status, const QByteArray& data,
+                            const std::optional<QString>& contentType);
 
 /// Plain decoding of a quota answer, without status, size or type rules.
 TarnUsage decode(const QByteArray& data);

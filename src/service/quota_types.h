@@ -28,7 +28,8 @@ struct TarnUsage {
 /// One accepted quota reading and when it was accepted.
 class QuotaSnapshot {
 public:
-    QuotaSnapshot(TarnUsage usage, QDateTime fetchedAt) : usage_(usage), fetchedAt_(std::move(fetchedAt)) {}
+    QuotaSnapshot(TarnUsage usage, QDateTime fetchedAt)
+        : usage_(usage), fetchedAt_(std::move(fetchedAt)) {}
 
     const TarnUsage& usage() const { return usage_; }
     const QDateTime& fetchedAt() const { return fetchedAt_; }

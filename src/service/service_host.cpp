@@ -17,7 +17,9 @@ QRegularExpressionMatch hostParts() {
 
 }  // namespace
 
-QString serviceHostName() { return hostParts().captured(1); }
+QString serviceHostName() {
+    return hostParts().captured(1);
+}
 
 int servicePort() {
     const QRegularExpressionMatch parts = hostParts();

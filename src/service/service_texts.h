@@ -7,7 +7,8 @@ namespace vantor::texts {
 
 using namespace Qt::Literals::StringLiterals;
 
-inline const QString serviceAddressInvalid = u"請填寫有效的 Tarn 官方 HTTPS 網址，不可包含帳密或查詢參數。"_s;
+inline const QString serviceAddressInvalid =
+    u"請填寫有效的 Tarn 官方 HTTPS 網址，不可包含帳密或查詢參數。"_s;
 inline const QString serviceSettingsSaved = u"已保存用量頁網址。"_s;
 
 inline const QString quotaUseWebsite =
@@ -22,7 +23,8 @@ inline const QString quotaForbidden = u"額度 API 拒絕查詢（HTTP 403）。
 inline const QString quotaGoneHead = u"額度 API 已不存在或已搬移（HTTP "_s;
 inline const QString quotaGoneTail =
     u"）。請使用官方用量頁，或依官方說明更新查詢設定；重新安裝 Skill 無法修復此問題。"_s;
-inline const QString quotaThrottled = u"額度服務暫時限制查詢（HTTP 429），請稍後再試或使用官方用量頁。"_s;
+inline const QString quotaThrottled =
+    u"額度服務暫時限制查詢（HTTP 429），請稍後再試或使用官方用量頁。"_s;
 inline const QString quotaServerHead = u"額度服務暫時異常或維護中（HTTP "_s;
 inline const QString quotaServerTail = u"），請稍後再試；這不代表 Key 失效。"_s;
 inline const QString quotaFailedHead = u"額度查詢失敗（HTTP "_s;

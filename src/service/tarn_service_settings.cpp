@@ -8,8 +8,8 @@
 #include "service_origin.h"
 
 #include <QRegularExpression>
-#include <algorithm>
 #include <QUrl>
+#include <algorithm>
 
 namespace vantor {
 namespace {
@@ -19,16 +19,23 @@ using namespace Qt::Literals::StringLiterals;
 // The five components of a URI reference (RFC 3986, appendix B), kept exactly as written:
 // QUrl would lower-case the scheme and the host.
 const QRegularExpression& uriComponents() {
-    static const QRegularExpression rule(u"\\A(?:([^:/?#]+):)?(?://([^/?#]*))?([^?#]*)(\\?[^#]*)?(#.*)?\\z"_s,
-                                         QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression rule(
+        u"\\A(?:([^:/?#]+):)?(?://([^/?#]*))?([^?#]*)(\\?[^#]*)?(#.*)?\\z"_s,
+        QRegularExpression::DotMatchesEverythingOption);
     return rule;
 }
 
 }  // namespace
 
-QString TarnServiceSettings::defaultUsageWebsite() { return serviceUsagePage(); }
-QString TarnServiceSettings::officialHome() { return serviceOrigin() + u'/'; }
-QString TarnServiceSettings::officialGuide() { return serviceGuidePage(); }
+QString TarnServiceSettings::defaultUsageWebsite() {
+    return serviceUsagePage();
+}
+QString TarnServiceSettings::officialHome() {
+    return serviceOrigin() + u'/';
+}
+QString TarnServiceSettings::officialGuide() {
+    return serviceGuidePage();
+}
 
 bool TarnServiceSettings::validURL(const QString& text) {
     if (!QUrl(text, QUrl::StrictMode).isValid()) {

@@ -6,13 +6,13 @@
 #include "support/program_run.h"
 #include "support/temp_home.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace vantor {
 namespace {
@@ -21,7 +21,8 @@ using namespace Qt::Literals::StringLiterals;
 using test::ProgramResult;
 using test::TempHome;
 
-const QString kReady = u"Tarn Key 已就緒。僅本機檢查，未連線，尚未驗證服務權限。圖片操作會使用 Tarn 美元額度。"_s;
+const QString kReady =
+    u"Tarn Key 已就緒。僅本機檢查，未連線，尚未驗證服務權限。圖片操作會使用 Tarn 美元額度。"_s;
 
 QProcessEnvironment environmentFor(const TempHome& home, const QString& key = {}) {
     QProcessEnvironment environment;
@@ -52,7 +53,12 @@ TEST(CheckKeyCommand, ReportsTheHelpersVerdict) {
         {"key in the environment is inherited", u"sk-env"_s, {}, 0, kReady + u'\n', {}},
         {"key file", {}, R"({"OPENAI_API_KEY":"sk-file"})", 0, kReady + u'\n', {}},
         {"no key", {}, {}, 1, {}, u"Error: 找不到 Tarn Key，請先在Vantor設定 Tarn Key。\n"_s},
-        {"malformed key", {}, R"({"OPENAI_API_KEY":"sk file"})", 1, {}, u"Error: Tarn Key 格式不正確。\n"_s},
+        {"malformed key",
+         {},
+         R"({"OPENAI_API_KEY":"sk file"})",
+         1,
+         {},
+         u"Error: Tarn Key 格式不正確。\n"_s},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -61,7 +67,8 @@ TEST(CheckKeyCommand, ReportsTheHelpersVerdict) {
         if (!row.keyFile.isEmpty()) {
             test::writeFile(keyPath, row.keyFile);
         }
-        const ProgramResult result = vantorctl({u"check-key"_s}, environmentFor(home, row.environmentKey));
+        const ProgramResult result =
+            vantorctl({u"check-key"_s}, environmentFor(home, row.environmentKey));
         EXPECT_EQ(result.exitCode, row.exitCode);
         EXPECT_EQ(result.outText(), row.out);
         EXPECT_EQ(result.errText(), row.err);
@@ -85,8 +92,9 @@ TEST(CheckKeyCommand, MissingHelperFolder) {
     QDir().mkpath(install.filePath(u"share/vantor/tarn-llm-api/scripts"_s));
     const ProgramResult noProgram = vantorctl({u"check-key"_s}, environmentFor(home, u"k"_s), copy);
     EXPECT_EQ(noProgram.exitCode, 1);
-    EXPECT_EQ(noProgram.errText(), QFileInfo(install.path()).canonicalFilePath() +
-                                       u"/share/vantor/tarn-llm-api/scripts/tarn-api: No such file or directory\n"_s);
+    EXPECT_EQ(noProgram.errText(),
+              QFileInfo(install.path()).canonicalFilePath() +
+                  u"/share/vantor/tarn-llm-api/scripts/tarn-api: No such file or directory\n"_s);
 }
 
 TEST(SettingsCommands, ShowAndSave) {
@@ -97,7 +105,8 @@ TEST(SettingsCommands, ShowAndSave) {
     const ProgramResult shown = vantorctl({u"settings"_s, u"--json"_s}, environment);
     EXPECT_EQ(shown.exitCode, 0);
     EXPECT_EQ(QJsonDocument::fromJson(shown.out).object(),
-              (QJsonObject{{u"usageWebsite"_s, QString(origin + u"/mireloapi/me"_s)}, {u"quotaEndpoint"_s, u""_s}}));
+              (QJsonObject{{u"usageWebsite"_s, QString(origin + u"/mireloapi/me"_s)},
+                           {u"quotaEndpoint"_s, u""_s}}));
     EXPECT_TRUE(shown.out.endsWith("}\n"));
     EXPECT_FALSE(test::exists(home / u".vantor"_s));
 
@@ -106,12 +115,14 @@ TEST(SettingsCommands, ShowAndSave) {
     EXPECT_TRUE(table.outText().contains(origin + u"/mireloapi/me"_s));
 
     // Without --yes and without a terminal: refused, nothing written.
-    const ProgramResult refused = vantorctl({u"settings"_s, u"set"_s, u"--usage-website"_s, origin + u"/x"_s}, environment);
+    const ProgramResult refused =
+        vantorctl({u"settings"_s, u"set"_s, u"--usage-website"_s, origin + u"/x"_s}, environment);
     EXPECT_EQ(refused.exitCode, 2);
     EXPECT_FALSE(test::exists(home / u".vantor"_s));
 
-    const ProgramResult invalid =
-        vantorctl({u"settings"_s, u"set"_s, u"--usage-website"_s, u"https://evil.example/me"_s, u"--yes"_s}, environment);
+    const ProgramResult invalid = vantorctl(
+        {u"settings"_s, u"set"_s, u"--usage-website"_s, u"https://evil.example/me"_s, u"--yes"_s},
+        environment);
     EXPECT_EQ(invalid.exitCode, 1);
     EXPECT_EQ(invalid.errText(), texts::serviceAddressInvalid + u'\n');
     EXPECT_FALSE(test::exists(home / u".vantor"_s));
@@ -121,11 +132,14 @@ TEST(SettingsCommands, ShowAndSave) {
 
     // The typed address is trimmed; the quota endpoint is emptied.
     TarnServiceSettings{origin + u"/old"_s, origin + u"/quota"_s}.save(home.path());
-    const ProgramResult saved = vantorctl(
-        {u"settings"_s, u"set"_s, u"-y"_s, u"--usage-website"_s, u"  "_s + origin + u"/mireloapi/new \n"_s}, environment);
+    const ProgramResult saved = vantorctl({u"settings"_s, u"set"_s, u"-y"_s, u"--usage-website"_s,
+                                           u"  "_s + origin + u"/mireloapi/new \n"_s},
+                                          environment);
     EXPECT_EQ(saved.exitCode, 0);
-    EXPECT_TRUE(saved.outText().startsWith(texts::serviceSettingsSaved + u"\n已驗證備份："_s)) << saved.outText().toStdString();
-    EXPECT_EQ(TarnServiceSettings::load(home.path()), (TarnServiceSettings{origin + u"/mireloapi/new"_s, QString()}));
+    EXPECT_TRUE(saved.outText().startsWith(texts::serviceSettingsSaved + u"\n已驗證備份："_s))
+        << saved.outText().toStdString();
+    EXPECT_EQ(TarnServiceSettings::load(home.path()),
+              (TarnServiceSettings{origin + u"/mireloapi/new"_s, QString()}));
 }
 
 }  // namespace

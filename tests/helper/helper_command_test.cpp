@@ -1,4 +1,5 @@
-// The real tarn-api program, offline: dispatch, exit statuses, output path and reference image rules.
+// The real tarn-api program, offline: dispatch, exit statuses, output path and reference image
+// rules.
 #include "helper_run.h"
 #include "service_origin.h"
 #include "support/file_builders.h"
@@ -6,10 +7,10 @@
 #include "support/temp_home.h"
 #include "tarn_texts.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <iostream>
 
 namespace TarnAPI {
@@ -20,7 +21,9 @@ using testing::helperEnvironment;
 using testing::tarnApi;
 using vantor::test::TempHome;
 
-QString errorLine(const QString& message) { return texts::errorPrefix + message + u'\n'; }
+QString errorLine(const QString& message) {
+    return texts::errorPrefix + message + u'\n';
+}
 
 TEST(HelperCommands, DispatchOutputsAndExitStatuses) {
     TempHome home;
@@ -28,28 +31,52 @@ TEST(HelperCommands, DispatchOutputsAndExitStatuses) {
     struct Row {
         const char* name;
         QStringList arguments;
-        QString key;           // TARN_API_KEY
+        QString key;  // TARN_API_KEY
         bool keyFileExists;
         int exitCode;
         QString out;
         QString err;
     };
     const QString ready = texts::keyReady + u'\n';
-    const QString usage = errorLine(u"用量查詢已移至 "_s + vantor::serviceOrigin() +
-                                    u"/mireloapi/me ，請在瀏覽器以學校 M365 登入。舊 /me/usage 已不適用；本次未連網、未傳送 Key。"_s);
+    const QString usage = errorLine(
+        u"用量查詢已移至 "_s + vantor::serviceOrigin() +
+        u"/mireloapi/me ，請在瀏覽器以學校 M365 登入。舊 /me/usage 已不適用；本次未連網、未傳送 Key。"_s);
     const QList<Row> rows{
         {"no arguments", {}, {}, false, 0, texts::help + u'\n', {}},
-        {"help ignores further arguments", {u"help"_s, u"x"_s}, {}, false, 0, texts::help + u'\n', {}},
+        {"help ignores further arguments",
+         {u"help"_s, u"x"_s},
+         {},
+         false,
+         0,
+         texts::help + u'\n',
+         {}},
         {"--help", {u"--help"_s}, {}, false, 0, texts::help + u'\n', {}},
         {"-h", {u"-h"_s}, {}, false, 0, texts::help + u'\n', {}},
-        {"capitalised command", {u"Check"_s}, u"k"_s, false, 1, {}, errorLine(texts::unknownCommand)},
+        {"capitalised command",
+         {u"Check"_s},
+         u"k"_s,
+         false,
+         1,
+         {},
+         errorLine(texts::unknownCommand)},
         {"check with environment key", {u"check"_s}, u"k"_s, false, 0, ready, {}},
         {"check with file key", {u"check"_s}, {}, true, 0, ready, {}},
         {"check without key", {u"check"_s}, {}, false, 1, {}, errorLine(texts::keyMissing)},
-        {"check with malformed key", {u"check"_s}, u"k k"_s, true, 1, {}, errorLine(texts::keyMalformed)},
+        {"check with malformed key",
+         {u"check"_s},
+         u"k k"_s,
+         true,
+         1,
+         {},
+         errorLine(texts::keyMalformed)},
         {"usage fails even with a key", {u"usage"_s}, u"k"_s, true, 1, {}, usage},
         {"models without key", {u"models"_s}, {}, false, 1, {}, errorLine(texts::keyMissing)},
-        {"generate with bad options", {u"generate"_s, u"--prompt"_s}, u"k"_s, false, 1, {},
+        {"generate with bad options",
+         {u"generate"_s, u"--prompt"_s},
+         u"k"_s,
+         false,
+         1,
+         {},
          errorLine(texts::badArguments)},
     };
     for (const Row& row : rows) {
@@ -96,7 +123,8 @@ TEST(HelperCommands, OutputPathAndReferenceImageRules) {
         return QStringList{u"generate"_s, u"--prompt"_s, u"p"_s, u"--out"_s, target};
     };
     const auto edit = [&](const QString& image, const QString& target) {
-        return QStringList{u"edit"_s, u"--prompt"_s, u"p"_s, u"--image"_s, image, u"--out"_s, target};
+        return QStringList{u"edit"_s, u"--prompt"_s, u"p"_s, u"--image"_s,
+                           image,     u"--out"_s,    target};
     };
     const QList<Row> rows{
         {"missing --out", {u"generate"_s, u"--prompt"_s, u"p"_s}, texts::outInvalid},
@@ -106,8 +134,11 @@ TEST(HelperCommands, OutputPathAndReferenceImageRules) {
         {"missing folder", generate(home / u"nowhere/new.png"_s), texts::outFolderMissing},
         {"parent is a file", generate(existing + u"/new.png"_s), texts::outFolderMissing},
         {"prompt checked first", {u"generate"_s, u"--out"_s, u"new.png"_s}, texts::promptMissing},
-        {"generate with --image", generate(out) + QStringList{u"--image"_s, png}, texts::imageNeedsEdit},
-        {"edit without --image", {u"edit"_s, u"--prompt"_s, u"p"_s, u"--out"_s, out}, texts::editImageInvalid},
+        {"generate with --image", generate(out) + QStringList{u"--image"_s, png},
+         texts::imageNeedsEdit},
+        {"edit without --image",
+         {u"edit"_s, u"--prompt"_s, u"p"_s, u"--out"_s, out},
+         texts::editImageInvalid},
         {"edit with relative image", edit(u"ref.PNG"_s, out), texts::editImageInvalid},
         {"edit image equals missing out", edit(out, out), texts::editImageInvalid},
         {"edit image equals existing out", edit(existing, existing), texts::outInvalid},
@@ -149,19 +180,26 @@ TEST(HelperSelfTest, PassesOfflineWithoutKeyAndLeavesNoProbeFile) {
         EXPECT_EQ(result.outText(), pass);
         EXPECT_EQ(result.errText(), QString());
     }
-    EXPECT_TRUE(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(QDir(temporary.path())
+                    .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+                    .isEmpty());
 
     // Without any network: in a fresh network namespace, where the machine allows one.
-    const auto isolated = vantor::test::runProgram(
-        u"unshare"_s, {u"--user"_s, u"--map-root-user"_s, u"--net"_s, QStringLiteral(TARN_API_PROGRAM), u"self-test"_s},
-        environment);
+    const auto isolated =
+        vantor::test::runProgram(u"unshare"_s,
+                                 {u"--user"_s, u"--map-root-user"_s, u"--net"_s,
+                                  QStringLiteral(TARN_API_PROGRAM), u"self-test"_s},
+                                 environment);
     if (isolated.err.startsWith("unshare:")) {
-        std::cerr << "no network namespace here; skipped the isolated run: " << isolated.err.toStdString();
+        std::cerr << "no network namespace here; skipped the isolated run: "
+                  << isolated.err.toStdString();
     } else {
         EXPECT_EQ(isolated.exitCode, 0);
         EXPECT_EQ(isolated.outText(), pass);
     }
-    EXPECT_TRUE(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(QDir(temporary.path())
+                    .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+                    .isEmpty());
 }
 
 // TMPDIR naming a file: the probe cannot be created there, and nothing is left anywhere.
@@ -175,7 +213,8 @@ TEST(HelperSelfTest, FailingWriteLeavesNoProbeFile) {
     environment.insert(u"TMPDIR"_s, notAFolder);
     const auto result = tarnApi({u"self-test"_s}, environment);
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_TRUE(result.errText().startsWith(texts::errorPrefix + notAFolder + u"/TarnHelperTest-"_s))
+    EXPECT_TRUE(
+        result.errText().startsWith(texts::errorPrefix + notAFolder + u"/TarnHelperTest-"_s))
         << result.errText().toStdString();
     EXPECT_EQ(result.outText(), QString());
     EXPECT_EQ(vantor::test::entries(temporary.path()), QStringList{u"file"_s});

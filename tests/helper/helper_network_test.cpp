@@ -7,12 +7,12 @@
 #include "support/temp_home.h"
 #include "tarn_texts.h"
 
+#include <gtest/gtest.h>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QThread>
-#include <gtest/gtest.h>
 
 namespace TarnAPI {
 namespace {
@@ -28,14 +28,17 @@ using vantor::test::TempHome;
 const QString kKey = u"sk-test-KEY-1234"_s;
 const QByteArray kBearer = "Bearer sk-test-KEY-1234";
 
-QString errorLine(const QString& message) { return texts::errorPrefix + message + u'\n'; }
+QString errorLine(const QString& message) {
+    return texts::errorPrefix + message + u'\n';
+}
 
 CannedResponse json(const QByteArray& body, int status = 200) {
     return {status, {{"Content-Type", "application/json"}}, body, -1, true};
 }
 
 // What every API request must carry, and what it must not.
-void expectApiRequest(const RecordedRequest& request, const QByteArray& method, const QByteArray& path) {
+void expectApiRequest(const RecordedRequest& request, const QByteArray& method,
+                      const QByteArray& path) {
     EXPECT_EQ(request.method, method);
     EXPECT_EQ(request.target, "/tarnllmapi/v1" + path);
     EXPECT_EQ(request.header("authorization"), kBearer);
@@ -55,8 +58,11 @@ TEST(HelperModels, ListsIdsAndFailsOnOtherStatuses) {
     };
     const QList<Row> rows{
         {"ids in order, element without id skipped",
-         json(R"({"data":[{"object":"model"},{"id":"gpt-image-1"},{"id":7},{"id":"chatgpt-image-latest"}]})"), 0,
-         u"gpt-image-1\nchatgpt-image-latest\n"_s, {}},
+         json(
+             R"({"data":[{"object":"model"},{"id":"gpt-image-1"},{"id":7},{"id":"chatgpt-image-latest"}]})"),
+         0,
+         u"gpt-image-1\nchatgpt-image-latest\n"_s,
+         {}},
         {"data with a non-object prints nothing", json(R"({"data":[{"id":"a"},3]})"), 0, {}, {}},
         {"top level array prints nothing", json(R"([{"id":"a"}])"), 0, {}, {}},
         {"401", json(R"({"error":"bad key"})", 401), 1, {}, errorLine(apiFailure(401))},
@@ -89,7 +95,9 @@ TEST(HelperModels, RedirectIsTheFinalAnswerAndNoSecondRequestIsSent) {
             return CannedResponse{status,
                                   {{"Location", server.url(u"/elsewhere/models"_s).toUtf8()},
                                    {"Set-Cookie", "session=1; Path=/"}},
-                                  {}, -1, true};
+                                  {},
+                                  -1,
+                                  true};
         });
         const auto result = tarnApi({u"models"_s}, helperEnvironment(home.path(), kKey));
         EXPECT_EQ(result.exitCode, 1);
@@ -104,7 +112,8 @@ TEST(HelperModels, RedirectIsTheFinalAnswerAndNoSecondRequestIsSent) {
 TEST(HelperModels, KeyFileIsUsedWithoutEnvironmentKey) {
     HttpsTestServer server;
     TempHome home;
-    vantor::test::writeFile(home / u".vantor/profiles/tarn/auth.json"_s, R"({"OPENAI_API_KEY":"sk-test-KEY-1234"})");
+    vantor::test::writeFile(home / u".vantor/profiles/tarn/auth.json"_s,
+                            R"({"OPENAI_API_KEY":"sk-test-KEY-1234"})");
     server.respond([](const RecordedRequest&) { return json(R"({"data":[]})"); });
     const auto result = tarnApi({u"models"_s}, helperEnvironment(home.path()));
     EXPECT_EQ(result.exitCode, 0);
@@ -115,10 +124,11 @@ TEST(HelperModels, KeyFileIsUsedWithoutEnvironmentKey) {
 TEST(HelperImages, GenerateWritesTheBase64Image) {
     HttpsTestServer server;
     TempHome home;
-    server.respond([](const RecordedRequest&) { return json(R"({"data":[{"b64_json":"iVBORw0KGgo="}]})"); });
+    server.respond(
+        [](const RecordedRequest&) { return json(R"({"data":[{"b64_json":"iVBORw0KGgo="}]})"); });
     const QString out = home / u"made.png"_s;
-    const auto result = tarnApi({u"generate"_s, u"--prompt"_s, u" 一隻貓 "_s, u"--out"_s, out, u"--quality"_s,
-                                 u"high"_s, u"--size"_s, u"512x512"_s},
+    const auto result = tarnApi({u"generate"_s, u"--prompt"_s, u" 一隻貓 "_s, u"--out"_s, out,
+                                 u"--quality"_s, u"high"_s, u"--size"_s, u"512x512"_s},
                                 helperEnvironment(home.path(), kKey));
     EXPECT_EQ(result.errText(), QString());
     EXPECT_EQ(result.exitCode, 0);
@@ -131,8 +141,11 @@ TEST(HelperImages, GenerateWritesTheBase64Image) {
     expectApiRequest(request, "POST", "/images/generations");
     EXPECT_EQ(request.header("content-type"), "application/json");
     EXPECT_EQ(QJsonDocument::fromJson(request.body).object(),
-              (QJsonObject{{u"model"_s, u"chatgpt-image-latest"_s}, {u"prompt"_s, u" 一隻貓 "_s},
-                           {u"size"_s, u"512x512"_s}, {u"quality"_s, u"high"_s}, {u"n"_s, 1}}));
+              (QJsonObject{{u"model"_s, u"chatgpt-image-latest"_s},
+                           {u"prompt"_s, u" 一隻貓 "_s},
+                           {u"size"_s, u"512x512"_s},
+                           {u"quality"_s, u"high"_s},
+                           {u"n"_s, 1}}));
     EXPECT_FALSE(request.body.contains(" \n"));  // compact JSON
 }
 
@@ -147,11 +160,13 @@ TEST(HelperImages, EditSendsMultipartAndDownloadsWithoutTheKey) {
         if (request.target == "/files/result.png") {
             return CannedResponse{200, {{"Content-Type", "image/png"}}, downloaded, -1, true};
         }
-        return json(R"({"data":[{"b64_json":"","url":")" + server.url(u"/files/result.png"_s).toUtf8() + R"("}]})");
+        return json(R"({"data":[{"b64_json":"","url":")" +
+                    server.url(u"/files/result.png"_s).toUtf8() + R"("}]})");
     });
     const QString out = home / u"edited.png"_s;
-    const auto result = tarnApi({u"edit"_s, u"--image"_s, image, u"--prompt"_s, u"add a hat"_s, u"--out"_s, out},
-                                helperEnvironment(home.path(), kKey));
+    const auto result =
+        tarnApi({u"edit"_s, u"--image"_s, image, u"--prompt"_s, u"add a hat"_s, u"--out"_s, out},
+                helperEnvironment(home.path(), kKey));
     EXPECT_EQ(result.errText(), QString());
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(vantor::test::readBytes(out), downloaded);
@@ -163,15 +178,19 @@ TEST(HelperImages, EditSendsMultipartAndDownloadsWithoutTheKey) {
     const QByteArray type = api.header("content-type");
     ASSERT_TRUE(type.startsWith("multipart/form-data; boundary=Tarn-"));
     const QByteArray boundary = type.mid(type.indexOf('=') + 1);
-    EXPECT_TRUE(QRegularExpression(u"^Tarn-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"_s)
-                    .match(QString::fromLatin1(boundary))
-                    .hasMatch());
+    EXPECT_TRUE(
+        QRegularExpression(u"^Tarn-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"_s)
+            .match(QString::fromLatin1(boundary))
+            .hasMatch());
     QByteArray expected;
-    for (const auto& [name, value] : QList<QPair<QByteArray, QByteArray>>{
-             {"model", "chatgpt-image-latest"}, {"n", "1"}, {"prompt", "add a hat"}, {"quality", "low"},
-             {"size", "1024x1024"}}) {
-        expected += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value +
-                    "\r\n";
+    for (const auto& [name, value] :
+         QList<QPair<QByteArray, QByteArray>>{{"model", "chatgpt-image-latest"},
+                                              {"n", "1"},
+                                              {"prompt", "add a hat"},
+                                              {"quality", "low"},
+                                              {"size", "1024x1024"}}) {
+        expected += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + name +
+                    "\"\r\n\r\n" + value + "\r\n";
     }
     expected += "--" + boundary +
                 "\r\nContent-Disposition: form-data; name=\"image\"; filename=\"input.jpg\"\r\n"
@@ -195,20 +214,43 @@ TEST(HelperImages, OversizeAnswersAndDownloadsAreCutOff) {
         const char* name;
         CannedResponse api;
         CannedResponse download;
-        QString message;   // empty: succeeds
-        qint64 written;    // size of the output file on success
+        QString message;  // empty: succeeds
+        qint64 written;   // size of the output file on success
     };
-    const CannedResponse viaUrl = json(R"({"data":[{"url":")" + server.url(u"/dl"_s).toUtf8() + R"("}]})");
+    const CannedResponse viaUrl =
+        json(R"({"data":[{"url":")" + server.url(u"/dl"_s).toUtf8() + R"("}]})");
     const QList<Row> rows{
-        {"API answer over 150,000,000 bytes", {200, {}, {}, 150'000'001, false}, {}, texts::answerTooLarge, 0},
-        {"API answer declaring more than 150,000,000 bytes", {200, {}, {}, 150'000'001, true}, {},
-         texts::answerTooLarge, 0},
-        {"download of 100,000,001 bytes", viaUrl, {200, {}, {}, 100'000'001, false}, texts::downloadFailed, 0},
-        {"download declaring 100,000,001 bytes", viaUrl, {200, {}, {}, 100'000'001, true}, texts::downloadFailed, 0},
-        {"download of 100,000,000 bytes", viaUrl, {200, {}, {}, 100'000'000, false}, {}, 100'000'000},
+        {"API answer over 150,000,000 bytes",
+         {200, {}, {}, 150'000'001, false},
+         {},
+         texts::answerTooLarge,
+         0},
+        {"API answer declaring more than 150,000,000 bytes",
+         {200, {}, {}, 150'000'001, true},
+         {},
+         texts::answerTooLarge,
+         0},
+        {"download of 100,000,001 bytes",
+         viaUrl,
+         {200, {}, {}, 100'000'001, false},
+         texts::downloadFailed,
+         0},
+        {"download declaring 100,000,001 bytes",
+         viaUrl,
+         {200, {}, {}, 100'000'001, true},
+         texts::downloadFailed,
+         0},
+        {"download of 100,000,000 bytes",
+         viaUrl,
+         {200, {}, {}, 100'000'000, false},
+         {},
+         100'000'000},
         {"empty download", viaUrl, {200, {}, {}, -1, true}, texts::downloadFailed, 0},
-        {"download redirected", viaUrl, {302, {{"Location", "https://127.0.0.1/x"}}, {}, -1, true},
-         texts::downloadFailed, 0},
+        {"download redirected",
+         viaUrl,
+         {302, {{"Location", "https://127.0.0.1/x"}}, {}, -1, true},
+         texts::downloadFailed,
+         0},
         {"download 404", viaUrl, {404, {}, "gone", -1, true}, texts::downloadFailed, 0},
     };
     for (const Row& row : rows) {
@@ -244,7 +286,8 @@ TEST(HelperImages, FileAppearingBeforeTheWriteIsKept) {
     const auto result = tarnApi({u"generate"_s, u"--prompt"_s, u"p"_s, u"--out"_s, out},
                                 helperEnvironment(home.path(), kKey));
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_TRUE(result.errText().startsWith(texts::errorPrefix + out + u": "_s)) << result.errText().toStdString();
+    EXPECT_TRUE(result.errText().startsWith(texts::errorPrefix + out + u": "_s))
+        << result.errText().toStdString();
     EXPECT_EQ(vantor::test::readBytes(out), "someone else's");
 }
 
@@ -252,8 +295,11 @@ TEST(HelperImages, FileAppearingBeforeTheWriteIsKept) {
 TEST(HelperHttp, EndlessBodyIsStoppedOnceOverTheLimit) {
     HttpsTestServer server;
     constexpr qint64 kEndless = 1'000'000'000;
-    server.respond([](const RecordedRequest&) { return CannedResponse{200, {}, {}, kEndless, false}; });
-    const HttpAnswer answer = exchange(session(QUrl(server.url(u"/stream"_s)), 30'000), std::nullopt, 200'000);
+    server.respond([](const RecordedRequest&) {
+        return CannedResponse{200, {}, {}, kEndless, false};
+    });
+    const HttpAnswer answer =
+        exchange(session(QUrl(server.url(u"/stream"_s)), 30'000), std::nullopt, 200'000);
     EXPECT_EQ(answer.status, 200);
     EXPECT_TRUE(answer.tooLarge);
     EXPECT_TRUE(answer.body.isEmpty());

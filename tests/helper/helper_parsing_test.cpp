@@ -8,8 +8,8 @@
 #include "tarn_error.h"
 #include "tarn_texts.h"
 
-#include <QJsonDocument>
 #include <gtest/gtest.h>
+#include <QJsonDocument>
 #include <optional>
 #include <variant>
 
@@ -38,12 +38,21 @@ TEST(OptionParser, ReadsPairsAndRefusesEveryBreach) {
     };
     const QList<Row> rows{
         {"empty list", {}, Options{}},
-        {"all six", {u"--prompt"_s, u"p"_s, u"--out"_s, u"/o"_s, u"--image"_s, u"/i"_s, u"--model"_s, u"m"_s,
-                     u"--size"_s, u"s"_s, u"--quality"_s, u"q"_s},
-         Options{{u"--prompt"_s, u"p"_s}, {u"--out"_s, u"/o"_s}, {u"--image"_s, u"/i"_s}, {u"--model"_s, u"m"_s},
-                 {u"--size"_s, u"s"_s}, {u"--quality"_s, u"q"_s}}},
-        {"value starting with dashes", {u"--prompt"_s, u"--out"_s}, Options{{u"--prompt"_s, u"--out"_s}}},
-        {"value kept verbatim", {u"--prompt"_s, u"  a b \n"_s}, Options{{u"--prompt"_s, u"  a b \n"_s}}},
+        {"all six",
+         {u"--prompt"_s, u"p"_s, u"--out"_s, u"/o"_s, u"--image"_s, u"/i"_s, u"--model"_s, u"m"_s,
+          u"--size"_s, u"s"_s, u"--quality"_s, u"q"_s},
+         Options{{u"--prompt"_s, u"p"_s},
+                 {u"--out"_s, u"/o"_s},
+                 {u"--image"_s, u"/i"_s},
+                 {u"--model"_s, u"m"_s},
+                 {u"--size"_s, u"s"_s},
+                 {u"--quality"_s, u"q"_s}}},
+        {"value starting with dashes",
+         {u"--prompt"_s, u"--out"_s},
+         Options{{u"--prompt"_s, u"--out"_s}}},
+        {"value kept verbatim",
+         {u"--prompt"_s, u"  a b \n"_s},
+         Options{{u"--prompt"_s, u"  a b \n"_s}}},
         {"empty value", {u"--model"_s, u""_s}, Options{{u"--model"_s, u""_s}}},
         {"name without value", {u"--prompt"_s}, std::nullopt},
         {"odd count", {u"--prompt"_s, u"a"_s, u"--out"_s}, std::nullopt},
@@ -66,29 +75,37 @@ TEST(KeySource, EnvironmentFirstThenFileWithFormatRules) {
     const QString good = u"sk-tarn-0123"_s;
     struct Row {
         const char* name;
-        std::optional<QString> environmentKey;  // TARN_API_KEY when set
-        std::optional<QByteArray> file;         // auth.json content when present
-        std::variant<QString, QString> outcome; // index 0: the key; index 1: the failure message
+        std::optional<QString> environmentKey;   // TARN_API_KEY when set
+        std::optional<QByteArray> file;          // auth.json content when present
+        std::variant<QString, QString> outcome;  // index 0: the key; index 1: the failure message
     };
-    const auto key_ = [](const QString& k) { return std::variant<QString, QString>(std::in_place_index<0>, k); };
-    const auto fails = [](const QString& m) { return std::variant<QString, QString>(std::in_place_index<1>, m); };
+    const auto key_ = [](const QString& k) {
+        return std::variant<QString, QString>(std::in_place_index<0>, k);
+    };
+    const auto fails = [](const QString& m) {
+        return std::variant<QString, QString>(std::in_place_index<1>, m);
+    };
     const QByteArray goodFile = R"({"OPENAI_API_KEY":"sk-tarn-0123","other":1})";
     const QList<Row> rows{
         {"environment wins over the file", u"env-key"_s, goodFile, key_(u"env-key"_s)},
         {"empty environment value counts as absent", u""_s, goodFile, key_(good)},
-        {"environment key with trailing line break", u"env-key\n"_s, goodFile, fails(texts::keyMalformed)},
-        {"environment key with zero-width space", u"env\u200Bkey"_s, goodFile, fails(texts::keyMalformed)},
-        {"environment key with no-break space", u"env\u00A0key"_s, std::nullopt, fails(texts::keyMalformed)},
+        {"environment key with trailing line break", u"env-key\n"_s, goodFile,
+         fails(texts::keyMalformed)},
+        {"environment key with zero-width space", u"env\u200Bkey"_s, goodFile,
+         fails(texts::keyMalformed)},
+        {"environment key with no-break space", u"env\u00A0key"_s, std::nullopt,
+         fails(texts::keyMalformed)},
         {"environment key with tab", u"env\tkey"_s, std::nullopt, fails(texts::keyMalformed)},
-        {"environment key with next line", u"env\u0085key"_s, std::nullopt, fails(texts::keyMalformed)},
-        {"environment key with format character beyond the BMP", u"env"_s + QString::fromUcs4(U"\U000E0001") +
-                                                                      u"key"_s,
-         std::nullopt, fails(texts::keyMalformed)},
+        {"environment key with next line", u"env\u0085key"_s, std::nullopt,
+         fails(texts::keyMalformed)},
+        {"environment key with format character beyond the BMP",
+         u"env"_s + QString::fromUcs4(U"\U000E0001") + u"key"_s, std::nullopt,
+         fails(texts::keyMalformed)},
         {"non-ASCII letters are fine", u"鍵-ключ"_s, std::nullopt, key_(u"鍵-ключ"_s)},
         {"no environment, no file", std::nullopt, std::nullopt, fails(texts::keyMissing)},
         {"file key", std::nullopt, goodFile, key_(good)},
-        {"file key untrimmed with trailing line break", std::nullopt, R"({"OPENAI_API_KEY":"abc\n"})",
-         fails(texts::keyMalformed)},
+        {"file key untrimmed with trailing line break", std::nullopt,
+         R"({"OPENAI_API_KEY":"abc\n"})", fails(texts::keyMalformed)},
         {"file key empty", std::nullopt, R"({"OPENAI_API_KEY":""})", fails(texts::keyMalformed)},
         {"file without the member", std::nullopt, R"({"key":"abc"})", fails(texts::keyMissing)},
         {"member not a string", std::nullopt, R"({"OPENAI_API_KEY":12})", fails(texts::keyMissing)},
@@ -116,7 +133,8 @@ TEST(KeySource, EnvironmentFirstThenFileWithFormatRules) {
 TEST(KeySource, FileThatIsNotJsonGivesTheReadersFailure) {
     TempHome home;
     vantor::test::writeFile(home / u".vantor/profiles/tarn/auth.json"_s, "OPENAI_API_KEY=abc");
-    const std::optional<QString> failure = failureOf([&] { key(QProcessEnvironment(), home.path()); });
+    const std::optional<QString> failure =
+        failureOf([&] { key(QProcessEnvironment(), home.path()); });
     ASSERT_TRUE(failure.has_value());
     EXPECT_NE(*failure, texts::keyMissing);
     EXPECT_NE(*failure, texts::keyMalformed);
@@ -125,10 +143,13 @@ TEST(KeySource, FileThatIsNotJsonGivesTheReadersFailure) {
 
 TEST(Payload, DefaultsRequiredPromptAndQuality) {
     const QJsonObject defaults = payload({{u"--prompt"_s, u"  a cat \n"_s}});
-    EXPECT_EQ(QJsonDocument(defaults).toJson(QJsonDocument::Compact),
-              R"({"model":"chatgpt-image-latest","n":1,"prompt":"  a cat \n","quality":"low","size":"1024x1024"})");
+    EXPECT_EQ(
+        QJsonDocument(defaults).toJson(QJsonDocument::Compact),
+        R"({"model":"chatgpt-image-latest","n":1,"prompt":"  a cat \n","quality":"low","size":"1024x1024"})");
 
-    const QJsonObject chosen = payload({{u"--prompt"_s, u"p"_s}, {u"--model"_s, u""_s}, {u"--size"_s, u"2x2"_s},
+    const QJsonObject chosen = payload({{u"--prompt"_s, u"p"_s},
+                                        {u"--model"_s, u""_s},
+                                        {u"--size"_s, u"2x2"_s},
                                         {u"--quality"_s, u"auto"_s}});
     EXPECT_EQ(chosen.value(u"model"_s), u""_s);
     EXPECT_EQ(chosen.value(u"size"_s), u"2x2"_s);
@@ -142,9 +163,15 @@ TEST(Payload, DefaultsRequiredPromptAndQuality) {
     const QList<Row> rows{
         {"no prompt", {}, texts::promptMissing},
         {"empty prompt", {{u"--prompt"_s, u""_s}}, texts::promptMissing},
-        {"spaces and line breaks only", {{u"--prompt"_s, u" \t\r\n\u3000\u2028"_s}}, texts::promptMissing},
-        {"quality in upper case", {{u"--prompt"_s, u"p"_s}, {u"--quality"_s, u"LOW"_s}}, texts::qualityMalformed},
-        {"quality unknown", {{u"--prompt"_s, u"p"_s}, {u"--quality"_s, u"best"_s}}, texts::qualityMalformed},
+        {"spaces and line breaks only",
+         {{u"--prompt"_s, u" \t\r\n\u3000\u2028"_s}},
+         texts::promptMissing},
+        {"quality in upper case",
+         {{u"--prompt"_s, u"p"_s}, {u"--quality"_s, u"LOW"_s}},
+         texts::qualityMalformed},
+        {"quality unknown",
+         {{u"--prompt"_s, u"p"_s}, {u"--quality"_s, u"best"_s}},
+         texts::qualityMalformed},
         {"prompt checked before quality", {{u"--quality"_s, u"x"_s}}, texts::promptMissing},
     };
     for (const Row& row : rows) {
@@ -156,33 +183,35 @@ TEST(Payload, DefaultsRequiredPromptAndQuality) {
 TEST(Multipart, BodyMatchesByteForByte) {
     const QJsonObject fields = payload({{u"--prompt"_s, u"貓 \"quoted\""_s}});
     const QByteArray image("\x89PNG\r\n\0\xff", 8);
-    const QByteArray expected = QByteArray(
-                                    "--B\r\n"
-                                    "Content-Disposition: form-data; name=\"model\"\r\n\r\n"
-                                    "chatgpt-image-latest\r\n"
-                                    "--B\r\n"
-                                    "Content-Disposition: form-data; name=\"n\"\r\n\r\n"
-                                    "1\r\n"
-                                    "--B\r\n"
-                                    "Content-Disposition: form-data; name=\"prompt\"\r\n\r\n") +
-                                u"貓 \"quoted\""_s.toUtf8() +
-                                QByteArray(
-                                    "\r\n"
-                                    "--B\r\n"
-                                    "Content-Disposition: form-data; name=\"quality\"\r\n\r\n"
-                                    "low\r\n"
-                                    "--B\r\n"
-                                    "Content-Disposition: form-data; name=\"size\"\r\n\r\n"
-                                    "1024x1024\r\n"
-                                    "--B\r\n"
-                                    "Content-Disposition: form-data; name=\"image\"; filename=\"input.png\"\r\n"
-                                    "Content-Type: image/png\r\n\r\n") +
-                                image + "\r\n--B--\r\n";
+    const QByteArray expected =
+        QByteArray(
+            "--B\r\n"
+            "Content-Disposition: form-data; name=\"model\"\r\n\r\n"
+            "chatgpt-image-latest\r\n"
+            "--B\r\n"
+            "Content-Disposition: form-data; name=\"n\"\r\n\r\n"
+            "1\r\n"
+            "--B\r\n"
+            "Content-Disposition: form-data; name=\"prompt\"\r\n\r\n") +
+        u"貓 \"quoted\""_s.toUtf8() +
+        QByteArray(
+            "\r\n"
+            "--B\r\n"
+            "Content-Disposition: form-data; name=\"quality\"\r\n\r\n"
+            "low\r\n"
+            "--B\r\n"
+            "Content-Disposition: form-data; name=\"size\"\r\n\r\n"
+            "1024x1024\r\n"
+            "--B\r\n"
+            "Content-Disposition: form-data; name=\"image\"; filename=\"input.png\"\r\n"
+            "Content-Type: image/png\r\n\r\n") +
+        image + "\r\n--B--\r\n";
     EXPECT_EQ(multipart(fields, image, u"input.png"_s, u"image/png"_s, u"B"_s), expected);
 }
 
 TEST(ImageResult, TakesBase64ThenHttpsAddressFromTheFirstElement) {
-    const ImageResult inlined = imageResult(R"({"data":[{"b64_json":"dGVzdA=="},{"b64_json":"eA=="}]})");
+    const ImageResult inlined =
+        imageResult(R"({"data":[{"b64_json":"dGVzdA=="},{"b64_json":"eA=="}]})");
     EXPECT_EQ(inlined.kind, ImageResult::Kind::bytes);
     EXPECT_EQ(inlined.bytes, "test");
 
@@ -192,8 +221,9 @@ TEST(ImageResult, TakesBase64ThenHttpsAddressFromTheFirstElement) {
     EXPECT_EQ(address.url.toString(), u"https://cdn.example/a/b.png?sig=1"_s);
 
     // An undecodable b64_json falls through to the address.
-    EXPECT_EQ(imageResult(R"({"data":[{"b64_json":"dGVz\ndA==","url":"https://cdn.example/x"}]})").kind,
-              ImageResult::Kind::url);
+    EXPECT_EQ(
+        imageResult(R"({"data":[{"b64_json":"dGVz\ndA==","url":"https://cdn.example/x"}]})").kind,
+        ImageResult::Kind::url);
 
     struct Row {
         const char* name;
@@ -206,11 +236,15 @@ TEST(ImageResult, TakesBase64ThenHttpsAddressFromTheFirstElement) {
         {"data not an array", R"({"data":{"b64_json":"dGVzdA=="}})", texts::answerLacksData},
         {"element not an object", R"({"data":["dGVzdA=="]})", texts::answerLacksData},
         {"top level array", R"([{"b64_json":"dGVzdA=="}])", texts::answerLacksData},
-        {"only an http address", R"({"data":[{"url":"http://cdn.example/x.png"}]})", texts::answerLacksImage},
-        {"scheme in upper case", R"({"data":[{"url":"HTTPS://cdn.example/x.png"}]})", texts::answerLacksImage},
-        {"address with a user", R"({"data":[{"url":"https://u:p@cdn.example/x.png"}]})", texts::answerLacksImage},
+        {"only an http address", R"({"data":[{"url":"http://cdn.example/x.png"}]})",
+         texts::answerLacksImage},
+        {"scheme in upper case", R"({"data":[{"url":"HTTPS://cdn.example/x.png"}]})",
+         texts::answerLacksImage},
+        {"address with a user", R"({"data":[{"url":"https://u:p@cdn.example/x.png"}]})",
+         texts::answerLacksImage},
         {"address without host", R"({"data":[{"url":"https:///x.png"}]})", texts::answerLacksImage},
-        {"base64 with a line break", R"({"data":[{"b64_json":"dGVz\ndA=="}]})", texts::answerLacksImage},
+        {"base64 with a line break", R"({"data":[{"b64_json":"dGVz\ndA=="}]})",
+         texts::answerLacksImage},
         {"base64 without padding", R"({"data":[{"b64_json":"dGVzdA"}]})", texts::answerLacksImage},
         {"base64 url alphabet", R"({"data":[{"b64_json":"-_-_"}]})", texts::answerLacksImage},
         {"base64 of nothing", R"({"data":[{"b64_json":""}]})", texts::answerLacksImage},

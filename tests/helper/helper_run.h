@@ -14,7 +14,8 @@ inline QProcessEnvironment helperEnvironment(const QString& home, const QString&
     environment.insert(QStringLiteral("HOME"), home);
     environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
     if (qEnvironmentVariableIsSet("VANTOR_TEST_CA_FILE")) {
-        environment.insert(QStringLiteral("VANTOR_TEST_CA_FILE"), qEnvironmentVariable("VANTOR_TEST_CA_FILE"));
+        environment.insert(QStringLiteral("VANTOR_TEST_CA_FILE"),
+                           qEnvironmentVariable("VANTOR_TEST_CA_FILE"));
     }
     if (!key.isEmpty()) {
         environment.insert(QStringLiteral("TARN_API_KEY"), key);
@@ -23,7 +24,8 @@ inline QProcessEnvironment helperEnvironment(const QString& home, const QString&
 }
 
 /// Runs the built tarn-api.
-inline vantor::test::ProgramResult tarnApi(const QStringList& arguments, const QProcessEnvironment& environment) {
+inline vantor::test::ProgramResult tarnApi(const QStringList& arguments,
+                                           const QProcessEnvironment& environment) {
     return vantor::test::runProgram(QStringLiteral(TARN_API_PROGRAM), arguments, environment);
 }
 

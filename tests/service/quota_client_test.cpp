@@ -1,6 +1,6 @@
+#include "service/quota_client.h"
 #include "engine/switcher_failure.h"
 #include "service/https_exchange.h"
-#include "service/quota_client.h"
 #include "service/service_texts.h"
 #include "service/tarn_service_settings.h"
 #include "service_origin.h"
@@ -8,8 +8,8 @@
 #include "support/https_test_server.h"
 #include "support/temp_home.h"
 
-#include <QThread>
 #include <gtest/gtest.h>
+#include <QThread>
 #include <optional>
 
 namespace vantor {
@@ -47,8 +47,10 @@ TEST(QuotaResponse, StatusDecidesFirst) {
         {308, texts::quotaRedirected},
         {401, texts::quotaKeyRejected},
         {403, texts::quotaForbidden},
-        {404, u"額度 API 已不存在或已搬移（HTTP 404）。請使用官方用量頁，或依官方說明更新查詢設定；重新安裝 Skill 無法修復此問題。"_s},
-        {410, u"額度 API 已不存在或已搬移（HTTP 410）。請使用官方用量頁，或依官方說明更新查詢設定；重新安裝 Skill 無法修復此問題。"_s},
+        {404,
+         u"額度 API 已不存在或已搬移（HTTP 404）。請使用官方用量頁，或依官方說明更新查詢設定；重新安裝 Skill 無法修復此問題。"_s},
+        {410,
+         u"額度 API 已不存在或已搬移（HTTP 410）。請使用官方用量頁，或依官方說明更新查詢設定；重新安裝 Skill 無法修復此問題。"_s},
         {429, texts::quotaThrottled},
         {500, u"額度服務暫時異常或維護中（HTTP 500），請稍後再試；這不代表 Key 失效。"_s},
         {599, u"額度服務暫時異常或維護中（HTTP 599），請稍後再試；這不代表 Key 失效。"_s},
@@ -62,15 +64,20 @@ TEST(QuotaResponse, StatusDecidesFirst) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.status);
         // A valid body does not matter, and a huge one is not looked at.
-        EXPECT_EQ(failureOf([&] { QuotaClient::validatedResponse(row.status, kUsage, u"application/json"_s); }),
+        EXPECT_EQ(failureOf([&] {
+                      QuotaClient::validatedResponse(row.status, kUsage, u"application/json"_s);
+                  }),
                   row.message);
-        EXPECT_EQ(failureOf([&] { QuotaClient::validatedResponse(row.status, QByteArray(2'000'000, ' '), {}); }),
+        EXPECT_EQ(failureOf([&] {
+                      QuotaClient::validatedResponse(row.status, QByteArray(2'000'000, ' '), {});
+                  }),
                   row.message);
     }
 }
 
 TEST(QuotaResponse, SizeTypeAndFormatOfAnOkAnswer) {
-    const TarnUsage usage = QuotaClient::validatedResponse(200, kUsage, u"application/json; charset=utf-8"_s);
+    const TarnUsage usage =
+        QuotaClient::validatedResponse(200, kUsage, u"application/json; charset=utf-8"_s);
     EXPECT_EQ(usage.local.total_tokens, 1200.0);
     EXPECT_EQ(usage.local.remaining_tokens, 8800.5);
     EXPECT_EQ(usage.local.quota_tokens, 10000.0);
@@ -94,10 +101,13 @@ TEST(QuotaResponse, SizeTypeAndFormatOfAnOkAnswer) {
     const QList<Row> rows{
         {"1,000,000 bytes", padded(1'000'000), u"application/json"_s, texts::quotaTooLarge},
         {"size before type", padded(1'000'000), u"text/html"_s, texts::quotaTooLarge},
-        {"web page in mixed case with charset", kUsage, u"Text/HTML; charset=UTF-8"_s, texts::quotaWebPage},
+        {"web page in mixed case with charset", kUsage, u"Text/HTML; charset=UTF-8"_s,
+         texts::quotaWebPage},
         {"lacks openai", R"({"local":{}})", std::nullopt, texts::quotaFormatChanged},
-        {"bucket not an object", R"({"local":{},"openai":[]})", std::nullopt, texts::quotaFormatChanged},
-        {"counter as text", R"({"local":{"cost_usd":"1.0"},"openai":{}})", std::nullopt, texts::quotaFormatChanged},
+        {"bucket not an object", R"({"local":{},"openai":[]})", std::nullopt,
+         texts::quotaFormatChanged},
+        {"counter as text", R"({"local":{"cost_usd":"1.0"},"openai":{}})", std::nullopt,
+         texts::quotaFormatChanged},
         {"counter as boolean", R"({"local":{},"openai":{"quota_usd":true}})", std::nullopt,
          texts::quotaFormatChanged},
         {"not JSON", "<html></html>", u"application/json"_s, texts::quotaFormatChanged},
@@ -105,7 +115,9 @@ TEST(QuotaResponse, SizeTypeAndFormatOfAnOkAnswer) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(failureOf([&] { QuotaClient::validatedResponse(200, row.body, row.contentType); }), row.message);
+        EXPECT_EQ(
+            failureOf([&] { QuotaClient::validatedResponse(200, row.body, row.contentType); }),
+            row.message);
     }
     // decode alone knows no size or type rule.
     EXPECT_EQ(QuotaClient::decode(padded(1'000'000)), TarnUsage{});
@@ -117,7 +129,9 @@ protected:
     void configure(const QString& endpoint) {
         TarnServiceSettings{TarnServiceSettings::defaultUsageWebsite(), endpoint}.save(home.path());
     }
-    void saveKey(const QByteArray& json) { test::writeFile(home / u".vantor/profiles/tarn/auth.json"_s, json); }
+    void saveKey(const QByteArray& json) {
+        test::writeFile(home / u".vantor/profiles/tarn/auth.json"_s, json);
+    }
     std::optional<QString> fetchFailure() {
         return failureOf([&] { QuotaClient::fetch(home.path()); });
     }
@@ -141,9 +155,10 @@ TEST_F(QuotaFetch, KeyFileProblems) {
     ASSERT_TRUE(missing.has_value());
     EXPECT_TRUE(missing->startsWith(keyFile + u": "_s)) << missing->toStdString();
 
-    for (const QByteArray& json : {QByteArray(R"({"OPENAI_API_KEY":"a b"})"), QByteArray(R"({"OPENAI_API_KEY":"ab\n"})"),
-                                   QByteArray(R"({"OPENAI_API_KEY":""})"), QByteArray(R"({"OPENAI_API_KEY":3})"),
-                                   QByteArray(R"({"key":"ab"})"), QByteArray(R"(["ab"])")}) {
+    for (const QByteArray& json :
+         {QByteArray(R"({"OPENAI_API_KEY":"a b"})"), QByteArray(R"({"OPENAI_API_KEY":"ab\n"})"),
+          QByteArray(R"({"OPENAI_API_KEY":""})"), QByteArray(R"({"OPENAI_API_KEY":3})"),
+          QByteArray(R"({"key":"ab"})"), QByteArray(R"(["ab"])")}) {
         SCOPED_TRACE(json.toStdString());
         saveKey(json);
         EXPECT_EQ(fetchFailure(), texts::quotaKeyMissing);
@@ -160,7 +175,8 @@ TEST_F(QuotaFetch, AcceptedAnswerAndTheRequestItCameFrom) {
     configure(server.url(u"/quota/me"_s));
     saveKey(R"({"OPENAI_API_KEY":"sk-quota-9"})");
     server.respond([](const RecordedRequest&) {
-        return CannedResponse{200, {{"Content-Type", "application/json"}, {"Set-Cookie", "a=b"}}, kUsage, -1, true};
+        return CannedResponse{
+            200, {{"Content-Type", "application/json"}, {"Set-Cookie", "a=b"}}, kUsage, -1, true};
     });
     const QDateTime before = QDateTime::currentDateTime();
     const QuotaSnapshot snapshot = QuotaClient::fetch(home.path());
@@ -190,12 +206,17 @@ TEST_F(QuotaFetch, FailingAnswers) {
         QString message;
     };
     const QList<Row> rows{
-        {"redirect", {302, {{"Location", server.url(u"/moved"_s).toUtf8()}}, {}, -1, true}, texts::quotaRedirected},
+        {"redirect",
+         {302, {{"Location", server.url(u"/moved"_s).toUtf8()}}, {}, -1, true},
+         texts::quotaRedirected},
         {"401", {401, {{"WWW-Authenticate", "Bearer"}}, "no", -1, true}, texts::quotaKeyRejected},
-        {"web page", {200, {{"Content-Type", "text/html; charset=utf-8"}}, kUsage, -1, true}, texts::quotaWebPage},
+        {"web page",
+         {200, {{"Content-Type", "text/html; charset=utf-8"}}, kUsage, -1, true},
+         texts::quotaWebPage},
         {"body of exactly 1,000,000 bytes", {200, {}, {}, 1'000'000, true}, texts::quotaTooLarge},
         {"endless body", {200, {}, {}, 1'000'000'000, false}, texts::quotaTooLarge},
-        {"503 with a long body", {503, {}, {}, 50'000'000, false},
+        {"503 with a long body",
+         {503, {}, {}, 50'000'000, false},
          u"額度服務暫時異常或維護中（HTTP 503），請稍後再試；這不代表 Key 失效。"_s},
     };
     for (const Row& row : rows) {

@@ -6,9 +6,9 @@
 #include "support/file_builders.h"
 #include "support/temp_home.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <functional>
-#include <gtest/gtest.h>
 #include <optional>
 
 namespace vantor {
@@ -29,8 +29,9 @@ std::optional<QString> failureOf(Action action) {
 
 // The origin as a user would type it, with the host spelled out.
 const QString kOrigin = serviceOrigin();
-const QString kHostPort = servicePort() == 443 ? serviceHostName() : serviceHostName() + u':' +
-                                                                         QString::number(servicePort());
+const QString kHostPort = servicePort() == 443
+                              ? serviceHostName()
+                              : serviceHostName() + u':' + QString::number(servicePort());
 
 TEST(ServiceSettings, AddressRule) {
     struct Row {
@@ -41,9 +42,9 @@ TEST(ServiceSettings, AddressRule) {
         {kOrigin + u"/"_s, true},
         {kOrigin + u"/mireloapi/me"_s, true},
         {kOrigin + u"/any/path/at/all.json"_s, true},
-        {kOrigin, false},                                   // no path
-        {u"http://"_s + kHostPort + u"/x"_s, false},         // not https
-        {u"HTTPS://"_s + kHostPort + u"/x"_s, false},        // scheme as written
+        {kOrigin, false},                              // no path
+        {u"http://"_s + kHostPort + u"/x"_s, false},   // not https
+        {u"HTTPS://"_s + kHostPort + u"/x"_s, false},  // scheme as written
         {u"https://other.example/x"_s, false},
         {u"https://sub."_s + kHostPort + u"/x"_s, false},
         {u"https://"_s + serviceHostName() + u".evil.example/x"_s, false},
@@ -72,10 +73,12 @@ TEST(ServiceSettings, AddressRule) {
     EXPECT_TRUE(TarnServiceSettings::validURL(u"https://"_s + serviceHostName() + u':' +
                                               QString::number(servicePort()) + u"/x"_s));
     if (servicePort() == 443) {
-        EXPECT_FALSE(TarnServiceSettings::validURL(u"https://"_s + serviceHostName() + u":444/x"_s));
+        EXPECT_FALSE(
+            TarnServiceSettings::validURL(u"https://"_s + serviceHostName() + u":444/x"_s));
     } else {
         EXPECT_FALSE(TarnServiceSettings::validURL(u"https://"_s + serviceHostName() + u"/x"_s));
-        EXPECT_FALSE(TarnServiceSettings::validURL(u"https://"_s + serviceHostName() + u":443/x"_s));
+        EXPECT_FALSE(
+            TarnServiceSettings::validURL(u"https://"_s + serviceHostName() + u":443/x"_s));
     }
 }
 
@@ -122,20 +125,25 @@ TEST(ServiceSettings, LoadFailuresLeaveTheFileAlone) {
         QByteArray content;
         std::optional<QString> message;  // nothing: the reader's own failure
     };
-    const QByteArray valid = (u"{\"quotaEndpoint\":\"\",\"usageWebsite\":\""_s + kOrigin + u"/me\"}"_s).toUtf8();
+    const QByteArray valid =
+        (u"{\"quotaEndpoint\":\"\",\"usageWebsite\":\""_s + kOrigin + u"/me\"}"_s).toUtf8();
     const QList<Row> rows{
-        {"only usageWebsite", (u"{\"usageWebsite\":\""_s + kOrigin + u"/me\"}"_s).toUtf8(), std::nullopt},
-        {"non-string member", (u"{\"quotaEndpoint\":1,\"usageWebsite\":\""_s + kOrigin + u"/me\"}"_s).toUtf8(),
+        {"only usageWebsite", (u"{\"usageWebsite\":\""_s + kOrigin + u"/me\"}"_s).toUtf8(),
+         std::nullopt},
+        {"non-string member",
+         (u"{\"quotaEndpoint\":1,\"usageWebsite\":\""_s + kOrigin + u"/me\"}"_s).toUtf8(),
          std::nullopt},
         {"not JSON", "usageWebsite=x", std::nullopt},
-        {"empty usage page", R"({"quotaEndpoint":"","usageWebsite":""})", texts::serviceAddressInvalid},
+        {"empty usage page", R"({"quotaEndpoint":"","usageWebsite":""})",
+         texts::serviceAddressInvalid},
         {"foreign usage page", R"({"quotaEndpoint":"","usageWebsite":"https://evil.example/me"})",
          texts::serviceAddressInvalid},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         test::writeFile(file, row.content);
-        const std::optional<QString> failure = failureOf([&] { TarnServiceSettings::load(home.path()); });
+        const std::optional<QString> failure =
+            failureOf([&] { TarnServiceSettings::load(home.path()); });
         ASSERT_TRUE(failure.has_value());
         if (row.message) {
             EXPECT_EQ(*failure, *row.message);
@@ -147,18 +155,20 @@ TEST(ServiceSettings, LoadFailuresLeaveTheFileAlone) {
     }
     // Extra members are ignored; an empty endpoint is valid.
     test::writeFile(file, valid.chopped(1) + ",\"extra\":[1]}");
-    EXPECT_EQ(TarnServiceSettings::load(home.path()), (TarnServiceSettings{kOrigin + u"/me"_s, QString()}));
+    EXPECT_EQ(TarnServiceSettings::load(home.path()),
+              (TarnServiceSettings{kOrigin + u"/me"_s, QString()}));
 }
 
 TEST(ServiceSettings, SaveWritesSortedOwnerOnlyJsonThroughAGuardedOperation) {
     TempHome home;
     const TarnServiceSettings value{kOrigin + u"/mireloapi/me"_s, kOrigin + u"/quota/v1"_s};
     const QString message = value.save(home.path());
-    EXPECT_TRUE(message.startsWith(texts::serviceSettingsSaved + u"\n已驗證備份："_s)) << message.toStdString();
+    EXPECT_TRUE(message.startsWith(texts::serviceSettingsSaved + u"\n已驗證備份："_s))
+        << message.toStdString();
     const QString file = TarnServiceSettings::file(home.path());
     EXPECT_EQ(test::readBytes(file),
-              (u"{\n    \"quotaEndpoint\": \""_s + value.quotaEndpoint + u"\",\n    \"usageWebsite\": \""_s +
-               value.usageWebsite + u"\"\n}\n"_s)
+              (u"{\n    \"quotaEndpoint\": \""_s + value.quotaEndpoint +
+               u"\",\n    \"usageWebsite\": \""_s + value.usageWebsite + u"\"\n}\n"_s)
                   .toUtf8());
     EXPECT_EQ(test::modeOf(file), 0600u);
     EXPECT_EQ(TarnServiceSettings::load(home.path()), value);
@@ -186,8 +196,9 @@ TEST(ServiceSettings, SaveWithTheLockHeldChangesNothing) {
     first.save(home.path());
     const QByteArray before = test::readBytes(TarnServiceSettings::file(home.path()));
     test::makeFolder(home / u".vantor/gui.lock"_s);
-    const std::optional<QString> failure =
-        failureOf([&] { TarnServiceSettings{kOrigin + u"/second"_s, QString()}.save(home.path()); });
+    const std::optional<QString> failure = failureOf([&] {
+        TarnServiceSettings{kOrigin + u"/second"_s, QString()}.save(home.path());
+    });
     ASSERT_TRUE(failure.has_value());
     EXPECT_TRUE(failure->startsWith(u"另一項操作正在執行"_s));
     EXPECT_EQ(test::readBytes(TarnServiceSettings::file(home.path())), before);
@@ -198,8 +209,9 @@ TEST(ServiceSettings, LinkedDataHomeIsRefused) {
     test::makeFolder(home / u"elsewhere"_s);
     test::makeSymlink(home / u"elsewhere"_s, home / u".vantor"_s);
     const TarnServiceSettings value;
-    for (const auto& attempt : {std::function<void()>([&] { TarnServiceSettings::load(home.path()); }),
-                                std::function<void()>([&] { value.save(home.path()); })}) {
+    for (const auto& attempt :
+         {std::function<void()>([&] { TarnServiceSettings::load(home.path()); }),
+          std::function<void()>([&] { value.save(home.path()); })}) {
         const std::optional<QString> failure = failureOf(attempt);
         ASSERT_TRUE(failure.has_value());
         EXPECT_EQ(*failure, u"此操作不接受符號連結：.vantor"_s);

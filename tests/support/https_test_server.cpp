@@ -2,6 +2,7 @@
 
 #include "support/test_certificates.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QMutex>
 #include <QSemaphore>
@@ -12,7 +13,6 @@
 #include <QSslSocket>
 #include <QThread>
 #include <QUrl>
-#include <gtest/gtest.h>
 
 #include "service_origin.h"
 
@@ -23,11 +23,16 @@ constexpr qint64 kChunk = 256 * 1024;
 
 QByteArray reason(int status) {
     switch (status) {
-        case 200: return "OK";
-        case 302: return "Found";
-        case 401: return "Unauthorized";
-        case 404: return "Not Found";
-        default: return "Status";
+        case 200:
+            return "OK";
+        case 302:
+            return "Found";
+        case 401:
+            return "Unauthorized";
+        case 404:
+            return "Not Found";
+        default:
+            return "Status";
     }
 }
 
@@ -127,7 +132,8 @@ private:
         for (qsizetype i = 1; i < lines.size(); ++i) {
             const qsizetype colon = lines[i].indexOf(':');
             if (colon > 0) {
-                request.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
+                request.headers.insert(lines[i].left(colon).trimmed().toLower(),
+                                       lines[i].mid(colon + 1).trimmed());
             }
         }
         const qint64 length = request.header("content-length").toLongLong();
@@ -143,9 +149,12 @@ private:
             requests_.append(request);
             handler = handler_;
         }
-        const CannedResponse response = handler ? handler(request) : CannedResponse{404, {}, "no handler", -1, true};
-        const qint64 size = response.streamedSize >= 0 ? response.streamedSize : response.body.size();
-        QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reason(response.status) + "\r\n";
+        const CannedResponse response =
+            handler ? handler(request) : CannedResponse{404, {}, "no handler", -1, true};
+        const qint64 size =
+            response.streamedSize >= 0 ? response.streamedSize : response.body.size();
+        QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' +
+                          reason(response.status) + "\r\n";
         for (const auto& [name, value] : response.headers) {
             head += name + ": " + value + "\r\n";
         }
@@ -169,7 +178,8 @@ private:
         if (connection.remaining <= 0 || socket->state() != QAbstractSocket::ConnectedState) {
             return;
         }
-        while (connection.remaining > 0 && socket->bytesToWrite() + socket->encryptedBytesToWrite() < kChunk) {
+        while (connection.remaining > 0 &&
+               socket->bytesToWrite() + socket->encryptedBytesToWrite() < kChunk) {
             const qint64 n = std::min(kChunk, connection.remaining);
             socket->write(QByteArray(qsizetype(n), 'x'));
             connection.remaining -= n;
@@ -197,7 +207,8 @@ HttpsTestServer::HttpsTestServer() {
     const TestCertificates certificates = makeTestCertificates();
     authorityFile_ = dir_.filePath(QStringLiteral("authority.pem"));
     QFile file(authorityFile_);
-    if (!file.open(QIODevice::WriteOnly) || file.write(certificates.authority) != certificates.authority.size()) {
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(certificates.authority) != certificates.authority.size()) {
         ADD_FAILURE() << "cannot write the test authority";
     }
     file.close();
@@ -213,10 +224,20 @@ HttpsTestServer::~HttpsTestServer() {
     worker_.reset();
 }
 
-void HttpsTestServer::respond(Handler handler) { worker_->setHandler(std::move(handler)); }
-QList<RecordedRequest> HttpsTestServer::requests() const { return worker_->requests(); }
-qint64 HttpsTestServer::streamedBytes() const { return worker_->streamed(); }
-QString HttpsTestServer::url(const QString& path) const { return serviceOrigin() + path; }
-QString HttpsTestServer::authorityFile() const { return authorityFile_; }
+void HttpsTestServer::respond(Handler handler) {
+    worker_->setHandler(std::move(handler));
+}
+QList<RecordedRequest> HttpsTestServer::requests() const {
+    return worker_->requests();
+}
+qint64 HttpsTestServer::streamedBytes() const {
+    return worker_->streamed();
+}
+QString HttpsTestServer::url(const QString& path) const {
+    return serviceOrigin() + path;
+}
+QString HttpsTestServer::authorityFile() const {
+    return authorityFile_;
+}
 
 }  // namespace vantor::test

@@ -14,8 +14,8 @@ namespace vantor::test {
 /// One request as the server received it.
 struct RecordedRequest {
     QByteArray method;
-    QByteArray target;                    ///< path and query as sent
-    QMap<QByteArray, QByteArray> headers; ///< names in lower case
+    QByteArray target;                     ///< path and query as sent
+    QMap<QByteArray, QByteArray> headers;  ///< names in lower case
     QByteArray body;
 
     bool has(const QByteArray& name) const { return headers.contains(name.toLower()); }

@@ -18,8 +18,9 @@ struct ProgramResult {
 
 /// Runs `program` with `arguments` and `environment`, standard input from the null device (or
 /// `input`), and waits for it (at most five minutes).
-ProgramResult runProgram(const QString& program, const QStringList& arguments,
-                         const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
-                         const QByteArray& input = {});
+ProgramResult runProgram(
+    const QString& program, const QStringList& arguments,
+    const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
+    const QByteArray& input = {});
 
 }  // namespace vantor::test

@@ -1,6 +1,6 @@
 // The main function of test programs that need a Qt application object (network clients).
-#include <QCoreApplication>
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

@@ -1,10 +1,10 @@
 #include "support/test_certificates.h"
 
-#include <memory>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
+#include <memory>
 #include <stdexcept>
 
 namespace vantor::test {
@@ -35,7 +35,8 @@ void addExtension(X509* certificate, X509* issuer, int nid, const char* value) {
     X509_EXTENSION_free(extension);
 }
 
-Certificate newCertificate(long serial, const char* commonName, EVP_PKEY* key, X509* issuer, EVP_PKEY* issuerKey) {
+Certificate newCertificate(long serial, const char* commonName, EVP_PKEY* key, X509* issuer,
+                           EVP_PKEY* issuerKey) {
     Certificate certificate(X509_new(), X509_free);
     require(certificate != nullptr, "certificate");
     X509* c = certificate.get();
@@ -45,8 +46,8 @@ Certificate newCertificate(long serial, const char* commonName, EVP_PKEY* key, X
     X509_gmtime_adj(X509_getm_notAfter(c), 86400);
     X509_set_pubkey(c, key);
     X509_NAME* name = X509_get_subject_name(c);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(commonName), -1,
-                               -1, 0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                               reinterpret_cast<const unsigned char*>(commonName), -1, -1, 0);
     X509_set_issuer_name(c, issuer ? X509_get_subject_name(issuer) : name);
     X509* signer = issuer ? issuer : c;
     addExtension(c, signer, NID_subject_key_identifier, "hash");
@@ -77,8 +78,8 @@ QByteArray pem(Write write) {
 
 TestCertificates makeTestCertificates() {
     const Key authorityKey = newKey();
-    const Certificate authority = newCertificate(1, "Vantor Test Authority", authorityKey.get(), nullptr,
-                                                 authorityKey.get());
+    const Certificate authority =
+        newCertificate(1, "Vantor Test Authority", authorityKey.get(), nullptr, authorityKey.get());
     const Key serverKey = newKey();
     const Certificate server =
         newCertificate(2, "127.0.0.1", serverKey.get(), authority.get(), authorityKey.get());
@@ -86,7 +87,8 @@ TestCertificates makeTestCertificates() {
         pem([&](BIO* bio) { return PEM_write_bio_X509(bio, authority.get()); }),
         pem([&](BIO* bio) { return PEM_write_bio_X509(bio, server.get()); }),
         pem([&](BIO* bio) {
-            return PEM_write_bio_PrivateKey(bio, serverKey.get(), nullptr, nullptr, 0, nullptr, nullptr);
+            return PEM_write_bio_PrivateKey(bio, serverKey.get(), nullptr, nullptr, 0, nullptr,
+                                            nullptr);
         }),
     };
 }
