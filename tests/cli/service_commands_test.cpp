@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 
 namespace vantor {
@@ -95,6 +96,56 @@ TEST(CheckKeyCommand, MissingHelperFolder) {
     EXPECT_EQ(noProgram.errText(),
               QFileInfo(install.path()).canonicalFilePath() +
                   u"/share/vantor/tarn-llm-api/scripts/tarn-api: No such file or directory\n"_s);
+}
+
+// Stand-in helpers show how the helper is run: its arguments, environment, joined output, standard
+// input and exit status, and that a large output is read before waiting.
+TEST(CheckKeyCommand, RunsTheHelperAsTheWindowDoes) {
+    TempHome home;
+    QTemporaryDir install;
+    ASSERT_TRUE(install.isValid());
+    QDir().mkpath(install.filePath(u"bin"_s));
+    const QString copy = install.filePath(u"bin/vantorctl"_s);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VANTORCTL_PROGRAM), copy));
+    const QString helper = install.filePath(u"share/vantor/tarn-llm-api/scripts/tarn-api"_s);
+    QDir().mkpath(QFileInfo(helper).absolutePath());
+
+    struct Row {
+        const char* name;
+        QByteArray script;
+        int exitCode;
+        QString out;
+        QString err;
+    };
+    const QList<Row> rows{
+        {"arguments, environment, joined streams and null input",
+         "echo \"args=$# $1\"; echo \"probe=$VANTOR_PROBE\" >&2; cat; echo 'Tarn Key 已就緒'", 0,
+         u"args=1 check\nprobe=inherited\nTarn Key 已就緒\n"_s, {}},
+        {"exit status 0 without the ready text", "echo 'something else'", 1, {},
+         u"something else\n"_s},
+        {"failing helper", "echo 'Error: broken' >&2; exit 3", 1, {}, u"Error: broken\n"_s},
+        {"invalid UTF-8 is replaced", "printf 'Tarn Key 已就緒 \\377\\n'", 0,
+         u"Tarn Key 已就緒 \uFFFD\n"_s, {}},
+        {"output larger than a pipe holds",
+         "head -c 300000 /dev/zero | tr '\\0' x; echo; echo 'Tarn Key 已就緒'", 0,
+         QString(300000, u'x') + u"\nTarn Key 已就緒\n"_s, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        test::writeFile(helper, "#!/bin/sh\n" + row.script + "\n");
+        QFile::setPermissions(helper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QProcessEnvironment environment = environmentFor(home);
+        environment.insert(u"VANTOR_PROBE"_s, u"inherited"_s);
+        // Standard input stays open: a helper that read it instead of the null device would hang.
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(copy, {u"check-key"_s});
+        ASSERT_TRUE(process.waitForStarted());
+        ASSERT_TRUE(process.waitForFinished(60'000));
+        EXPECT_EQ(process.exitCode(), row.exitCode);
+        EXPECT_EQ(QString::fromUtf8(process.readAllStandardOutput()), row.out);
+        EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()), row.err);
+    }
 }
 
 TEST(SettingsCommands, ShowAndSave) {
