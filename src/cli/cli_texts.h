@@ -16,6 +16,7 @@ inline const QString usage =
     "  current                        目前節點的 ID（personal、tarn、node-… 或 unknown）\n"
     "  skills [--json]                列出已安裝的 Skill\n"
     "  backups [--json]               列出備份與驗證結果（新的在前）\n"
+    "  settings [--json]              用量頁與額度 API 網址\n"
     "\n"
     "變更（會先確認；--yes 或 -y 直接同意）：\n"
     "  switch ID                      切換到節點 ID（需先完整結束 Codex）\n"
@@ -31,8 +32,11 @@ inline const QString usage =
     "                                 從公開 GitHub 儲存庫安裝 Skill\n"
     "  skill update 名稱              從原來源更新本 App 安裝的 Skill\n"
     "  skill tarn [--repair]          安裝／更新內建的 Tarn API Skill；--repair 修復為內建版本\n"
+    "  settings set --usage-website URL\n"
+    "                                 保存用量頁網址（須為 Tarn 官方 HTTPS 網址）\n"
     "\n"
     "其他：\n"
+    "  check-key                      以內建 tarn-api 檢查 Tarn Key（僅本機，不連網）\n"
     "  help, -h, --help               顯示這段說明\n"
     "  --version                      顯示版本\n"
     "\n"
@@ -46,6 +50,7 @@ inline const QString repeatedOption = u"選項重複："_s;
 inline const QString optionNotForCommand = u"此指令不接受選項："_s;
 inline const QString extraArguments = u"多餘的參數："_s;
 inline const QString missingArguments = u"缺少參數。"_s;
+inline const QString missingOption = u"缺少選項："_s;
 inline const QString seeHelp = u"\n請執行 vantorctl help 查看用法。"_s;
 
 inline const QString confirmSuffix = u" [y/N] "_s;
@@ -53,7 +58,6 @@ inline const QString confirmationDeclined = u"已取消，沒有變更任何檔�
 inline const QString confirmationNeedsTerminal =
     u"標準輸入不是終端機，無法確認；若確定要執行，請加上 --yes。"_s;
 
-inline const QString missingOption = u"缺少選項："_s;
 inline const QString switchQuestion = u"備份並切換？"_s;
 inline const QString prepareQuestion = u"備份並準備登入？"_s;
 inline const QString saveQuestion = u"備份並保存？"_s;
@@ -83,6 +87,12 @@ inline const QString noBackups = u"尚無備份。"_s;
 
 inline const QString cleanPreviewHead = u"以下舊備份將移到垃圾桶（可從垃圾桶放回）："_s;
 inline const QString cleanQuestion = u"移到垃圾桶？"_s;
+
+inline const QString columnSetting = u"設定"_s;
+inline const QString columnAddress = u"網址"_s;
+inline const QString settingUsageWebsite = u"官方用量頁"_s;
+inline const QString settingQuotaEndpoint = u"額度 API"_s;
+inline const QString settingNotSet = u"（未設定）"_s;
 
 inline const QString skillSourceChoice = u"請指定 --folder 或 --github 其中之一。"_s;
 inline const QString skillGitHubOnlyOptions = u"--subpath 與 --ref 只能與 --github 一起使用。"_s;

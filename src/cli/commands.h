@@ -20,5 +20,6 @@ QList<Command> readingCommands();
 QList<Command> backupCommands();
 QList<Command> nodeCommands();
 QList<Command> skillCommands();
+QList<Command> serviceCommands();
 
 }  // namespace vantor::cli

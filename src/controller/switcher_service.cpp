@@ -27,7 +27,7 @@ SwitcherService::SwitcherService(Platform platform, QString home, QObject* paren
     openWebPage = [browser = platform_.desktop.browser](const QUrl& url) {
         return browser && browser->open(url);
     };
-    requestQuota = [](const QString& home) { return QuotaClient::fetch(home); };
+    requestQuota = [](const QString& folder) { return QuotaClient::fetch(folder); };
 }
 
 SwitcherService::~SwitcherService() = default;

@@ -1,0 +1,82 @@
+#include "cli/cli_texts.h"
+#include "cli/commands.h"
+#include "cli/terminal_io.h"
+#include "cli/text_table.h"
+#include "engine/switcher_core.h"
+#include "engine/switcher_failure.h"
+#include "service/helper_check.h"
+#include "service/tarn_service_settings.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace vantor::cli {
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+
+const QString kJson = u"--json"_s;
+const QString kYes = u"--yes"_s;
+const QString kUsageWebsite = u"--usage-website"_s;
+
+QString settingsCommand(const CommandLine& line) {
+    const TarnServiceSettings settings = TarnServiceSettings::load();
+    if (line.has(kJson)) {
+        QByteArray bytes = QJsonDocument(QJsonObject{{u"usageWebsite"_s, settings.usageWebsite},
+                                                     {u"quotaEndpoint"_s, settings.quotaEndpoint}})
+                               .toJson(QJsonDocument::Indented);
+        bytes.chop(1);  // the final line break; printing adds one
+        return QString::fromUtf8(bytes);
+    }
+    TextTable table({texts::columnSetting, texts::columnAddress});
+    table.addRow({texts::settingUsageWebsite, settings.usageWebsite});
+    table.addRow({texts::settingQuotaEndpoint, settings.quotaEndpoint.isEmpty()
+                                                   ? texts::settingNotSet
+                                                   : settings.quotaEndpoint});
+    return table.render();
+}
+
+QString settingsSetCommand(const CommandLine& line) {
+    const std::optional<QString> website = line.value(kUsageWebsite);
+    if (!website) {
+        throw UsageError{texts::missingOption + kUsageWebsite};
+    }
+    const TarnServiceSettings settings{website->trimmed(), QString()};
+    settings.validated();  // refuse a bad address before asking
+    confirmOrRefuse(texts::saveQuestion, line.has(kYes));
+    return settings.save(SwitcherCore::defaultHome());
+}
+
+// The shipped helper's own text is the result either way, without its final line break.
+QString checkKeyCommand() {
+    const HelperCheck check = runKeyCheck(SwitcherCore().bundledSkill());
+    QString text = check.output;
+    if (text.endsWith(u'\n')) {
+        text.chop(1);
+    }
+    if (!check.passed || !check.keyReady()) {
+        throw SwitcherFailure(text);
+    }
+    return text;
+}
+
+}  // namespace
+
+QList<Command> serviceCommands() {
+    return {
+        {{u"settings"_s},
+         0,
+         {kJson},
+         [](const CommandLine& l, const QStringList&) { return settingsCommand(l); }},
+        {{u"settings"_s, u"set"_s},
+         0,
+         {kUsageWebsite, kYes},
+         [](const CommandLine& l, const QStringList&) { return settingsSetCommand(l); }},
+        {{u"check-key"_s},
+         0,
+         {},
+         [](const CommandLine&, const QStringList&) { return checkKeyCommand(); }},
+    };
+}
+
+}  // namespace vantor::cli

@@ -1,0 +1,33 @@
+#include "support/program_run.h"
+
+#include <gtest/gtest.h>
+#include <QProcess>
+
+namespace vantor::test {
+
+ProgramResult runProgram(const QString& program, const QStringList& arguments,
+                         const QProcessEnvironment& environment, const QByteArray& input) {
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    if (input.isEmpty()) {
+        process.setStandardInputFile(QProcess::nullDevice());
+    }
+    process.start(program, arguments);
+    if (!process.waitForStarted()) {
+        ADD_FAILURE() << "cannot start " << program.toStdString();
+        return {};
+    }
+    if (!input.isEmpty()) {
+        process.write(input);
+        process.closeWriteChannel();
+    }
+    if (!process.waitForFinished(5 * 60 * 1000)) {
+        process.kill();
+        process.waitForFinished();
+        ADD_FAILURE() << program.toStdString() << " did not finish";
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+}  // namespace vantor::test
