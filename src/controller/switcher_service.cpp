@@ -3,6 +3,7 @@
 #include "controller/controller_texts.h"
 #include "engine/switcher_core.h"
 #include "engine/switcher_failure.h"
+#include "platform/desktop/application_resources.h"
 #include "platform/desktop/desktop_services.h"
 #include "service/quota_client.h"
 
@@ -13,7 +14,7 @@ namespace texts = controller_texts;
 SwitcherService::Platform SwitcherService::Platform::system() {
     return Platform{std::make_shared<platform::ProcRunningApplications>(),
                     platform::DesktopServices::system(),
-                    [] { return SwitcherCore().bundledSkill(); }};
+                    [] { return platform::shippedSkillFolder(); }};
 }
 
 SwitcherService::SwitcherService(Platform platform, QString home, QObject* parent)

@@ -1,3 +1,4 @@
+#include "platform/desktop/application_resources.h"
 #include "platform/desktop/codex_application.h"
 #include "platform/desktop/desktop_entry.h"
 #include "platform/desktop/xdg_web_browser.h"
@@ -128,6 +129,17 @@ TEST(CodexApplication, DesktopEntryFirstThenCodexOnPathInATerminal) {
     ASSERT_TRUE(reported.has_value() && reported->has_value());
     EXPECT_FALSE((*reported)->isEmpty());
     qputenv("XDG_DATA_DIRS", savedDirs);
+}
+
+TEST(ApplicationResources, FoundBesideTheProgramsFolder) {
+    // The tests run from the build tree's bin folder, like an installed program from its own.
+    const auto skill = shippedSkillFolder();
+    ASSERT_TRUE(skill);
+    EXPECT_TRUE(QFile::exists(*skill + u"/SKILL.md"_s));
+    EXPECT_TRUE(QFile::exists(*skill + u"/scripts/tarn-api"_s));
+    const auto icon = applicationIcon();
+    ASSERT_TRUE(icon);
+    EXPECT_TRUE(icon->endsWith(u"/share/vantor/vantor.svg"_s));
 }
 
 }  // namespace
