@@ -40,6 +40,11 @@ TEST(Vantorctl, HelpVersionAndUsageErrors) {
         EXPECT_TRUE(r.out.isEmpty());
         EXPECT_FALSE(r.err.isEmpty());
     }
+    // Qt's own options are not taken away from the user's arguments.
+    const auto kept = vantorctl({u"current"_s, u"-qmljsdebugger=port:1"_s});
+    EXPECT_EQ(kept.exitCode, 2);
+    EXPECT_TRUE(kept.err.contains(u"-qmljsdebugger=port:1"_s)) << kept.err.toStdString();
+
     // Nothing was created by any of these.
     EXPECT_FALSE(test::exists(home / u".vantor"_s));
 }
