@@ -2,112 +2,18 @@
 
 #include "engine/switcher_failure.h"
 
-#include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QSslConfiguration>
-#include <memory>
-
 namespace vantor {
-namespace {
-
-// Test builds trust the certificate authority that the test made; released builds keep
-// Qt's system trust store and full verification, with nothing that could change either.
-void applyTestTrust([[maybe_unused]] QNetworkRequest& request) {
-#ifdef VANTOR_TEST_TRUST
-    const QString caFile = qEnvironmentVariable("VANTOR_TEST_CA_FILE");
-    if (!caFile.isEmpty()) {
-        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        tls.addCaCertificates(caFile);
-        request.setSslConfiguration(tls);
-    }
-#endif
-}
-
-int statusOf(const QNetworkReply& reply) {
-    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    return status.isValid() ? status.toInt() : 0;
-}
-
-// Qt reports 4xx and 5xx answers as errors too; those are answers, not transport failures.
-bool isStatusError(QNetworkReply::NetworkError error) {
-    return (error >= QNetworkReply::ContentAccessDenied &&
-            error <= QNetworkReply::UnknownContentError) ||
-           (error >= QNetworkReply::InternalServerError &&
-            error <= QNetworkReply::UnknownServerError);
-}
-
-}  // namespace
 
 QNetworkRequest ephemeralRequest(const QUrl& url, int timeoutMs) {
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
-                         QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::ManualRedirectPolicy);
-    request.setTransferTimeout(timeoutMs);
-    applyTestTrust(request);
-    return request;
+    return net::ephemeralRequest(url, timeoutMs);
 }
 
 HttpsAnswer fetchOnce(const QNetworkRequest& request, qint64 limit) {
-    QNetworkAccessManager client;
-    client.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-    const std::unique_ptr<QNetworkReply> reply(client.get(request));
-
-    HttpsAnswer answer;
-    bool decided = false;  // the transfer was stopped on purpose
-    // Aborting inside Qt's own signal handling upsets the reply's bookkeeping: abort once the
-    // event loop is back in control. No more data is taken meanwhile.
-    const auto stop = [&] {
-        decided = true;
-        QMetaObject::invokeMethod(reply.get(), &QNetworkReply::abort, Qt::QueuedConnection);
-    };
-    const auto collect = [&] {
-        if (decided) {
-            return;
-        }
-        answer.status = statusOf(*reply);
-        if (answer.status != 200) {
-            stop();  // only the status matters now
-            return;
-        }
-        const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
-        answer.body += reply->readAll();
-        if (answer.body.size() > limit || (declared.isValid() && declared.toLongLong() > limit)) {
-            answer.tooLarge = true;
-            stop();
-        }
-    };
-
-    QEventLoop loop;
-    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &loop, collect);
-    QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, collect);
-    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished()) {
-        loop.exec();
+    try {
+        return net::exchange(request, std::nullopt, limit);
+    } catch (const net::TransportFailure& failure) {
+        throw SwitcherFailure(failure.description());
     }
-    if (!decided) {
-        answer.status = statusOf(*reply);
-        const QNetworkReply::NetworkError error = reply->error();
-        if (error != QNetworkReply::NoError && !(answer.status != 0 && isStatusError(error))) {
-            throw SwitcherFailure(reply->errorString());
-        }
-        collect();
-    }
-    if (answer.status != 0) {
-        if (const QByteArray type = reply->rawHeader("Content-Type");
-            reply->hasRawHeader("Content-Type")) {
-            answer.contentType = QString::fromLatin1(type);
-        }
-    }
-    if (answer.status != 200 || answer.tooLarge) {
-        answer.body.clear();
-    }
-    return answer;
 }
 
 }  // namespace vantor
