@@ -6,6 +6,7 @@
 #include "engine/text_reading.h"
 
 #include <sys/stat.h>
+#include <cerrno>
 
 namespace vantor {
 namespace {
@@ -65,6 +66,10 @@ QString readSkillText(const QString& path) {
     const fs::RegularFile file = fs::readRegularFile(path, kSkillByteLimit, true);
     switch (file.refusal) {
         case fs::RegularFile::Refusal::notRegular:
+            // A folder cannot hold the reader up: it fails like any unreadable file.
+            if (fs::isDirectory(path)) {
+                SwitcherFailure::throwSystem(path, EISDIR);
+            }
             throw SwitcherFailure(texts::skillUnsupportedType);
         case fs::RegularFile::Refusal::tooLarge:
             throw SwitcherFailure(texts::skillTooLarge);

@@ -380,6 +380,15 @@ TEST_F(RealGit, SubpathThroughALinkOfTheRepositoryIsRefused) {
                   }),
                   QStringLiteral("請選擇實際的 Skill 資料夾。"));
     }
+    // A subpath the repository lacks is no link: it fails on reading its SKILL.md.
+    const auto missing = test::failureOf([&] {
+        core().installSkill(
+            githubSource(github(QStringLiteral("/team/skills")), QStringLiteral("nowhere/pdf")),
+            std::nullopt, false);
+    });
+    ASSERT_TRUE(missing);
+    EXPECT_TRUE(missing->endsWith(u"nowhere/pdf/SKILL.md: No such file or directory"))
+        << missing->toStdString();
     EXPECT_EQ(test::treeState(home.path()), before);
 }
 

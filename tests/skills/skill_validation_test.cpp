@@ -87,6 +87,12 @@ TEST_F(SkillValidation, UnreadableOrNonTextSkillMdFailsWithTheSystemText) {
         test::failureOf([&] { SwitcherCore::validateSkill(scratch / QStringLiteral("none")); });
     ASSERT_TRUE(missing);
     EXPECT_TRUE(missing->endsWith(u"No such file or directory")) << missing->toStdString();
+
+    test::makeFolder(scratch / QStringLiteral("folder/SKILL.md"));
+    const auto folder =
+        test::failureOf([&] { SwitcherCore::validateSkill(scratch / QStringLiteral("folder")); });
+    ASSERT_TRUE(folder);
+    EXPECT_TRUE(folder->endsWith(u"Is a directory")) << folder->toStdString();
 }
 
 TEST_F(SkillValidation, SkillMdLinkedToASpecialFileIsRefusedWithoutBlocking) {
