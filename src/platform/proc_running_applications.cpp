@@ -73,6 +73,16 @@ std::optional<uid_t> realUid(const QByteArray& status) {
     return std::nullopt;
 }
 
+// The name the kernel keeps for the process: the file name it was started as, cut to 15 bytes.
+QByteArray processName(const QByteArray& status) {
+    for (const QByteArray& line : status.split('\n')) {
+        if (line.startsWith("Name:")) {
+            return line.mid(5).trimmed();
+        }
+    }
+    return {};
+}
+
 // The executable's path; the kernel marks a replaced or removed program with " (deleted)".
 std::optional<QByteArray> executable(const QByteArray& folder) {
     auto target = readLink(folder + "/exe");
@@ -192,6 +202,10 @@ bool ProcRunningApplications::isCodexProcess(const QString& path) const {
         if ((name == "node" || name == "nodejs") && runsLauncherScript(folder)) {
             return true;
         }
+    } else if (processName(*status) == "codex") {
+        // Codex's native program makes itself non-dumpable, which hides its exe link even
+        // from its own user; its status stays readable.
+        return true;
     }
     return inCodexDesktopUnit(folder);
 }
