@@ -61,12 +61,14 @@ QString readSecretLine(const QString& prompt) {
     termios saved{};
     bool echoOff = false;
     if (terminal) {
-        printErr(prompt);
+        // Echo goes off before the prompt shows: a key typed or pasted as soon as the prompt
+        // appears must never reach the screen.
         if (::tcgetattr(STDIN_FILENO, &saved) == 0) {
             termios quiet = saved;
             quiet.c_lflag &= tcflag_t(~ECHO);
             echoOff = ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet) == 0;
         }
+        printErr(prompt);
     }
     std::string line = readLine();
     if (echoOff) {
