@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 #include <QDirIterator>
 #include <QJsonArray>
@@ -176,6 +177,33 @@ TEST(NodeCommands, AKeyTypedOnATerminalIsNeverShown) {
                   .object()
                   .value(u"OPENAI_API_KEY"),
               kTarnKey);
+}
+
+TEST(NodeCommands, InterruptingTheKeyPromptGivesTheTerminalItsEchoBack) {
+    TempHome home;
+    int terminal = -1;
+    const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::execl(VANTORCTL_PATH, "vantorctl", "tarn-key", "--yes", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    QByteArray shown;
+    if (readUntil(terminal, shown, u"Tarn Key："_s.toUtf8()) == Shown::expected) {
+        EXPECT_EQ(::write(terminal, "\x03", 1), 1);  // Ctrl-C
+    }
+    if (readUntil(terminal, shown, "\x01"_ba) == Shown::quiet) {
+        ::kill(pid, SIGKILL);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    termios after{};
+    ASSERT_EQ(::tcgetattr(terminal, &after), 0);
+    ::close(terminal);
+
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
+    EXPECT_NE(after.c_lflag & ECHO, 0u);
+    EXPECT_FALSE(test::exists(home / u".vantor"_s));
 }
 
 TEST(NodeCommands, RefusalsPrintTheMessageAndChangeNothing) {
