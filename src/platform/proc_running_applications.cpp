@@ -73,11 +73,12 @@ std::optional<uid_t> realUid(const QByteArray& status) {
     return std::nullopt;
 }
 
-// The name the kernel keeps for the process: the file name it was started as, cut to 15 bytes.
-QByteArray processName(const QByteArray& status) {
+// One field of /proc/PID/status, such as "Name" (the file name the process was started as,
+// cut to 15 bytes) or "State".
+QByteArray statusField(const QByteArray& status, const QByteArray& field) {
     for (const QByteArray& line : status.split('\n')) {
-        if (line.startsWith("Name:")) {
-            return line.mid(5).trimmed();
+        if (line.startsWith(QByteArray(field + ':'))) {
+            return line.mid(field.size() + 1).trimmed();
         }
     }
     return {};
@@ -202,9 +203,11 @@ bool ProcRunningApplications::isCodexProcess(const QString& path) const {
         if ((name == "node" || name == "nodejs") && runsLauncherScript(folder)) {
             return true;
         }
-    } else if (processName(*status) == "codex") {
+    } else if (statusField(*status, "Name") == "codex" &&
+               !statusField(*status, "State").startsWith('Z')) {
         // Codex's native program makes itself non-dumpable, which hides its exe link even
-        // from its own user; its status stays readable.
+        // from its own user; its status stays readable. A zombie has no exe link either, but
+        // has ended.
         return true;
     }
     return inCodexDesktopUnit(folder);
