@@ -3,6 +3,8 @@
 #include "cli/cli_texts.h"
 #include "cli/command_line.h"
 
+#include <array>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -35,6 +37,20 @@ std::string readLine() {
     return line;
 }
 
+// The terminal as it was before echo went off, for a signal that ends the program while a
+// key is being typed: the user's shell must not be left without echo.
+termios terminalBeforeKey{};
+volatile std::sig_atomic_t echoIsOff = 0;
+constexpr std::array kEndingSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+void restoreEchoAndEnd(int signal) {
+    if (echoIsOff != 0) {
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &terminalBeforeKey);
+    }
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
 }  // namespace
 
 void printOut(const QString& text) { writeAll(STDOUT_FILENO, text.toUtf8()); }
@@ -60,18 +76,37 @@ QString readSecretLine(const QString& prompt) {
     const bool terminal = inputIsTerminal();
     termios saved{};
     bool echoOff = false;
+    bool guarded = false;
+    std::array<struct sigaction, kEndingSignals.size()> previous{};
     if (terminal) {
-        printErr(prompt);
+        // Echo goes off before the prompt shows: a key typed or pasted as soon as the prompt
+        // appears must never reach the screen.
         if (::tcgetattr(STDIN_FILENO, &saved) == 0) {
+            terminalBeforeKey = saved;
+            struct sigaction restore {};
+            restore.sa_handler = restoreEchoAndEnd;
+            sigemptyset(&restore.sa_mask);
+            for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
+                ::sigaction(kEndingSignals[i], &restore, &previous[i]);
+            }
+            guarded = true;
             termios quiet = saved;
             quiet.c_lflag &= tcflag_t(~ECHO);
             echoOff = ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet) == 0;
+            echoIsOff = echoOff ? 1 : 0;
         }
+        printErr(prompt);
     }
     std::string line = readLine();
     if (echoOff) {
         ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+        echoIsOff = 0;
         printErr(QStringLiteral("\n"));
+    }
+    if (guarded) {
+        for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
+            ::sigaction(kEndingSignals[i], &previous[i], nullptr);
+        }
     }
     if (!line.empty() && line.back() == '\r') {
         line.pop_back();

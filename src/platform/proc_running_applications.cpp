@@ -73,6 +73,17 @@ std::optional<uid_t> realUid(const QByteArray& status) {
     return std::nullopt;
 }
 
+// One field of /proc/PID/status, such as "Name" (the file name the process was started as,
+// cut to 15 bytes) or "State".
+QByteArray statusField(const QByteArray& status, const QByteArray& field) {
+    for (const QByteArray& line : status.split('\n')) {
+        if (line.startsWith(QByteArray(field + ':'))) {
+            return line.mid(field.size() + 1).trimmed();
+        }
+    }
+    return {};
+}
+
 // The executable's path; the kernel marks a replaced or removed program with " (deleted)".
 std::optional<QByteArray> executable(const QByteArray& folder) {
     auto target = readLink(folder + "/exe");
@@ -192,6 +203,12 @@ bool ProcRunningApplications::isCodexProcess(const QString& path) const {
         if ((name == "node" || name == "nodejs") && runsLauncherScript(folder)) {
             return true;
         }
+    } else if (statusField(*status, "Name") == "codex" &&
+               !statusField(*status, "State").startsWith('Z')) {
+        // Codex's native program makes itself non-dumpable, which hides its exe link even
+        // from its own user; its status stays readable. A zombie has no exe link either, but
+        // has ended.
+        return true;
     }
     return inCodexDesktopUnit(folder);
 }

@@ -6,6 +6,11 @@
 #include "support/tree_state.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 #include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -114,6 +119,91 @@ TEST(NodeCommands, SetUpAndSwitchEveryKindOfNodeOnAFreshHome) {
             EXPECT_EQ(test::modeOf(home / file), 0600u) << file;
         }
     }
+}
+
+enum class Shown { expected, ended, quiet };
+
+// Reads what the program shows on its terminal until `expected` appears, the program has
+// ended, or it has been quiet for ten seconds.
+Shown readUntil(int terminal, QByteArray& shown, const QByteArray& expected) {
+    while (!shown.contains(expected)) {
+        pollfd ready{terminal, POLLIN, 0};
+        if (::poll(&ready, 1, 10000) <= 0) {
+            return Shown::quiet;
+        }
+        char buffer[512];
+        const ssize_t n = ::read(terminal, buffer, sizeof buffer);
+        if (n <= 0) {
+            return Shown::ended;
+        }
+        shown.append(buffer, n);
+    }
+    return Shown::expected;
+}
+
+TEST(NodeCommands, AKeyTypedOnATerminalIsNeverShown) {
+    TempHome home;
+    int terminal = -1;
+    const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::execl(VANTORCTL_PATH, "vantorctl", "tarn-key", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    // Each answer is typed as soon as its prompt shows, as a quick user or a paste would.
+    QByteArray shown;
+    const bool asked = readUntil(terminal, shown, "[y/N] "_ba) == Shown::expected;
+    if (asked) {
+        EXPECT_EQ(::write(terminal, "y\n", 2), 2);
+    }
+    const bool prompted =
+        asked && readUntil(terminal, shown, u"Tarn Key："_s.toUtf8()) == Shown::expected;
+    if (prompted) {
+        const QByteArray typed = kTarnKey.toUtf8() + '\n';
+        EXPECT_EQ(::write(terminal, typed.constData(), size_t(typed.size())), typed.size());
+    }
+    if (readUntil(terminal, shown, "\x01"_ba) == Shown::quiet) {
+        ::kill(pid, SIGKILL);  // still waiting for input that it lost
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(terminal);
+
+    EXPECT_TRUE(prompted);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(shown.contains(u"已建立 Tarn 節點。"_s.toUtf8()));
+    EXPECT_FALSE(shown.contains(kTarnKey.toUtf8()));  // the screen never showed the key
+    EXPECT_EQ(QJsonDocument::fromJson(test::readBytes(home / u".vantor/profiles/tarn/auth.json"_s))
+                  .object()
+                  .value(u"OPENAI_API_KEY"),
+              kTarnKey);
+}
+
+TEST(NodeCommands, InterruptingTheKeyPromptGivesTheTerminalItsEchoBack) {
+    TempHome home;
+    int terminal = -1;
+    const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::execl(VANTORCTL_PATH, "vantorctl", "tarn-key", "--yes", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    QByteArray shown;
+    if (readUntil(terminal, shown, u"Tarn Key："_s.toUtf8()) == Shown::expected) {
+        EXPECT_EQ(::write(terminal, "\x03", 1), 1);  // Ctrl-C
+    }
+    if (readUntil(terminal, shown, "\x01"_ba) == Shown::quiet) {
+        ::kill(pid, SIGKILL);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    termios after{};
+    ASSERT_EQ(::tcgetattr(terminal, &after), 0);
+    ::close(terminal);
+
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
+    EXPECT_NE(after.c_lflag & ECHO, 0u);
+    EXPECT_FALSE(test::exists(home / u".vantor"_s));
 }
 
 TEST(NodeCommands, RefusalsPrintTheMessageAndChangeNothing) {

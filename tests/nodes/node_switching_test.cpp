@@ -159,6 +159,20 @@ TEST(SwitchNode, RefusalsChangeNothing) {
     }
 }
 
+TEST(SwitchNode, RefusesANodeFileThatIsALink) {
+    TempHome home;
+    const SwitcherCore core(home.path());
+    saveNode(home, u"tarn"_s, std::nullopt, tarnConfig());
+    // A link would put whatever it points at into Codex's live login.
+    test::writeFile(home / u"elsewhere.json"_s, tarnAuth(u"other"_s));
+    test::makeSymlink(home / u"elsewhere.json"_s, home / u".vantor/profiles/tarn/auth.json"_s);
+    test::writeLive(home, test::chatgptLogin(u"a"_s, u"r"_s), "model = \"x\"\n"_ba);
+    const auto before = test::treeState(home.path());
+    EXPECT_EQ(test::failureOf([&] { core.switchNode(u"tarn"_s, true); }),
+              u"此操作不接受符號連結：auth.json");
+    EXPECT_EQ(test::treeState(home.path()), before);
+}
+
 TEST(SwitchNode, ToTheCurrentNodeAnswersWithoutBackup) {
     TempHome home;
     const SwitcherCore core(home.path());

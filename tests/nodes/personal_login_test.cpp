@@ -163,6 +163,18 @@ TEST(PreparePersonalLogin, RefusalsChangeNothing) {
     }
 }
 
+TEST(PreparePersonalLogin, RefusesALinkedLiveConfig) {
+    TempHome home;
+    const SwitcherCore core(home.path());
+    test::writeFile(home / u"dotfiles/config.toml"_s, "model = \"x\"\n"_ba);
+    test::writeLive(home, test::chatgptLogin(u"a"_s, u"r"_s), std::nullopt);
+    test::makeSymlink(home / u"dotfiles/config.toml"_s, home / u".codex/config.toml"_s);
+    const auto before = test::treeState(home.path());
+    EXPECT_EQ(test::failureOf([&] { core.preparePersonalLogin(true); }),
+              u"此操作不接受符號連結：config.toml");
+    EXPECT_EQ(test::treeState(home.path()), before);
+}
+
 TEST(SavePersonal, RefusesWithoutAUsableLoginInUse) {
     struct Case {
         const char* name;

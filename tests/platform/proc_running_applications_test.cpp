@@ -133,6 +133,33 @@ TEST(ProcRunningApplications, RecognisesCodexByItsThreeSigns) {
     }
 }
 
+TEST(ProcRunningApplications, KnowsAProgramWithAHiddenExeLinkByItsName) {
+    // A non-dumpable process (Codex's released native program is one) shows no readable exe
+    // link to anybody but root; its status, with the name it was started as, stays readable.
+    struct Case {
+        const char* name;
+        uid_t uid;
+        QByteArray processName;
+        QByteArray state;
+        bool running;
+    };
+    const QList<Case> cases{
+        {"codex", kUser, "codex"_ba, "S (sleeping)"_ba, true},
+        {"another program", kUser, "sleep"_ba, "S (sleeping)"_ba, false},
+        {"codex of another user", kOtherUser, "codex"_ba, "S (sleeping)"_ba, false},
+        {"codex that ended, not yet reaped", kUser, "codex"_ba, "Z (zombie)"_ba, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir proc;
+        addProcess(proc.path(), 4711, {c.uid, QString(), {u"codex"_s, u"app-server"_s}});
+        test::writeFile(proc.path() + u"/4711/status"_s,
+                        "Name:\t"_ba + c.processName + "\nState:\t" + c.state + "\nUid:\t" +
+                            QByteArray::number(c.uid) + "\t0\t0\t0\n");
+        EXPECT_EQ(ProcRunningApplications(proc.path(), kUser).isCodexRunning(), c.running);
+    }
+}
+
 TEST(ProcRunningApplications, IgnoresEntriesThatAreNoProcesses) {
     QTemporaryDir proc;
     addProcess(proc.path(), 1, {kUser, u"/usr/bin/bash"_s, {u"bash"_s}});
