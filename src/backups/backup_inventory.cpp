@@ -2,6 +2,7 @@
 #include "engine/engine_texts.h"
 #include "engine/file_system.h"
 #include "engine/json_codec.h"
+#include "engine/parallel.h"
 #include "engine/switcher_failure.h"
 
 #include <QSet>
@@ -10,7 +11,9 @@
 namespace vantor {
 namespace {
 
-QDateTime earliestDate() { return QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC); }
+QDateTime earliestDate() {
+    return QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC);
+}
 
 // A folder without a status record is classified by the labels of its manifest.
 QString legacyKind(const QMap<QString, QString>& manifest) {
@@ -22,9 +25,11 @@ QString legacyKind(const QMap<QString, QString>& manifest) {
         }
     }
     const auto onlyFrom = [&labels](std::initializer_list<const char16_t*> allowed) {
-        return !labels.isEmpty() && std::all_of(labels.begin(), labels.end(), [&](const QString& label) {
-                   return std::any_of(allowed.begin(), allowed.end(),
-                                      [&](const char16_t* name) { return label == QStringView(name); });
+        return !labels.isEmpty() &&
+               std::all_of(labels.begin(), labels.end(), [&](const QString& label) {
+                   return std::any_of(allowed.begin(), allowed.end(), [&](const char16_t* name) {
+                       return label == QStringView(name);
+                   });
                });
     };
     if (onlyFrom({u"live", u"profiles", u"active"})) {
@@ -39,8 +44,8 @@ QString legacyKind(const QMap<QString, QString>& manifest) {
 }  // namespace
 
 BackupItem BackupManager::judge(const QString& folder, const QDateTime& created) const {
-    BackupItem item{folder, QStringLiteral("other"), QStringLiteral("unknown"), created, false,
-                    texts::verdictUnverifiable};
+    BackupItem item{folder, QStringLiteral("other"),   QStringLiteral("unknown"), created,
+                    false,  texts::verdictUnverifiable};
     try {
         if (fs::isSymlink(folder)) {
             return item;
@@ -54,19 +59,21 @@ BackupItem BackupManager::judge(const QString& folder, const QDateTime& created)
             if (entry.kind != u"node" && entry.kind != u"skill") {
                 return item;
             }
-            const QByteArray manifestBytes = fs::readFile(fs::join(folder, QStringLiteral("SHA256.json")));
+            const QByteArray manifestBytes =
+                fs::readFile(fs::join(folder, QStringLiteral("SHA256.json")));
             if (SwitcherCore::hash(manifestBytes) != entry.manifestHash) {
                 return item;
             }
-            return BackupItem{folder,
-                              entry.kind,
-                              entry.status,
-                              entry.createdAt,
-                              true,
-                              entry.status == u"success" ? texts::verdictSuccess : texts::verdictUnfinished};
+            return BackupItem{
+                folder,
+                entry.kind,
+                entry.status,
+                entry.createdAt,
+                true,
+                entry.status == u"success" ? texts::verdictSuccess : texts::verdictUnfinished};
         }
-        return BackupItem{folder, legacyKind(manifest), QStringLiteral("legacy"), created, true,
-                          texts::verdictLegacy};
+        return BackupItem{folder, legacyKind(manifest), QStringLiteral("legacy"), created,
+                          true,   texts::verdictLegacy};
     } catch (const SwitcherFailure&) {
         return item;
     }
@@ -78,7 +85,11 @@ QList<BackupItem> BackupManager::inventory() const {
     if (!fs::exists(root())) {
         return {};
     }
-    QList<BackupItem> items;
+    struct Entry {
+        QString folder;
+        QDateTime created;
+    };
+    QList<Entry> entries;
     for (const QString& name : fs::listNames(root())) {
         const QString folder = fs::join(root(), name);
         const auto st = fs::lstatPath(folder);
@@ -88,8 +99,13 @@ QList<BackupItem> BackupManager::inventory() const {
         if (!S_ISDIR(st->st_mode) && !S_ISLNK(st->st_mode)) {
             continue;
         }
-        items.append(judge(folder, fs::birthTime(folder).value_or(earliestDate())));
+        entries.append(Entry{folder, fs::birthTime(folder).value_or(earliestDate())});
     }
+    // Each folder is judged on its own; verifying them is the cost that grows.
+    QList<BackupItem> items(entries.size());
+    forEachOnTwoCores(size_t(entries.size()), [&](size_t i) {
+        items[qsizetype(i)] = judge(entries[qsizetype(i)].folder, entries[qsizetype(i)].created);
+    });
     std::sort(items.begin(), items.end(), [](const BackupItem& a, const BackupItem& b) {
         if (a.date != b.date) {
             return a.date > b.date;
@@ -106,8 +122,9 @@ QList<BackupItem> BackupManager::plan(bool includeLegacy,
     for (const QString& kind : {QStringLiteral("node"), QStringLiteral("skill")}) {
         int kept = 0;
         for (const BackupItem& item : items) {
-            const bool eligible = item.valid && item.kind == kind &&
-                                  (item.status == u"success" || (includeLegacy && item.status == u"legacy"));
+            const bool eligible =
+                item.valid && item.kind == kind &&
+                (item.status == u"success" || (includeLegacy && item.status == u"legacy"));
             if (!eligible) {
                 continue;
             }

@@ -1,70 +1,30 @@
 #include "engine/engine_texts.h"
 #include "engine/file_system.h"
+#include "engine/parallel.h"
 #include "engine/sha256.h"
 #include "engine/switcher_core.h"
 #include "engine/switcher_failure.h"
 
+#include <fts.h>
 #include <QDir>
 #include <QFile>
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <exception>
-#include <fts.h>
 #include <memory>
-#include <mutex>
-#include <thread>
-#include <vector>
 
 namespace vantor {
 namespace {
 
 using FtsHandle = std::unique_ptr<FTS, int (*)(FTS*)>;
 
-// Digests the files on up to two threads: hashing is the cost that grows with backups, and
-// each worker holds only one read buffer.
+// Hashing is the cost that grows with backups: both cores share it, each worker holding only
+// one read buffer.
 QStringList digestAll(const QStringList& paths) {
     QStringList digests(paths.size());
-    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
-    const size_t workers = std::min<size_t>({2, hardware, size_t(paths.size())});
-    if (workers <= 1) {
-        for (qsizetype i = 0; i < paths.size(); ++i) {
-            digests[i] = sha256HexOfFile(paths[i]);
-        }
-        return digests;
-    }
-    std::atomic<qsizetype> next{0};
-    std::atomic<bool> stop{false};
-    std::mutex errorLock;
-    qsizetype firstFailedIndex = paths.size();
-    std::exception_ptr firstFailure;
-    const auto work = [&] {
-        for (qsizetype i = next++; i < paths.size() && !stop; i = next++) {
-            try {
-                digests[i] = sha256HexOfFile(paths[i]);
-            } catch (...) {
-                // Report the failure of the earliest file, as a sequential pass would.
-                const std::lock_guard guard(errorLock);
-                if (i < firstFailedIndex) {
-                    firstFailedIndex = i;
-                    firstFailure = std::current_exception();
-                }
-                stop = true;
-            }
-        }
-    };
-    std::vector<std::thread> threads;
-    for (size_t t = 1; t < workers; ++t) {
-        threads.emplace_back(work);
-    }
-    work();
-    for (auto& thread : threads) {
-        thread.join();
-    }
-    if (firstFailure) {
-        std::rethrow_exception(firstFailure);
-    }
+    forEachOnTwoCores(size_t(paths.size()), [&](size_t i) {
+        digests[qsizetype(i)] = sha256HexOfFile(paths[qsizetype(i)]);
+    });
     return digests;
 }
 
@@ -86,7 +46,8 @@ QStringList SwitcherCore::files(const QString& root) const {
 
     QByteArray encoded = fs::encodePath(clean);
     char* const arguments[] = {encoded.data(), nullptr};
-    FtsHandle walk(::fts_open(arguments, FTS_PHYSICAL | FTS_COMFOLLOW | FTS_NOCHDIR, nullptr), ::fts_close);
+    FtsHandle walk(::fts_open(arguments, FTS_PHYSICAL | FTS_COMFOLLOW | FTS_NOCHDIR, nullptr),
+                   ::fts_close);
     if (!walk) {
         throw SwitcherFailure(texts::walkCannotStart);
     }
