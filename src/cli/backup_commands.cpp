@@ -17,17 +17,19 @@ QString cleanCommand(const CommandLine& line) {
     const SwitcherCore core;
     const bool includeLegacy = line.has(kIncludeLegacy);
     const QList<BackupItem> candidates = BackupManager(core).plan(includeLegacy, std::nullopt);
-    QSet<QString> approved;
-    if (!candidates.isEmpty()) {
-        TextTable table({texts::columnDate, texts::columnKind, texts::columnId});
-        for (const BackupItem& item : candidates) {
-            table.addRow({item.date.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-                          item.label(), item.id()});
-            approved.insert(item.id());
-        }
-        printErr(texts::cleanPreviewHead + u'\n' + table.render() + u'\n');
-        confirmOrRefuse(texts::cleanQuestion, line.has(kYes));
+    if (candidates.isEmpty()) {
+        // Nothing would move: no confirmation, no lock, nothing created.
+        return BackupCleanupResult{}.message();
     }
+    QSet<QString> approved;
+    TextTable table({texts::columnDate, texts::columnKind, texts::columnId});
+    for (const BackupItem& item : candidates) {
+        table.addRow({item.date.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), item.label(),
+                      item.id()});
+        approved.insert(item.id());
+    }
+    printErr(texts::cleanPreviewHead + u'\n' + table.render() + u'\n');
+    confirmOrRefuse(texts::cleanQuestion, line.has(kYes));
     // Only the folders shown are approved; anything that became a candidate meanwhile stays.
     return core.cleanupBackups(includeLegacy, approved);
 }

@@ -128,7 +128,8 @@ TEST(Vantorctl, BackupsCleanAsksAndMovesOnlyWhatItShowed) {
     EXPECT_FALSE(test::exists(backups[0]));
     EXPECT_TRUE(test::exists(home / (u".local/share/Trash/files/"_s + QFileInfo(backups[0]).fileName())));
 
-    r = vantorctl({u"backups"_s, u"clean"_s, u"--yes"_s});
+    // Nothing left to move: the answer needs no confirmation and changes nothing.
+    r = vantorctl({u"backups"_s, u"clean"_s});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, u"沒有需要清理的備份。\n");
 }
