@@ -45,6 +45,14 @@ TEST(Inventory, VerdictsForEveryCase) {
     const QString settings = makeBackup(core, u"service-settings"_s, QString(), {});
     const QString reindented = makeBackup(core, u"live"_s, u"success"_s, minutesAgo(4));
     reindent(reindented);
+    const QString brokenRecord = makeBackup(core, u"live"_s, u"success"_s, minutesAgo(5));
+    test::writeFile(manager.records() + u'/' + id(brokenRecord) + u".json"_s, "{\"kind\":");
+    const QString foreignKind = makeBackup(core, u"live"_s, u"success"_s, minutesAgo(6));
+    const QString foreignRecord = manager.records() + u'/' + id(foreignKind) + u".json"_s;
+    test::writeFile(foreignRecord, test::readBytes(foreignRecord).replace("\"node\"", "\"receipt\""));
+    const QString untyped = makeBackup(core, u"live"_s, u"success"_s, minutesAgo(7));
+    const QString untypedRecord = manager.records() + u'/' + id(untyped) + u".json"_s;
+    test::writeFile(untypedRecord, test::readBytes(untypedRecord).replace("\"createdAt\"", "\"created\""));
     test::makeFolder(manager.root() + QStringLiteral("/empty-folder"));
     test::writeFile(manager.root() + QStringLiteral("/stray-file"), "x");
 
@@ -68,6 +76,9 @@ TEST(Inventory, VerdictsForEveryCase) {
         {mixedLegacy, "other", "unknown", false, "無法驗證，保留", "其他"},
         {settings, "other", "unknown", false, "無法驗證，保留", "其他"},
         {reindented, "other", "unknown", false, "無法驗證，保留", "其他"},
+        {brokenRecord, "other", "unknown", false, "無法驗證，保留", "其他"},
+        {foreignKind, "other", "unknown", false, "無法驗證，保留", "其他"},
+        {untyped, "other", "unknown", false, "無法驗證，保留", "其他"},
         {manager.root() + QStringLiteral("/empty-folder"), "other", "unknown", false, "無法驗證，保留", "其他"},
     };
     for (const auto& e : expected) {
