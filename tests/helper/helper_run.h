@@ -17,6 +17,12 @@ inline QProcessEnvironment helperEnvironment(const QString& home, const QString&
         environment.insert(QStringLiteral("VANTOR_TEST_CA_FILE"),
                            qEnvironmentVariable("VANTOR_TEST_CA_FILE"));
     }
+    // Sanitizer builds keep their settings in the helper they start.
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+        if (qEnvironmentVariableIsSet(name)) {
+            environment.insert(QString::fromLatin1(name), qEnvironmentVariable(name));
+        }
+    }
     if (!key.isEmpty()) {
         environment.insert(QStringLiteral("TARN_API_KEY"), key);
     }
