@@ -3,6 +3,7 @@
 #include "engine/skill_texts.h"
 #include "engine/switcher_core.h"
 #include "engine/switcher_failure.h"
+#include "engine/text_lines.h"
 #include "engine/text_reading.h"
 
 #include <sys/stat.h>
@@ -10,35 +11,6 @@
 
 namespace vantor {
 namespace {
-
-bool isLineBreak(QChar c) {
-    switch (c.unicode()) {
-        case 0x0A:
-        case 0x0B:
-        case 0x0C:
-        case 0x0D:
-        case 0x85:
-        case 0x2028:
-        case 0x2029:
-            return true;
-        default:
-            return false;
-    }
-}
-
-// Each break character ends a line on its own: "\r\n" gives an empty line in between.
-QStringList splitLines(const QString& text) {
-    QStringList lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (isLineBreak(text[i])) {
-            lines.append(text.mid(start, i - start));
-            start = i + 1;
-        }
-    }
-    lines.append(text.mid(start));
-    return lines;
-}
 
 bool isHorizontalSpace(QChar c) {
     return c == u'\t' || c.category() == QChar::Separator_Space;

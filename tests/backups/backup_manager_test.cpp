@@ -2,6 +2,7 @@
 #include "engine/switcher_core.h"
 #include "engine/switcher_failure.h"
 #include "support/backup_fixtures.h"
+#include "support/failure_of.h"
 #include "support/file_builders.h"
 #include "support/temp_home.h"
 
@@ -13,16 +14,8 @@ namespace vantor {
 namespace {
 
 using namespace Qt::Literals::StringLiterals;
+using test::failureOf;
 using test::TempHome;
-
-QString failureOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const SwitcherFailure& failure) {
-        return failure.message();
-    }
-    return {};
-}
 
 TEST(Record, WritesSortedRecordAndKeepsCreatedAt) {
     TempHome home;

@@ -1,7 +1,7 @@
 #include "cli/vantorctl_runner.h"
 
-#include <gtest/gtest.h>
-#include <QProcess>
+#include "support/program_run.h"
+
 #include <QProcessEnvironment>
 
 namespace vantor::test {
@@ -11,20 +11,9 @@ CliOutcome runVantorctl(const TempHome& home, const QStringList& arguments,
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), home.path());
     environment.remove(QStringLiteral("XDG_DATA_HOME"));
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(VANTORCTL_PATH), arguments);
-    if (!process.waitForStarted()) {
-        ADD_FAILURE() << "vantorctl did not start";
-        return {};
-    }
-    process.write(input);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
-        ADD_FAILURE() << "vantorctl did not finish normally";
-    }
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+    const ProgramResult result =
+        runProgram(QStringLiteral(VANTORCTL_PATH), arguments, environment, input);
+    return {result.exitCode, result.outText(), result.errText()};
 }
 
 }  // namespace vantor::test

@@ -1,14 +1,14 @@
 #include "backups/backup_manager.h"
 #include "engine/switcher_core.h"
 #include "support/backup_fixtures.h"
-#include "support/cli_runner.h"
 #include "support/file_builders.h"
+#include "support/program_run.h"
 #include "support/temp_home.h"
 
+#include <gtest/gtest.h>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <gtest/gtest.h>
 
 namespace vantor {
 namespace {
@@ -16,15 +16,27 @@ namespace {
 using namespace Qt::Literals::StringLiterals;
 using test::TempHome;
 
-test::RunResult vantorctl(const QStringList& arguments, const QByteArray& input = {}) {
-    return test::runProgram(QStringLiteral(VANTORCTL_PATH), arguments, input);
+struct Outcome {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// The real vantorctl with the test's HOME; standard input is never a terminal.
+Outcome vantorctl(const QStringList& arguments, const QByteArray& input = {}) {
+    const test::ProgramResult result = test::runProgram(
+        QStringLiteral(VANTORCTL_PATH), arguments, QProcessEnvironment::systemEnvironment(), input);
+    return {result.exitCode, result.outText(), result.errText()};
 }
 
-QJsonArray jsonArray(const QString& text) { return QJsonDocument::fromJson(text.toUtf8()).array(); }
+QJsonArray jsonArray(const QString& text) {
+    return QJsonDocument::fromJson(text.toUtf8()).array();
+}
 
 TEST(Vantorctl, HelpVersionAndUsageErrors) {
     TempHome home;
-    for (const QStringList& args : {QStringList{}, QStringList{u"help"_s}, QStringList{u"-h"_s}, QStringList{u"--help"_s}}) {
+    for (const QStringList& args :
+         {QStringList{}, QStringList{u"help"_s}, QStringList{u"-h"_s}, QStringList{u"--help"_s}}) {
         const auto r = vantorctl(args);
         EXPECT_EQ(r.exitCode, 0);
         EXPECT_TRUE(r.out.startsWith(u"用法：vantorctl"_s));
@@ -32,8 +44,11 @@ TEST(Vantorctl, HelpVersionAndUsageErrors) {
     }
     EXPECT_TRUE(vantorctl({u"--version"_s}).out.startsWith(u"vantorctl "_s));
 
-    const QList<QStringList> wrong{{u"frobnicate"_s}, {u"current"_s, u"extra"_s}, {u"nodes"_s, u"--bogus"_s},
-                                   {u"current"_s, u"--json"_s}, {u"backups"_s, u"clean"_s, u"--name"_s}};
+    const QList<QStringList> wrong{{u"frobnicate"_s},
+                                   {u"current"_s, u"extra"_s},
+                                   {u"nodes"_s, u"--bogus"_s},
+                                   {u"current"_s, u"--json"_s},
+                                   {u"backups"_s, u"clean"_s, u"--name"_s}};
     for (const QStringList& args : wrong) {
         const auto r = vantorctl(args);
         EXPECT_EQ(r.exitCode, 2) << args.join(u' ').toStdString();
@@ -64,8 +79,8 @@ TEST(Vantorctl, ReadingCommandsOnAFreshHome) {
     const QJsonArray nodes = jsonArray(r.out);
     ASSERT_EQ(nodes.size(), 2);
     const QJsonObject personal = nodes[0].toObject();
-    EXPECT_EQ(personal.keys(), (QStringList{u"baseURL"_s, u"builtin"_s, u"current"_s, u"id"_s, u"model"_s, u"name"_s,
-                                            u"ready"_s, u"website"_s}));
+    EXPECT_EQ(personal.keys(), (QStringList{u"baseURL"_s, u"builtin"_s, u"current"_s, u"id"_s,
+                                            u"model"_s, u"name"_s, u"ready"_s, u"website"_s}));
     EXPECT_TRUE(personal.value(u"ready").toBool());
     EXPECT_TRUE(personal.value(u"current").toBool());
     EXPECT_TRUE(personal.value(u"builtin").toBool());
@@ -73,7 +88,8 @@ TEST(Vantorctl, ReadingCommandsOnAFreshHome) {
 
     r = vantorctl({u"status"_s});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.out.startsWith(u"目前節點：Personal ChatGPT / Codex（personal）\n"_s)) << r.out.toStdString();
+    EXPECT_TRUE(r.out.startsWith(u"目前節點：Personal ChatGPT / Codex（personal）\n"_s))
+        << r.out.toStdString();
     EXPECT_TRUE(r.out.contains(u"目前使用"_s));
     EXPECT_TRUE(r.out.contains(u"尚未設定 Key"_s));
     EXPECT_TRUE(r.out.contains(u"Skill：已安裝 0 個"_s));
@@ -93,8 +109,10 @@ TEST(Vantorctl, BackupsListing) {
     const QJsonArray items = jsonArray(r.out);
     ASSERT_EQ(items.size(), 2);
     const QJsonObject first = items[0].toObject();
-    EXPECT_EQ(first.keys(), (QStringList{u"date"_s, u"id"_s, u"kind"_s, u"label"_s, u"reason"_s, u"status"_s, u"valid"_s}));
-    // Sorted newest first: the broken folder was created just now, the fixture's record is dated earlier.
+    EXPECT_EQ(first.keys(), (QStringList{u"date"_s, u"id"_s, u"kind"_s, u"label"_s, u"reason"_s,
+                                         u"status"_s, u"valid"_s}));
+    // Sorted newest first: the broken folder was created just now, the fixture's record is dated
+    // earlier.
     const QJsonObject good = items[1].toObject();
     EXPECT_EQ(good.value(u"id").toString(), QFileInfo(ok).fileName());
     EXPECT_EQ(good.value(u"date").toString(), u"2026-12-01T12:00:00Z");
@@ -126,7 +144,8 @@ TEST(Vantorctl, BackupsCleanAsksAndMovesOnlyWhatItShowed) {
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, u"已將 2 份舊備份移到垃圾桶；可從垃圾桶放回。\n");
     EXPECT_FALSE(test::exists(backups[0]));
-    EXPECT_TRUE(test::exists(home / (u".local/share/Trash/files/"_s + QFileInfo(backups[0]).fileName())));
+    EXPECT_TRUE(
+        test::exists(home / (u".local/share/Trash/files/"_s + QFileInfo(backups[0]).fileName())));
 
     // Nothing left to move: the answer needs no confirmation and changes nothing.
     r = vantorctl({u"backups"_s, u"clean"_s});
@@ -150,7 +169,8 @@ TEST(Vantorctl, FailuresGoToStandardErrorWithStatusOne) {
     r = vantorctl({u"nodes"_s});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.out.isEmpty());
-    EXPECT_TRUE(r.err.startsWith(home / u".vantor/profiles/node-a/node.json: "_s)) << r.err.toStdString();
+    EXPECT_TRUE(r.err.startsWith(home / u".vantor/profiles/node-a/node.json: "_s))
+        << r.err.toStdString();
 }
 
 }  // namespace

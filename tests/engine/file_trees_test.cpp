@@ -1,5 +1,6 @@
 #include "engine/switcher_core.h"
 #include "engine/switcher_failure.h"
+#include "support/failure_of.h"
 #include "support/file_builders.h"
 #include "support/temp_home.h"
 
@@ -9,16 +10,8 @@
 namespace vantor {
 namespace {
 
+using test::failureOf;
 using test::TempHome;
-
-QString failureOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const SwitcherFailure& failure) {
-        return failure.message();
-    }
-    return {};
-}
 
 const QString kEmptyDigest = QStringLiteral("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
 

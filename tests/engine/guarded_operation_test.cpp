@@ -2,6 +2,7 @@
 #include "engine/switcher_core.h"
 #include "engine/switcher_failure.h"
 #include "support/backup_fixtures.h"
+#include "support/failure_of.h"
 #include "support/file_builders.h"
 #include "support/temp_home.h"
 
@@ -14,19 +15,11 @@ namespace {
 
 using namespace Qt::Literals::StringLiterals;
 
+using test::failureOf;
 using test::TempHome;
 
 const QString kLockMessage =
     QStringLiteral("另一項操作正在執行。若先前異常結束，請確認沒有操作後再移除空的 gui.lock 資料夾。");
-
-QString failureOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const SwitcherFailure& failure) {
-        return failure.message();
-    }
-    return {};
-}
 
 QJsonObject recordOf(const TempHome& home, const QString& backup) {
     return QJsonDocument::fromJson(test::readBytes(home / (QStringLiteral(".vantor/backup-status/") +

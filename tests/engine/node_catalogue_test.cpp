@@ -1,6 +1,7 @@
 #include "engine/switcher_core.h"
 #include "engine/switcher_failure.h"
 #include "service_origin.h"
+#include "support/failure_of.h"
 #include "support/file_builders.h"
 #include "support/temp_home.h"
 
@@ -12,16 +13,8 @@ namespace {
 
 using namespace Qt::Literals::StringLiterals;
 
+using test::failureOf;
 using test::TempHome;
-
-QString failureOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const SwitcherFailure& failure) {
-        return failure.message();
-    }
-    return {};
-}
 
 void addNodeFolder(const TempHome& home, const QString& folder, const QString& id) {
     const NodeProfile profile{id, QStringLiteral("Node ") + id, QStringLiteral("https://api.example/v1"),

@@ -35,18 +35,6 @@ QString liveConfig(const TempHome& home) {
     return QString::fromUtf8(readBytes(home / QStringLiteral(".codex/config.toml")));
 }
 
-QString failureOf(const std::function<void()>& operation) {
-    try {
-        operation();
-    } catch (const SwitcherFailure& failure) {
-        return failure.message();
-    } catch (const std::exception& error) {
-        ADD_FAILURE() << "unexpected exception type: " << error.what();
-        return QString::fromUtf8(error.what());
-    }
-    return {};
-}
-
 qsizetype backupCount(const TempHome& home) {
     const QString folder = home / QStringLiteral(".vantor/backups");
     return exists(folder) ? entries(folder).size() : 0;

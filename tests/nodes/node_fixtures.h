@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/switcher_core.h"
+#include "support/failure_of.h"
 #include "support/qt_printers.h"
 #include "support/temp_home.h"
 
@@ -19,8 +20,6 @@ void writeLive(const TempHome& home, const std::optional<QByteArray>& auth,
 QString liveAuth(const TempHome& home);
 QString liveConfig(const TempHome& home);
 
-/// The failure message of `operation`, or an empty text when it succeeded.
-QString failureOf(const std::function<void()>& operation);
 
 /// Number of backup folders written so far.
 qsizetype backupCount(const TempHome& home);
