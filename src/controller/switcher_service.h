@@ -48,6 +48,7 @@ class SwitcherService : public QObject {
     Q_PROPERTY(vantor::SkillInstallState tarnInstallState READ tarnInstallState NOTIFY
                    tarnInstallStateChanged)
     Q_PROPERTY(QString keyStatus READ keyStatus NOTIFY keyStatusChanged)
+    Q_PROPERTY(std::optional<QString> codexHomeWarning READ codexHomeWarning CONSTANT)
 
 public:
     /// The platform services the controller asks; each defaults to the real one.
@@ -91,12 +92,18 @@ public:
     const std::optional<QString>& backupError() const { return backupError_; }
     SkillInstallState tarnInstallState() const { return tarnInstallState_; }
     const QString& keyStatus() const { return keyStatus_; }
+    /// The warning shown under the status panel when CODEX_HOME makes Codex read another folder
+    /// than the one Vantor manages; read once, when the controller is made.
+    const std::optional<QString>& codexHomeWarning() const { return codexHomeWarning_; }
 
     // Derived
     bool tarnInstalled() const;
     QString currentName() const;
     /// Asks the platform each time; true when no Codex program of the user runs.
     bool codexClosed() const;
+    /// Which kind of Codex program runs, asked each time; "running" when the process list
+    /// cannot be read, so that nothing is changed under a Codex that may run.
+    platform::CodexState codexState() const;
     static QString tarnPrompt();
 
     /// Replaceable hooks: open an address in the browser (true when accepted); read the quota
@@ -171,6 +178,9 @@ private:
     /// The engine as every reading and operation uses it: over the user's home folder.
     static SwitcherCore engine(const QString& home, const std::optional<QString>& shippedSkill);
     std::optional<QString> shippedSkill() const;
+    /// Runs one engine call that needs Codex closed, with the state found now; a refusal
+    /// because only Codex's background daemon runs gets the line that names it.
+    void actionWithCodexClosed(std::function<QString(bool codexClosed)> call, Done done);
 
     Platform platform_;
     QString home_;
@@ -195,6 +205,7 @@ private:
     SkillInstallState tarnInstallState_ = SkillInstallState::idle;
     QString keyStatus_;
     QUuid scanID_;
+    std::optional<QString> codexHomeWarning_;
 };
 
 }  // namespace vantor
