@@ -110,6 +110,14 @@ StatusPanel::StatusPanel(SwitcherService& service, QWidget* parent)
     auto* panel = new RoundedPanel(Tone::primary, 0.05, 12, this);
     panel->setObjectName(QStringLiteral("statusPanel"));
     outer->addWidget(panel);
+    // When CODEX_HOME sends Codex to another folder, switching here does not reach it.
+    if (const std::optional<QString>& warning = service_.codexHomeWarning()) {
+        QLabel* caption = makeLabel(*warning, TextStyle::caption, Tone::orange, this);
+        caption->setObjectName(QStringLiteral("codexHomeWarning"));
+        caption->setAccessibleName(*warning);
+        caption->setWordWrap(true);
+        outer->addWidget(caption);
+    }
 
     auto* row = new QHBoxLayout(panel);
     row->setContentsMargins(14, 14, 14, 14);

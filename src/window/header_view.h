@@ -27,7 +27,8 @@ private:
     QProgressBar* progress_;
 };
 
-/// The status panel: the node Codex uses now and the button that opens Codex.
+/// The status panel: the node Codex uses now and the button that opens Codex, with a caption
+/// below it when Codex reads another folder than the one Vantor manages.
 class StatusPanel : public QWidget {
     Q_OBJECT
 public:
