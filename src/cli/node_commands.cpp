@@ -1,7 +1,9 @@
 #include "cli/cli_texts.h"
 #include "cli/commands.h"
 #include "cli/terminal_io.h"
+#include "engine/codex_refusal.h"
 #include "engine/switcher_core.h"
+#include "engine/store/switcher_failure.h"
 #include "platform/running_applications.h"
 
 namespace vantor::cli {
@@ -13,9 +15,21 @@ const QString kBaseURL = QStringLiteral("--base-url");
 const QString kModel = QStringLiteral("--model");
 const QString kWebsite = QStringLiteral("--website");
 
-// Asked right before the engine call, like the window does, so the answer is fresh.
-bool codexClosed() {
-    return !platform::ProcRunningApplications().isCodexRunning();
+// Runs one engine call that needs Codex closed. Codex is looked for right before the call,
+// like the window does, so the answer is fresh; a refusal because only Codex's background
+// daemon runs carries the line that names it after the engine's message.
+template <typename Call>
+QString withCodexClosed(Call call) {
+    const platform::CodexState state = platform::ProcRunningApplications().codexState();
+    try {
+        return call(state == platform::CodexState::closed);
+    } catch (const SwitcherFailure& failure) {
+        const auto note = platform::codexStateNote(state);
+        if (note && isCodexRefusal(failure.message())) {
+            throw SwitcherFailure(failure.message() + u'\n' + *note);
+        }
+        throw;
+    }
 }
 
 QString requiredValue(const CommandLine& line, const QString& option) {
@@ -28,23 +42,23 @@ QString requiredValue(const CommandLine& line, const QString& option) {
 
 QString switchCommand(const CommandLine& line, const QString& id) {
     confirmOrRefuse(texts::switchQuestion, line.has(kYes));
-    return SwitcherCore().switchNode(id, codexClosed());
+    return withCodexClosed([&](bool closed) { return SwitcherCore().switchNode(id, closed); });
 }
 
 QString prepareCommand(const CommandLine& line) {
     confirmOrRefuse(texts::prepareQuestion, line.has(kYes));
-    return SwitcherCore().preparePersonalLogin(codexClosed());
+    return withCodexClosed([](bool closed) { return SwitcherCore().preparePersonalLogin(closed); });
 }
 
 QString saveCommand(const CommandLine& line) {
     confirmOrRefuse(texts::saveQuestion, line.has(kYes));
-    return SwitcherCore().savePersonal(codexClosed());
+    return withCodexClosed([](bool closed) { return SwitcherCore().savePersonal(closed); });
 }
 
 QString tarnKeyCommand(const CommandLine& line) {
     confirmOrRefuse(texts::updateKeyQuestion, line.has(kYes));
     const QString key = readSecretLine(texts::tarnKeyPrompt);
-    return SwitcherCore().updateTarnKey(key, codexClosed());
+    return withCodexClosed([&](bool closed) { return SwitcherCore().updateTarnKey(key, closed); });
 }
 
 QString addNodeCommand(const CommandLine& line) {

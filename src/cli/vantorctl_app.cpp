@@ -4,6 +4,8 @@
 #include "cli/commands.h"
 #include "cli/terminal_io.h"
 #include "engine/store/switcher_failure.h"
+#include "engine/switcher_core.h"
+#include "platform/codex_home.h"
 
 #include <algorithm>
 
@@ -30,6 +32,17 @@ const Command* findCommand(const QList<Command>& commands, const QStringList& wo
         }
     }
     return nullptr;
+}
+
+// Every command that changes files takes --yes; those and status warn when Codex reads
+// another folder than the one Vantor manages.
+void warnAboutCodexHome(const Command& command) {
+    if (command.options.contains(QStringLiteral("--yes")) ||
+        command.words == QStringList{QStringLiteral("status")}) {
+        if (const auto warning = platform::codexHomeWarning(SwitcherCore::defaultHome())) {
+            printErr(*warning + u'\n');
+        }
+    }
 }
 
 int usageFailure(const QString& message) {
@@ -69,6 +82,7 @@ int run(const QStringList& arguments) {
         if (rest.size() < command->arguments) {
             throw UsageError{texts::missingArguments};
         }
+        warnAboutCodexHome(*command);
         const QString result = command->handler(line, rest);
         printOut(result + u'\n');
         return 0;

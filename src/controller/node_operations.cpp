@@ -14,48 +14,50 @@ void SwitcherService::switchNode(const QString& id, Done done) {
         return;
     }
     setSwitchNotice(std::nullopt, std::nullopt);
-    const bool closed = codexClosed();
-    action([home = home_, shipped = shippedSkill(), id,
-            closed] { return engine(home, shipped).switchNode(id, closed); },
-           [this, id, done = std::move(done)](bool succeeded) {
-               // Only when the switch took effect, as the re-read current node shows.
-               if (succeeded && profile_ == id) {
-                   setSwitchNotice(
-                       texts::switchNoticeHead + currentName() + texts::switchNoticeTail, id);
-               }
-               if (done) {
-                   done(succeeded);
-               }
-           });
+    actionWithCodexClosed(
+        [home = home_, shipped = shippedSkill(), id](bool closed) {
+            return engine(home, shipped).switchNode(id, closed);
+        },
+        [this, id, done = std::move(done)](bool succeeded) {
+            // Only when the switch took effect, as the re-read current node shows.
+            if (succeeded && profile_ == id) {
+                setSwitchNotice(texts::switchNoticeHead + currentName() + texts::switchNoticeTail,
+                                id);
+            }
+            if (done) {
+                done(succeeded);
+            }
+        });
 }
 
 void SwitcherService::preparePersonalLogin(Done done) {
-    const bool closed = codexClosed();
-    action([home = home_, shipped = shippedSkill(),
-            closed] { return engine(home, shipped).preparePersonalLogin(closed); },
-           std::move(done));
+    actionWithCodexClosed(
+        [home = home_, shipped = shippedSkill()](bool closed) {
+            return engine(home, shipped).preparePersonalLogin(closed);
+        },
+        std::move(done));
 }
 
 void SwitcherService::savePersonal(Done done) {
-    const bool closed = codexClosed();
-    action([home = home_, shipped = shippedSkill(),
-            closed] { return engine(home, shipped).savePersonal(closed); },
-           std::move(done));
+    actionWithCodexClosed([home = home_, shipped = shippedSkill()](
+                              bool closed) { return engine(home, shipped).savePersonal(closed); },
+                          std::move(done));
 }
 
 void SwitcherService::updateKey(const QString& key, Done done) {
-    const bool closed = codexClosed();
     // The continuation also runs, at once, when the request is refused: the key status is
     // written either way.
-    action([home = home_, shipped = shippedSkill(), key,
-            closed] { return engine(home, shipped).updateTarnKey(key, closed); },
-           [this, done = std::move(done)](bool succeeded) {
-               setQuota(std::nullopt);
-               assign(keyStatus_, texts::keyChanged, &SwitcherService::keyStatusChanged);
-               if (done) {
-                   done(succeeded);
-               }
-           });
+    actionWithCodexClosed(
+        [home = home_, shipped = shippedSkill(), key](bool closed) {
+            return engine(home, shipped).updateTarnKey(key, closed);
+        },
+        [this, done = std::move(done)](bool succeeded) {
+            setQuota(std::nullopt);
+            assign(keyStatus_, texts::keyChanged, &SwitcherService::keyStatusChanged);
+            if (done) {
+                done(succeeded);
+            }
+        });
 }
 
 void SwitcherService::addNode(const QString& name, const QString& baseURL, const QString& model,

@@ -3,6 +3,7 @@
 #include "controller/controller_texts.h"
 #include "engine/store/switcher_failure.h"
 #include "engine/switcher_core.h"
+#include "platform/codex_home.h"
 #include "platform/desktop/application_resources.h"
 #include "platform/desktop/desktop_services.h"
 #include "service/quota_client.h"
@@ -24,7 +25,8 @@ SwitcherService::SwitcherService(Platform platform, QString home, QObject* paren
       profile_(QStringLiteral("unknown")),
       log_(texts::initialLog),
       keyStatus_(texts::keyUnchecked),
-      scanID_(QUuid::createUuid()) {
+      scanID_(QUuid::createUuid()),
+      codexHomeWarning_(platform::codexHomeWarning(home_)) {
     openWebPage = [browser = platform_.desktop.browser](const QUrl& url) {
         return browser && browser->open(url);
     };
@@ -71,16 +73,6 @@ QString SwitcherService::currentName() const {
         }
     }
     return texts::unknownNodeName;
-}
-
-bool SwitcherService::codexClosed() const {
-    try {
-        return !(platform_.running && platform_.running->isCodexRunning());
-    } catch (const std::exception&) {
-        // When the process list cannot be read, assume Codex may be running: a switch is
-        // then refused rather than done under a running Codex.
-        return false;
-    }
 }
 
 QString SwitcherService::tarnPrompt() {

@@ -48,6 +48,7 @@ class SwitcherService : public QObject {
     Q_PROPERTY(vantor::SkillInstallState tarnInstallState READ tarnInstallState NOTIFY
                    tarnInstallStateChanged)
     Q_PROPERTY(QString keyStatus READ keyStatus NOTIFY keyStatusChanged)
+    Q_PROPERTY(std::optional<QString> codexHomeWarning READ codexHomeWarning CONSTANT)
 
 public:
     /// The platform services the controller asks; each defaults to the real one.
@@ -91,13 +92,38 @@ public:
     const std::optional<QString>& backupError() const { return backupError_; }
     SkillInstallState tarnInstallState() const { return tarnInstallState_; }
     const QString& keyStatus() const { return keyStatus_; }
+    /// The warning shown under the status panel when CODEX_HOME makes Codex read another folder
+    /// than the one Vantor manages; read once, when the controller is made.
+    const std::optional<QString>& codexHomeWarning() const { return codexHomeWarning_; }
 
     // Derived
     bool tarnInstalled() const;
     QString currentName() const;
     /// Asks the platform each time; true when no Codex program of the user runs.
     bool codexClosed() const;
+    /// Which kind of Codex program runs, asked each time; "running" when the process list
+    /// cannot be read, so that nothing is changed under a Codex that may run.
+    platform::CodexState codexState() const;
     static QString tarnPrompt();
+
+    // Rules the windows share with the engine, the service settings and the backups; each
+    // calls the one existing rule.
+    /// The HTTPS address rule of key-based nodes (base URL and usage website).
+    static bool validHTTPS(const QString& text);
+    /// The usage-page address rule of the service settings.
+    static bool validURL(const QString& text);
+    /// The service settings as they are before anything was saved.
+    static TarnServiceSettings defaultServiceSettings();
+    /// The service's public site root.
+    static QString officialHome();
+    /// How many verified backups of each kind a cleanup keeps.
+    static int backupKeep();
+    /// The backups of `items` (newest first) that a cleanup would move to the Trash.
+    static QList<BackupItem> cleanupCandidates(const QList<BackupItem>& items, bool includeLegacy);
+    /// Whether `node` is one of the two built-in nodes ("personal", "tarn").
+    static bool builtin(const NodeProfile& node);
+    /// The application icon among the application's resources, when it is there.
+    static std::optional<QString> applicationIcon();
 
     /// Replaceable hooks: open an address in the browser (true when accepted); read the quota
     /// (runs on a worker thread, may throw).
@@ -171,6 +197,9 @@ private:
     /// The engine as every reading and operation uses it: over the user's home folder.
     static SwitcherCore engine(const QString& home, const std::optional<QString>& shippedSkill);
     std::optional<QString> shippedSkill() const;
+    /// Runs one engine call that needs Codex closed, with the state found now; a refusal
+    /// because only Codex's background daemon runs gets the line that names it.
+    void actionWithCodexClosed(std::function<QString(bool codexClosed)> call, Done done);
 
     Platform platform_;
     QString home_;
@@ -195,6 +224,7 @@ private:
     SkillInstallState tarnInstallState_ = SkillInstallState::idle;
     QString keyStatus_;
     QUuid scanID_;
+    std::optional<QString> codexHomeWarning_;
 };
 
 }  // namespace vantor

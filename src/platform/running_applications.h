@@ -1,10 +1,18 @@
 #pragma once
 
-#include <sys/types.h>
-#include <unistd.h>
+#include "platform/process_table.h"
+
 #include <QString>
+#include <optional>
 
 namespace vantor::platform {
+
+/// Which of Codex's programs run for the user.
+enum class CodexState {
+    closed,      ///< none that reads or rewrites Codex's login or settings
+    running,     ///< Codex itself (the CLI, a one-shot command or the app)
+    daemonOnly,  ///< only the background app-server daemon that Codex's CLI left running
+};
 
 /// What the platform knows about the applications that the user runs.
 class RunningApplications {
@@ -14,11 +22,21 @@ public:
     /// Whether the Codex application (any of its programs) runs for the current user. Throws
     /// std::system_error when the process list itself cannot be read.
     virtual bool isCodexRunning() const = 0;
+
+    /// Which kind of Codex program runs; by default only "running" or "closed". Throws like
+    /// isCodexRunning().
+    virtual CodexState codexState() const {
+        return isCodexRunning() ? CodexState::running : CodexState::closed;
+    }
 };
 
-/// The Linux answer, read from a /proc tree. Codex runs when a process of the user is the
-/// native program named "codex", Node.js running Codex's launcher script, or a process in a
-/// systemd unit made for the desktop entry com.openai.codex.
+/// The line that tells the user what keeps Codex "running" and how to end it, for a refusal
+/// because Codex runs; absent when the state needs no explanation beyond the refusal itself.
+std::optional<QString> codexStateNote(CodexState state);
+
+/// The Linux answer, read from the user's processes in a /proc tree (see codexProcessKind()):
+/// a Codex session of any kind counts as running; the app-server daemon alone gives
+/// daemonOnly; the daemon's supervisor loop alone counts for nothing.
 class ProcRunningApplications final : public RunningApplications {
 public:
     /// `procRoot` and `uid` exist for tests; the defaults are the system's /proc and the real
@@ -27,12 +45,10 @@ public:
                                      uid_t uid = ::getuid());
 
     bool isCodexRunning() const override;
+    CodexState codexState() const override;
 
 private:
-    bool isCodexProcess(const QString& folder) const;
-
-    QString procRoot_;
-    uid_t uid_;
+    ProcessTable table_;
 };
 
 }  // namespace vantor::platform

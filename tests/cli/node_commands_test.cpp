@@ -328,5 +328,93 @@ TEST(NodeCommands, RefuseToReplaceLiveFilesWhileCodexRuns) {
     EXPECT_TRUE(r.out.startsWith(u"已更新 Tarn Key。\n"_s));
 }
 
+TEST(NodeCommands, ARefusalWhileOnlyCodexsDaemonRunsNamesTheDaemon) {
+    TempHome home;
+    test::writeFile(home / u".codex/auth.json"_s, chatgptLogin("a"));
+    ASSERT_EQ(runVantorctl(home, {u"personal"_s, u"save"_s, u"--yes"_s}).exitCode, 0);
+    ASSERT_EQ(runVantorctl(home, {u"tarn-key"_s, u"--yes"_s}, kTarnKey.toUtf8()).exitCode, 0);
+    const QString daemonLine =
+        u"Codex 背景服務（app-server）仍在執行：請先執行 codex app-server daemon stop。\n"_s;
+
+    test::SleepingProgram supervisor(u"codex"_s,
+                                     {u"app-server"_s, u"daemon"_s, u"pid-update-loop"_s});
+    {
+        test::SleepingProgram daemon(u"codex"_s,
+                                     {u"app-server"_s, u"--listen"_s, u"unix://"_s,
+                                      u"--analytics-default-enabled"_s, u"--managed-daemon"_s});
+        const auto before = test::treeState(home.path());
+        const CliOutcome refused = runVantorctl(home, {u"switch"_s, u"tarn"_s, u"--yes"_s});
+        EXPECT_EQ(refused.exitCode, 1);
+        EXPECT_EQ(refused.err,
+                  u"請先儲存工作，按 ⌘Q 完整結束 Codex，再切換節點。\n"_s + daemonLine);
+        EXPECT_EQ(refused.out, QString());
+        EXPECT_EQ(test::treeState(home.path()), before);
+
+        // Failures for other reasons keep the engine's message alone.
+        const CliOutcome invalid =
+            runVantorctl(home, {u"tarn-key"_s, u"--yes"_s}, "has space\n"_ba);
+        EXPECT_EQ(invalid.exitCode, 1);
+        EXPECT_EQ(invalid.err, u"Key 不可為空或包含空白／控制字元。\n"_s);
+
+        // With a Codex session beside it, the refusal is the engine's alone.
+        test::SleepingProgram tui(u"codex"_s, {});
+        EXPECT_EQ(runVantorctl(home, {u"switch"_s, u"tarn"_s, u"--yes"_s}).err,
+                  u"請先儲存工作，按 ⌘Q 完整結束 Codex，再切換節點。\n"_s);
+    }
+
+    // Once the daemon has stopped, its supervisor loop alone blocks nothing.
+    const CliOutcome switched = runVantorctl(home, {u"switch"_s, u"tarn"_s, u"--yes"_s});
+    EXPECT_EQ(switched.exitCode, 0) << switched.err;
+    EXPECT_EQ(switched.err, QString());
+}
+
+TEST(NodeCommands, WarnWhenCodexReadsAnotherFolder) {
+    TempHome home;
+    test::makeFolder(home / u".codex"_s);
+    test::makeSymlink(home / u".codex"_s, home / u"codex-link"_s);
+    const QString other = home / u"elsewhere"_s;
+    const QString warning = u"注意：環境變數 CODEX_HOME 指向 "_s + other +
+                            u"，Codex 會從該資料夾讀取設定；Vantor 管理的是 "_s +
+                            (home / u".codex"_s) + u"，切換節點不會改變 Codex 讀取的設定。\n"_s;
+    const CliOutcome plainStatus = runVantorctl(home, {u"status"_s});
+    ASSERT_EQ(plainStatus.exitCode, 0);
+
+    struct Case {
+        const char* name;
+        std::optional<QString> codexHome;
+        bool warns;
+    };
+    const QList<Case> cases{
+        {"unset", std::nullopt, false},
+        {"empty", QString(), false},
+        {"the managed folder", home / u".codex"_s, false},
+        {"the managed folder with a final slash", home / u".codex/"_s, false},
+        {"a link to the managed folder", home / u"codex-link"_s, false},
+        {"another folder", other, true},
+        {"another folder not cleaned", home / u"./elsewhere/"_s, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString expected = c.warns ? warning : QString();
+        // Reading the status warns; stdout stays the same for scripts.
+        const CliOutcome status = runVantorctl(home, {u"status"_s}, {}, c.codexHome);
+        EXPECT_EQ(status.exitCode, 0);
+        EXPECT_EQ(status.out, plainStatus.out);
+        EXPECT_EQ(status.err, expected);
+        // Every changing command warns before its own outcome, which stays as it was.
+        const CliOutcome add =
+            runVantorctl(home,
+                         {u"add-node"_s, u"--name"_s, u"X"_s, u"--base-url"_s,
+                          u"http://plain.example"_s, u"--model"_s, u"m"_s, u"--yes"_s},
+                         "k\n"_ba, c.codexHome);
+        EXPECT_EQ(add.exitCode, 1);
+        EXPECT_EQ(
+            add.err,
+            expected + u"請填寫名稱、HTTPS Base URL、模型與不含空白的 Key。額度網站可留空。\n"_s);
+        // Other reading commands do not.
+        EXPECT_EQ(runVantorctl(home, {u"current"_s}, {}, c.codexHome).err, QString());
+    }
+}
+
 }  // namespace
 }  // namespace vantor

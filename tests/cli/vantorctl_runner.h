@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace vantor::test {
 
@@ -16,8 +17,9 @@ struct CliOutcome {
 };
 
 /// Runs the real vantorctl with HOME set to `home`, `input` on standard input (a pipe, never a
-/// terminal) and `arguments`.
+/// terminal) and `arguments`. CODEX_HOME is unset unless `codexHome` gives it a value.
 CliOutcome runVantorctl(const TempHome& home, const QStringList& arguments,
-                        const QByteArray& input = {});
+                        const QByteArray& input = {},
+                        const std::optional<QString>& codexHome = std::nullopt);
 
 }  // namespace vantor::test

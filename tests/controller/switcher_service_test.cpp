@@ -6,10 +6,11 @@
 #include "support/backup_fixtures.h"
 #include "support/event_loop.h"
 #include "support/file_builders.h"
+#include "support/sleeping_program.h"
 
+#include <gtest/gtest.h>
 #include <QSemaphore>
 #include <QSignalSpy>
-#include <gtest/gtest.h>
 
 namespace vantor {
 namespace {
@@ -35,7 +36,8 @@ TEST(Controller, InitialValuesReadNothing) {
     EXPECT_FALSE(s.codexClosed());
     EXPECT_TRUE(test::entries(rig.home.path()).isEmpty());
     EXPECT_EQ(SwitcherService::tarnPrompt(),
-              u"請使用 $tarn-llm-api 協助我完成接下來的工作。先確認 Tarn 官方目前支援的功能，並使用本機保存的 Key；請勿顯示或分享 Key。");
+              u"請使用 $tarn-llm-api 協助我完成接下來的工作。先確認 Tarn "
+              u"官方目前支援的功能，並使用本機保存的 Key；請勿顯示或分享 Key。");
 }
 
 TEST(Controller, FirstAndSecondRefresh) {
@@ -69,22 +71,24 @@ TEST(Controller, OneActionAtATime) {
     s.setError(u"older failure"_s);
     QSemaphore release;
     std::optional<bool> first;
-    s.action([&release] {
-        release.acquire();
-        return u"第一項完成"_s;
-    },
-             [&first](bool ok) { first = ok; });
+    s.action(
+        [&release] {
+            release.acquire();
+            return u"第一項完成"_s;
+        },
+        [&first](bool ok) { first = ok; });
     EXPECT_TRUE(s.busy());
     EXPECT_EQ(s.log(), u"正在處理，請稍候…");
 
     // Refused at once; nothing changes, not even through refresh().
     std::optional<bool> second;
     bool secondRan = false;
-    s.action([&secondRan] {
-        secondRan = true;
-        return u"x"_s;
-    },
-             [&second](bool ok) { second = ok; });
+    s.action(
+        [&secondRan] {
+            secondRan = true;
+            return u"x"_s;
+        },
+        [&second](bool ok) { second = ok; });
     ASSERT_TRUE(second.has_value());
     EXPECT_FALSE(*second);
     s.refresh();
@@ -134,7 +138,8 @@ TEST(Controller, SwitchNoticeSurvivesUntilAnotherNodeIsCurrent) {
     SwitcherService& s = *rig.service;
     s.refresh();
     rig.settle();
-    ASSERT_TRUE(rig.run([&](auto done) { s.switchNode(u"tarn"_s, done); })) << s.log().toStdString();
+    ASSERT_TRUE(rig.run([&](auto done) { s.switchNode(u"tarn"_s, done); }))
+        << s.log().toStdString();
     EXPECT_EQ(s.profile(), u"tarn");
     EXPECT_EQ(s.switchNotice(), u"已套用 Tarn API。請按右上方「開啟 Codex」，讓新設定生效。"_s);
     s.reload();
@@ -156,6 +161,75 @@ TEST(Controller, SwitchWhileCodexRunsIsRefusedByTheEngine) {
     EXPECT_FALSE(rig.run([&](auto done) { s.switchNode(u"tarn"_s, done); }));
     EXPECT_EQ(s.profile(), u"personal");
     EXPECT_FALSE(s.switchNotice());
+}
+
+TEST(Controller, ARefusalWhileOnlyCodexsDaemonRunsNamesItInLogAndAlert) {
+    ControllerRig rig;
+    test::setUpPersonalAndTarn(rig.home.path());
+    // The real process list, with Codex's daemon and its supervisor loop as real processes.
+    rig.service = std::make_unique<SwitcherService>(
+        SwitcherService::Platform{std::make_shared<platform::ProcRunningApplications>(),
+                                  {rig.browser, rig.codex, rig.files, rig.clipboard},
+                                  {}},
+        rig.home.path());
+    SwitcherService& s = *rig.service;
+    s.refresh();
+    rig.settle();
+    test::SleepingProgram supervisor(u"codex"_s,
+                                     {u"app-server"_s, u"daemon"_s, u"pid-update-loop"_s});
+    test::SleepingProgram daemon(
+        u"codex"_s, {u"app-server"_s, u"--listen"_s, u"unix://"_s, u"--analytics-default-enabled"_s,
+                     u"--managed-daemon"_s});
+    const QString daemonLine =
+        u"\nCodex 背景服務（app-server）仍在執行：請先執行 codex app-server daemon stop。"_s;
+
+    struct Case {
+        const char* name;
+        std::function<void(SwitcherService::Done)> operation;
+        QString message;
+    };
+    const QList<Case> cases{
+        {"switch", [&](auto done) { s.switchNode(u"tarn"_s, done); },
+         u"請先儲存工作，按 ⌘Q 完整結束 Codex，再切換節點。"_s + daemonLine},
+        {"prepare Personal", [&](auto done) { s.preparePersonalLogin(done); },
+         u"請先儲存工作，按 ⌘Q 完整結束 Codex，再準備個人登入。"_s + daemonLine},
+        {"save Personal", [&](auto done) { s.savePersonal(done); },
+         u"請先在 Codex 登入 Personal，然後按 ⌘Q 完整結束程式，再保存。"_s + daemonLine},
+        {"a key the engine rejects first", [&](auto done) { s.updateKey(u"two words"_s, done); },
+         u"Key 不可為空或包含空白／控制字元。"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        s.setError(std::nullopt);
+        EXPECT_FALSE(rig.run(c.operation));
+        EXPECT_EQ(s.error(), c.message);
+        EXPECT_EQ(s.log(), c.message);
+        EXPECT_EQ(s.profile(), u"personal");
+    }
+}
+
+TEST(Controller, CodexHomeWarningForTheStatusPanel) {
+    const QByteArray saved = qgetenv("CODEX_HOME");
+    const bool had = qEnvironmentVariableIsSet("CODEX_HOME");
+    {
+        qunsetenv("CODEX_HOME");
+        ControllerRig rig;
+        EXPECT_EQ(rig.service->codexHomeWarning(), std::nullopt);
+    }
+    {
+        ControllerRig rig;
+        qputenv("CODEX_HOME", QFile::encodeName(rig.home / u"elsewhere"_s));
+        const SwitcherService service(SwitcherService::Platform{}, rig.home.path());
+        EXPECT_EQ(service.codexHomeWarning(),
+                  u"注意：環境變數 CODEX_HOME 指向 "_s + (rig.home / u"elsewhere"_s) +
+                      u"，Codex 會從該資料夾讀取設定；Vantor 管理的是 "_s +
+                      (rig.home / u".codex"_s) + u"，切換節點不會改變 Codex 讀取的設定。"_s);
+    }
+    if (had) {
+        qputenv("CODEX_HOME", saved);
+    } else {
+        qunsetenv("CODEX_HOME");
+    }
 }
 
 TEST(Controller, OpenCodexAfterASwitch) {
@@ -245,11 +319,12 @@ TEST(Controller, RefusedKeyUpdateStillMarksTheKeyChanged) {
     SwitcherService& s = *rig.service;
     QSemaphore release;
     std::optional<bool> first;
-    s.action([&release] {
-        release.acquire();
-        return u"ok"_s;
-    },
-             [&first](bool ok) { first = ok; });
+    s.action(
+        [&release] {
+            release.acquire();
+            return u"ok"_s;
+        },
+        [&first](bool ok) { first = ok; });
     std::optional<bool> refused;
     s.updateKey(u"tk-test-0123456789"_s, [&refused](bool ok) { refused = ok; });
     ASSERT_TRUE(refused.has_value());
@@ -278,7 +353,8 @@ TEST(Controller, OverlappingBackupScansNewestWins) {
         test::makeBackup(core, u"live"_s, u"success"_s, test::minutesAgo(100 - i));
     }
     QList<int> published;
-    QObject::connect(&s, &SwitcherService::backupItemsChanged, [&] { published.append(int(s.backupItems().size())); });
+    QObject::connect(&s, &SwitcherService::backupItemsChanged,
+                     [&] { published.append(int(s.backupItems().size())); });
     int delivered = 0;
     s.refreshBackups([&] { ++delivered; });
     test::makeBackup(core, u"live"_s, u"success"_s, test::minutesAgo(1));
@@ -310,8 +386,10 @@ TEST(Controller, CleanBackupsMovesOnlyApprovedOnes) {
 TEST(Controller, ShippedSkillInstalledButNotListedEndsFailed) {
     ControllerRig rig;
     SwitcherService& s = *rig.service;
-    ASSERT_TRUE(SwitcherCore().bundledSkill()) << "the build places the shipped skill beside the tests";
-    ASSERT_TRUE(rig.run([&](auto done) { s.installTarnSkill(false, done); })) << s.log().toStdString();
+    ASSERT_TRUE(SwitcherCore().bundledSkill())
+        << "the build places the shipped skill beside the tests";
+    ASSERT_TRUE(rig.run([&](auto done) { s.installTarnSkill(false, done); }))
+        << s.log().toStdString();
     EXPECT_EQ(s.tarnInstallState(), SkillInstallState::succeeded);
     EXPECT_TRUE(s.tarnInstalled());
 

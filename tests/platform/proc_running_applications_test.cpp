@@ -1,3 +1,4 @@
+#include "platform/process_table.h"
 #include "platform/running_applications.h"
 #include "support/file_builders.h"
 #include "support/qt_printers.h"
@@ -175,16 +176,87 @@ TEST(ProcRunningApplications, IgnoresEntriesThatAreNoProcesses) {
     EXPECT_FALSE(ProcRunningApplications(proc.path(), kUser).isCodexRunning());
 }
 
+TEST(ProcRunningApplications, TellsCodexSessionsFromItsBackgroundDaemon) {
+    // Argument vectors as Codex's CLI 0.177.3 starts its programs.
+    const QString released =
+        u"/home/u/.codex/packages/app-server-daemon/releases/0.177.3-x86_64-unknown-linux-musl/bin/codex"_s;
+    const QString native =
+        u"/usr/lib/node_modules/@openai/codex-linux-x64/vendor/x86_64-unknown-linux-musl/bin/codex"_s;
+    const QString launcher = u"/usr/lib/node_modules/@openai/codex/bin/codex.js"_s;
+    const FakeProcess daemon{kUser,
+                             released,
+                             {released, u"app-server"_s, u"--listen"_s, u"unix://"_s,
+                              u"--analytics-default-enabled"_s, u"--managed-daemon"_s}};
+    const FakeProcess supervisor{
+        kUser, released, {released, u"app-server"_s, u"daemon"_s, u"pid-update-loop"_s}};
+    const FakeProcess tui{kUser, native, {native}};
+    const FakeProcess exec{kUser, native, {native, u"exec"_s, u"hello"_s}};
+    const FakeProcess launcherSupervisor{
+        kUser,
+        u"/usr/bin/node"_s,
+        {u"node"_s, launcher, u"app-server"_s, u"daemon"_s, u"pid-update-loop"_s}};
+    const FakeProcess launcherDaemon{
+        kUser, u"/usr/bin/node"_s, {u"node"_s, launcher, u"app-server"_s, u"--managed-daemon"_s}};
+    const FakeProcess editorServer{kUser, native, {native, u"app-server"_s}};
+    const FakeProcess stopCommand{kUser, native, {native, u"app-server"_s, u"daemon"_s, u"stop"_s}};
+    const FakeProcess otherDaemon{kOtherUser, released, daemon.arguments};
+
+    struct Case {
+        const char* name;
+        QList<FakeProcess> processes;
+        CodexState state;
+    };
+    const QList<Case> cases{
+        {"nothing of Codex", {}, CodexState::closed},
+        {"the supervisor loop alone", {supervisor}, CodexState::closed},
+        {"the supervisor loop through the launcher", {launcherSupervisor}, CodexState::closed},
+        {"the daemon alone", {daemon}, CodexState::daemonOnly},
+        {"daemon and supervisor", {supervisor, daemon}, CodexState::daemonOnly},
+        {"the daemon through the launcher", {launcherDaemon}, CodexState::daemonOnly},
+        {"the TUI with its daemon", {daemon, supervisor, tui}, CodexState::running},
+        {"a one-shot command", {exec}, CodexState::running},
+        {"an editor's own app-server", {editorServer}, CodexState::running},
+        {"daemon stop while it runs", {supervisor, stopCommand}, CodexState::running},
+        {"another user's daemon", {otherDaemon}, CodexState::closed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir proc;
+        addProcess(proc.path(), 1, {kUser, u"/usr/bin/bash"_s, {u"bash"_s}});
+        int pid = 100;
+        for (const FakeProcess& process : c.processes) {
+            addProcess(proc.path(), pid++, process);
+        }
+        const ProcRunningApplications running(proc.path(), kUser);
+        EXPECT_EQ(running.codexState(), c.state);
+        EXPECT_EQ(running.isCodexRunning(), c.state != CodexState::closed);
+    }
+}
+
+TEST(ProcRunningApplications, OnlyTheDaemonAloneNeedsAnExplanation) {
+    EXPECT_EQ(codexStateNote(CodexState::daemonOnly),
+              u"Codex 背景服務（app-server）仍在執行：請先執行 codex app-server daemon stop。"_s);
+    EXPECT_EQ(codexStateNote(CodexState::running), std::nullopt);
+    EXPECT_EQ(codexStateNote(CodexState::closed), std::nullopt);
+}
+
 TEST(ProcRunningApplications, AMissingProcessListIsAnError) {
     QTemporaryDir parent;
     EXPECT_THROW(ProcRunningApplications(parent.path() + u"/none"_s, kUser).isCodexRunning(),
                  std::system_error);
 }
 
-// A /proc tree that holds only the real entry of one process.
-QString procWith(const QTemporaryDir& dir, qint64 pid) {
-    test::makeSymlink(u"/proc/"_s + QString::number(pid), dir.path() + u'/' + QString::number(pid));
+// A /proc tree that holds only the real entries of some processes.
+QString procWith(const QTemporaryDir& dir, const QList<qint64>& pids) {
+    for (const qint64 pid : pids) {
+        test::makeSymlink(u"/proc/"_s + QString::number(pid),
+                          dir.path() + u'/' + QString::number(pid));
+    }
     return dir.path();
+}
+
+QString procWith(const QTemporaryDir& dir, qint64 pid) {
+    return procWith(dir, QList<qint64>{pid});
 }
 
 TEST(ProcRunningApplications, SeesARealProcessNamedCodex) {
@@ -205,6 +277,52 @@ TEST(ProcRunningApplications, SeesARealProcessNamedCodex) {
     // Once it has ended, its entry is gone: skipped, not an error.
     codex.stop();
     EXPECT_FALSE(ProcRunningApplications(codexRoot, ::getuid()).isCodexRunning());
+}
+
+TEST(ProcRunningApplications, ReadsTheKindFromTheArgumentsOfRealProcesses) {
+    test::SleepingProgram daemon(
+        u"codex"_s, {u"app-server"_s, u"--listen"_s, u"unix://"_s, u"--analytics-default-enabled"_s,
+                     u"--managed-daemon"_s});
+    test::SleepingProgram supervisor(u"codex"_s,
+                                     {u"app-server"_s, u"daemon"_s, u"pid-update-loop"_s});
+    test::SleepingProgram exec(u"codex"_s, {u"exec"_s, u"--skip-git-repo-check"_s, u"hi"_s});
+    ASSERT_GT(daemon.pid(), 0);
+    ASSERT_GT(supervisor.pid(), 0);
+    ASSERT_GT(exec.pid(), 0);
+
+    struct Case {
+        const char* name;
+        QList<qint64> pids;
+        CodexState state;
+    };
+    const QList<Case> cases{
+        {"supervisor", {supervisor.pid()}, CodexState::closed},
+        {"daemon and supervisor", {daemon.pid(), supervisor.pid()}, CodexState::daemonOnly},
+        {"exec beside them", {daemon.pid(), supervisor.pid(), exec.pid()}, CodexState::running},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir proc;
+        EXPECT_EQ(ProcRunningApplications(procWith(proc, c.pids), ::getuid()).codexState(),
+                  c.state);
+    }
+}
+
+TEST(ProcessTable, ListsTheUsersRealProcessesWithTheirArguments) {
+    test::SleepingProgram program(u"vantorctl"_s, {u"unlock"_s, u"--yes"_s});
+    ASSERT_GT(program.pid(), 0);
+    QTemporaryDir proc;
+    const QString root = procWith(proc, program.pid());
+
+    const QList<UserProcess> processes = ProcessTable(root, ::getuid()).processes();
+    ASSERT_EQ(processes.size(), 1);
+    EXPECT_EQ(processes[0].pid, program.pid());
+    EXPECT_EQ(processes[0].programName(), "vantorctl"_ba);
+    EXPECT_EQ(processes[0].arguments.mid(1), (QByteArrayList{"unlock"_ba, "--yes"_ba}));
+    EXPECT_TRUE(ProcessTable(root, ::getuid() + 1).processes().isEmpty());
+
+    program.stop();
+    EXPECT_TRUE(ProcessTable(root, ::getuid()).processes().isEmpty());
 }
 
 }  // namespace

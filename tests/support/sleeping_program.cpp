@@ -5,11 +5,11 @@
 
 namespace vantor::test {
 
-SleepingProgram::SleepingProgram(const QString& name) {
+SleepingProgram::SleepingProgram(const QString& name, const QStringList& arguments) {
     const QString program = dir_.path() + u'/' + name;
-    EXPECT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), program));
+    EXPECT_TRUE(QFile::copy(QStringLiteral(IDLE_PROGRAM), program));
     QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    process_.start(program, {QStringLiteral("120")});
+    process_.start(program, arguments);
     EXPECT_TRUE(process_.waitForStarted());
 }
 

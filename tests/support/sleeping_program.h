@@ -6,11 +6,12 @@
 
 namespace vantor::test {
 
-/// A real process started from a copy of sleep, so that its executable carries `name` (for
-/// example "codex"). Ended when the object goes.
+/// A real process that only waits, started from a copy of a program named `name` (for example
+/// "codex") with `arguments` after it. Ended when the object goes.
 class SleepingProgram {
 public:
-    explicit SleepingProgram(const QString& name);
+    explicit SleepingProgram(const QString& name,
+                             const QStringList& arguments = {QStringLiteral("120")});
     ~SleepingProgram();
     SleepingProgram(const SleepingProgram&) = delete;
     SleepingProgram& operator=(const SleepingProgram&) = delete;
