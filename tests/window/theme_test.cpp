@@ -2,6 +2,7 @@
 #include "window/app_theme.h"
 #include "window/appearance_monitor.h"
 #include "window/primary_button.h"
+#include "window/qt_translations.h"
 #include "window/symbol_icons.h"
 #include "window/window_fixtures.h"
 
@@ -111,6 +112,20 @@ TEST(Theme, PrimaryButtonFillsWithTheAccent) {
     EXPECT_EQ(button.grab().toImage().pixelColor(inside).rgb(), ui::AppTheme::accent().rgb());
     button.setEnabled(false);
     EXPECT_NE(button.grab().toImage().pixelColor(inside).rgb(), ui::AppTheme::accent().rgb());
+}
+
+}  // namespace
+}  // namespace vantor
+
+namespace vantor {
+namespace {
+
+TEST(Theme, QtOwnTextsInTraditionalChinese) {
+    ui::loadQtTranslations(*QCoreApplication::instance());
+    // The context menu of every text field.
+    const QString undo = QCoreApplication::translate("QLineEdit", "&Undo");
+    EXPECT_NE(undo, u"&Undo"_s);
+    EXPECT_TRUE(undo.contains(u"復原"_s)) << undo.toStdString();
 }
 
 }  // namespace
