@@ -28,6 +28,10 @@ QVariant unwrapped(QVariant value) {
 }  // namespace
 
 AppearanceMonitor::AppearanceMonitor(const QPalette& systemPalette, QObject* parent)
+    : AppearanceMonitor(systemPalette, QDBusConnection::sessionBus(), parent) {}
+
+AppearanceMonitor::AppearanceMonitor(const QPalette& systemPalette, const QDBusConnection& bus,
+                                     QObject* parent)
     : QObject(parent) {
     const QByteArray wanted = qgetenv("VANTOR_APPEARANCE");
     if (wanted == "dark" || wanted == "light") {
@@ -36,7 +40,7 @@ AppearanceMonitor::AppearanceMonitor(const QPalette& systemPalette, QObject* par
         return;
     }
     dark_ = AppTheme::isDark(systemPalette);
-    askPortal();
+    askPortal(bus);
 }
 
 void AppearanceMonitor::setDark(bool dark) {
@@ -47,13 +51,13 @@ void AppearanceMonitor::setDark(bool dark) {
     Q_EMIT changed(dark_);
 }
 
-void AppearanceMonitor::askPortal() {
-    QDBusConnection bus = QDBusConnection::sessionBus();
+void AppearanceMonitor::askPortal(QDBusConnection bus) {
     if (!bus.isConnected()) {
         return;
     }
+    // The whole message: its arguments are read here, whatever wrapping the portal chose.
     bus.connect(portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"),
-                this, SLOT(settingChanged(QString, QString, QDBusVariant)));
+                this, SLOT(settingChanged(QDBusMessage)));
     QDBusMessage read = QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface,
                                                        QStringLiteral("Read"));
     read << appearanceGroup << colorSchemeKey;
@@ -69,10 +73,11 @@ void AppearanceMonitor::askPortal() {
             });
 }
 
-void AppearanceMonitor::settingChanged(const QString& group, const QString& key,
-                                       const QDBusVariant& value) {
-    if (group == appearanceGroup && key == colorSchemeKey) {
-        setDark(unwrapped(value.variant()).toUInt() == 1);
+void AppearanceMonitor::settingChanged(const QDBusMessage& message) {
+    const QList<QVariant> arguments = message.arguments();
+    if (arguments.size() == 3 && arguments[0].toString() == appearanceGroup &&
+        arguments[1].toString() == colorSchemeKey) {
+        setDark(unwrapped(arguments[2]).toUInt() == 1);
     }
 }
 

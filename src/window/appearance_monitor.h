@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDBusVariant>
 #include <QObject>
 #include <QPalette>
@@ -12,8 +14,12 @@ namespace vantor::ui {
 class AppearanceMonitor : public QObject {
     Q_OBJECT
 public:
-    /// `systemPalette` is the desktop's palette before the window sets its own.
+    /// `systemPalette` is the desktop's palette before the window sets its own; the portal is
+    /// asked on the session bus.
     explicit AppearanceMonitor(const QPalette& systemPalette, QObject* parent = nullptr);
+    /// The same, asking the portal on `bus`.
+    AppearanceMonitor(const QPalette& systemPalette, const QDBusConnection& bus,
+                      QObject* parent = nullptr);
 
     bool dark() const { return dark_; }
     /// Whether VANTOR_APPEARANCE fixed the appearance.
@@ -25,10 +31,10 @@ Q_SIGNALS:
     void changed(bool dark);
 
 private Q_SLOTS:
-    void settingChanged(const QString& group, const QString& key, const QDBusVariant& value);
+    void settingChanged(const QDBusMessage& message);
 
 private:
-    void askPortal();
+    void askPortal(QDBusConnection bus);
 
     bool dark_ = false;
     bool forced_ = false;
