@@ -1,4 +1,6 @@
 #include "window/display_check.h"
+#include "window/main_window.h"
+#include "window/termination.h"
 #include "window/vantor_app.h"
 
 #include <QApplication>
@@ -16,6 +18,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     VantorApp vantor(app);
-    vantor.openWindow();
+    MainWindow& window = vantor.openWindow();
+    closeOnTermination(&window);
+    quitAfterFirstPaintIfAsked(&window);
     return QApplication::exec();
 }

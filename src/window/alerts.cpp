@@ -1,10 +1,14 @@
 #include "window/alerts.h"
 
+#include <QGridLayout>
 #include <QPushButton>
+#include <QSpacerItem>
 
 namespace vantor::ui {
 
 namespace {
+
+constexpr int minimumWidth = 380;
 
 QString plainAsRichText(const QString& text) {
     return text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"));
@@ -40,6 +44,12 @@ QMessageBox* openAlert(QWidget* parent, const QString& objectName, const QString
         escape = actions.constFirst().first;
     }
     box->setEscapeButton(escape);
+    // Room for the title and a message of a few words per line; QMessageBox itself would
+    // shrink to the shortest text.
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout())) {
+        grid->addItem(new QSpacerItem(minimumWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
 
     QObject::connect(box, &QMessageBox::finished, box, [box, actions, closed = std::move(closed)] {
         QAbstractButton* clicked = box->clickedButton();

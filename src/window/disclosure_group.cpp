@@ -16,7 +16,7 @@ DisclosureGroup::DisclosureGroup(const QString& title, QWidget* parent)
     layout_->setSpacing(0);
     title_->setText(title);
     title_->setAccessibleName(title);
-    title_->setCheckable(true);
+    // Not checkable: a checked tool button would look pressed; the arrow shows the state.
     title_->setAutoRaise(true);
     title_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     title_->setArrowType(Qt::RightArrow);
@@ -25,13 +25,7 @@ DisclosureGroup::DisclosureGroup(const QString& title, QWidget* parent)
     title_->setFocusPolicy(Qt::StrongFocus);
     recolourTitle();
     layout_->addWidget(title_, 0, Qt::AlignLeft);
-    connect(title_, &QToolButton::toggled, this, [this](bool expanded) {
-        title_->setArrowType(expanded ? Qt::DownArrow : Qt::RightArrow);
-        if (content_ != nullptr) {
-            content_->setVisible(expanded);
-        }
-        Q_EMIT expandedChanged(expanded);
-    });
+    connect(title_, &QToolButton::clicked, this, [this] { setExpanded(!expanded_); });
 }
 
 void DisclosureGroup::setContent(QWidget* content, int spacing) {
@@ -65,11 +59,19 @@ void DisclosureGroup::recolourTitle() {
 }
 
 bool DisclosureGroup::isExpanded() const {
-    return title_->isChecked();
+    return expanded_;
 }
 
 void DisclosureGroup::setExpanded(bool expanded) {
-    title_->setChecked(expanded);
+    if (expanded == expanded_) {
+        return;
+    }
+    expanded_ = expanded;
+    title_->setArrowType(expanded ? Qt::DownArrow : Qt::RightArrow);
+    if (content_ != nullptr) {
+        content_->setVisible(expanded);
+    }
+    Q_EMIT expandedChanged(expanded);
 }
 
 }  // namespace vantor::ui

@@ -32,6 +32,7 @@ private:
     QToolButton* title_;
     QVBoxLayout* layout_;
     QWidget* content_ = nullptr;
+    bool expanded_ = false;
 };
 
 }  // namespace vantor::ui

@@ -185,13 +185,15 @@ void MainWindow::errorChanged() {
         return;
     }
     logGroup_->setExpanded(true);
-    if (failureAlert_) {
+    if (failureAlert_ && failureAlert_->isVisible()) {
         setAlertText(failureAlert_, texts::failureTitle, *error);
         return;
     }
     failureAlert_ = openAlert(this, QStringLiteral("failureAlert"), texts::failureTitle, *error,
-                              {{texts::ok, QMessageBox::AcceptRole, {}}},
-                              [this] { service_.setError(std::nullopt); });
+                              {{texts::ok, QMessageBox::AcceptRole, {}}}, [this] {
+                                  failureAlert_ = nullptr;
+                                  service_.setError(std::nullopt);
+                              });
 }
 
 void MainWindow::confirmSwitch(const NodeProfile& node) {

@@ -24,6 +24,7 @@ public:
     /// Shows `service`, which must outlive the window.
     explicit MainWindow(SwitcherService& service, QWidget* parent = nullptr);
 
+    SwitcherService& service() const { return service_; }
     /// The tabs, in order: nodes, skills, quota, backups.
     QTabWidget* tabs() const { return tabs_; }
     /// Whether the window waits for an action to end before it closes.

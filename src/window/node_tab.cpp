@@ -80,6 +80,7 @@ NodeTab::NodeTab(SwitcherService& service, QWidget* parent) : QWidget(parent), s
     rowsLayout_->setSpacing(8);
     rowsLayout_->addStretch(1);
     scroll->setWidget(rows_);
+    rows_->setAutoFillBackground(false);  // setWidget turned it on; the tab shows through
     column->addWidget(scroll, 1);
 
     QLabel* note = makeLabel(texts::customNodesNote, TextStyle::caption, Tone::secondary, this);

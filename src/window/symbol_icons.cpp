@@ -62,9 +62,10 @@ public:
         return scaledPixmap(size, mode, state, 1.0);
     }
 
+    // `size` is in device pixels already; `scale` only labels the result.
     QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
                          qreal scale) override {
-        QPixmap image(size * scale);
+        QPixmap image(size);
         image.fill(Qt::transparent);
         {
             QPainter painter(&image);

@@ -9,7 +9,7 @@
 #include "window/window_texts.h"
 
 #include <QApplication>
-#include <QStyleFactory>
+#include "window/window_style.h"
 
 namespace vantor::ui {
 
@@ -19,7 +19,7 @@ VantorApp::VantorApp(QApplication& app) {
     QApplication::setDesktopFileName(QStringLiteral("vantor"));
     // The desktop's palette, judged before Fusion's own replaces it.
     const QPalette desktop = QApplication::palette();
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(makeWindowStyle());
     appearance_ = std::make_unique<AppearanceMonitor>(desktop);
     AppTheme::apply(appearance_->dark());
     QObject::connect(appearance_.get(), &AppearanceMonitor::changed, &app,

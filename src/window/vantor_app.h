@@ -27,6 +27,8 @@ public:
     /// Opens the main window over a new controller for the user's home folder.
     MainWindow& openWindow();
     AppearanceMonitor& appearance() { return *appearance_; }
+    /// The open window, if any.
+    MainWindow* window() const { return window_.get(); }
 
 private:
     std::unique_ptr<AppearanceMonitor> appearance_;

@@ -1,0 +1,195 @@
+#include "engine/switcher_core.h"
+#include "support/event_loop.h"
+#include "support/file_builders.h"
+#include "window/disclosure_group.h"
+#include "window/symbol_label.h"
+#include "window/window_fixtures.h"
+#include "window/window_texts.h"
+
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSemaphore>
+#include <QTabWidget>
+#include <QTest>
+
+namespace vantor {
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+using test::waitUntil;
+using test::WindowRig;
+
+// A custom node whose login file is gone: listed, but not ready.
+void addIncompleteNode(const QString& home) {
+    const SwitcherCore core(home);
+    core.addNode(u"Broken Cloud"_s, u"https://api.example.com/v1"_s, u"m"_s, u"sk-test-1"_s,
+                 QString());
+    for (const NodeProfile& node : core.nodes()) {
+        if (!node.builtin()) {
+            QFile::remove(core.path(node.id) + u"/auth.json"_s);
+        }
+    }
+}
+
+QWidget* row(WindowRig& rig, const QString& id) {
+    return rig.find(u"nodeRow-"_s + id);
+}
+
+QString actionText(QWidget* row) {
+    QWidget* action = row->findChild<QWidget*>(u"nodeAction"_s);
+    if (auto* button = qobject_cast<QPushButton*>(action)) {
+        return button->text();
+    }
+    return qobject_cast<QLabel*>(action)->text();
+}
+
+TEST(MainWindow, NothingReadyYet) {
+    WindowRig rig(addIncompleteNode);
+    ASSERT_EQ(rig.service().nodes().size(), 3);
+    EXPECT_EQ(actionText(row(rig, u"personal"_s)), u"設定");
+    EXPECT_EQ(actionText(row(rig, u"tarn"_s)), u"設定 Key");
+    const QString custom = rig.service().nodes().constLast().id;
+    auto* switchButton = row(rig, custom)->findChild<QPushButton*>(u"nodeAction"_s);
+    EXPECT_EQ(switchButton->text(), u"切換");
+    EXPECT_FALSE(switchButton->isEnabled());
+    EXPECT_TRUE(test::visibleText(row(rig, u"personal"_s)).contains(u"尚未保存個人登入"));
+    EXPECT_TRUE(test::visibleText(row(rig, custom)).contains(u"尚未設定 Key"));
+
+    // No node in use: the status panel says so and no row is marked.
+    EXPECT_EQ(rig.service().profile(), u"unknown");
+    EXPECT_EQ(rig.find<QLabel>(u"currentNode"_s)->text(), u"目前節點：未知／尚未設定");
+    EXPECT_EQ(rig.find<QLabel>(u"statusHint"_s)->text(), u"請先設定要使用的節點。");
+    EXPECT_EQ(rig.find<ui::SymbolLabel>(u"statusIcon"_s)->symbol(), u"questionmark.circle.fill");
+    EXPECT_EQ(rig.find(u"inUseBadge"_s), nullptr);
+    EXPECT_TRUE(rig.find(u"setUpHint"_s)->isVisible());
+    EXPECT_TRUE(rig.find(u"setUpPersonal"_s)->isVisible());
+}
+
+TEST(MainWindow, BothReadyWithPersonalInUse) {
+    WindowRig rig(test::setUpPersonalAndTarn);
+    EXPECT_FALSE(rig.find(u"setUpHint"_s)->isVisible());
+    EXPECT_FALSE(rig.find(u"setUpPersonal"_s)->isVisible());
+    EXPECT_TRUE(rig.find(u"setUpTarnKey"_s)->isVisible());
+
+    QWidget* personal = row(rig, u"personal"_s);
+    EXPECT_NE(personal->findChild<QWidget*>(u"inUseBadge"_s), nullptr);
+    EXPECT_EQ(actionText(personal), u"已選用");
+    QWidget* tarn = row(rig, u"tarn"_s);
+    EXPECT_EQ(tarn->findChild<QWidget*>(u"inUseBadge"_s), nullptr);
+    EXPECT_TRUE(test::visibleText(tarn).contains(u"已儲存"));
+    EXPECT_EQ(actionText(tarn), u"切換");
+    EXPECT_EQ(rig.find<QLabel>(u"currentNode"_s)->text(), u"目前節點：Personal ChatGPT / Codex");
+    EXPECT_EQ(rig.find<QLabel>(u"statusHint"_s)->text(), u"切換節點後，請重新開啟 Codex。");
+    EXPECT_EQ(rig.find<ui::SymbolLabel>(u"statusIcon"_s)->symbol(), u"checkmark.circle.fill");
+}
+
+TEST(MainWindow, SwitchConfirmationNamesTheNodeAndSwitches) {
+    WindowRig rig(test::setUpPersonalAndTarn);
+    QTest::mouseClick(row(rig, u"tarn"_s)->findChild<QPushButton*>(u"nodeAction"_s),
+                      Qt::LeftButton);
+    QMessageBox* confirm = rig.waitForAlert(u"switchConfirmation"_s);
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_TRUE(confirm->text().contains(u"<b>確認 Codex 已完整結束？</b>"));
+    EXPECT_TRUE(confirm->text().contains(u"請先儲存工作，並以 ⌘Q 結束 Codex，再切換至 Tarn API。"));
+
+    // Escape is "取消": nothing happens.
+    QTest::keyClick(confirm, Qt::Key_Escape);
+    rig.controller.settle();
+    EXPECT_EQ(rig.service().profile(), u"personal");
+
+    QTest::mouseClick(row(rig, u"tarn"_s)->findChild<QPushButton*>(u"nodeAction"_s),
+                      Qt::LeftButton);
+    confirm = rig.waitForAlert(u"switchConfirmation"_s);
+    ASSERT_NE(confirm, nullptr);
+    QTest::mouseClick(WindowRig::button(confirm, u"備份並切換"_s), Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&] { return rig.service().profile() == u"tarn"; }));
+    rig.controller.settle();
+    EXPECT_EQ(test::readBytes(rig.controller.home / u".vantor/active-profile"_s).trimmed(), "tarn");
+    EXPECT_EQ(actionText(row(rig, u"tarn"_s)), u"已選用");
+    QWidget* notice = rig.find(u"switchNotice"_s);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->accessibleName(),
+              u"切換完成\n已套用 Tarn API。請按右上方「開啟 Codex」，讓新設定生效。");
+}
+
+TEST(MainWindow, ReminderOnlyOnTheNodeTab) {
+    WindowRig rig;
+    QWidget* reminder = rig.find(u"reminder"_s);
+    EXPECT_TRUE(reminder->isVisible());
+    for (const auto& [key, tab] :
+         {std::pair{Qt::Key_2, 1}, {Qt::Key_3, 2}, {Qt::Key_4, 3}, {Qt::Key_1, 0}}) {
+        QTest::keyClick(rig.window.get(), key, Qt::ControlModifier);
+        EXPECT_EQ(rig.window->tabs()->currentIndex(), tab);
+        EXPECT_EQ(reminder->isVisible(), tab == 0);
+    }
+}
+
+TEST(MainWindow, ErrorOpensTheLogAndTheAlertClearsIt) {
+    WindowRig rig;
+    auto* log = rig.find<ui::DisclosureGroup>(u"logGroup"_s);
+    EXPECT_FALSE(log->isExpanded());
+    rig.service().openURL(u"http://example.com/"_s);  // refused: not HTTPS
+    QMessageBox* alert = rig.waitForAlert(u"failureAlert"_s);
+    ASSERT_NE(alert, nullptr);
+    EXPECT_TRUE(log->isExpanded());
+    EXPECT_TRUE(rig.find(u"log"_s)->isVisible());
+    EXPECT_TRUE(alert->text().contains(u"<b>操作未完成</b>"));
+    EXPECT_TRUE(alert->text().contains(u"網址必須是 HTTPS。"));
+    QTest::mouseClick(WindowRig::button(alert, u"好"_s), Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&] { return !rig.service().error().has_value(); }));
+
+    // Escape closes it as well, and clears the error just the same.
+    rig.service().openURL(u"http://example.com/"_s);
+    alert = rig.waitForAlert(u"failureAlert"_s);
+    ASSERT_NE(alert, nullptr);
+    QTest::keyClick(alert, Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return !rig.service().error().has_value(); }));
+}
+
+TEST(MainWindow, LogShowsTheControllerText) {
+    WindowRig rig;
+    auto* log = rig.find<QPlainTextEdit>(u"log"_s);
+    EXPECT_EQ(log->toPlainText(), u"已讀取本機節點及 Skills。");
+    rig.service().copyTarnPrompt();
+    EXPECT_EQ(log->toPlainText(), u"已複製使用提示，請貼到 Codex 並描述你的工作。");
+}
+
+TEST(MainWindow, DisabledWhileBusyAndClosesOnlyAfterTheAction) {
+    WindowRig rig;
+    QSemaphore release;
+    rig.service().action([&release] {
+        release.acquire();
+        return u"完成"_s;
+    });
+    QWidget* content = rig.find(u"content"_s);
+    EXPECT_FALSE(content->isEnabled());
+    EXPECT_FALSE(rig.find(u"addNode"_s)->isEnabled());
+    EXPECT_TRUE(rig.find<QProgressBar>(u"busyIndicator"_s)->isVisible());
+
+    // Closing (Ctrl+Q) waits for the action.
+    QTest::keyClick(rig.window.get(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_TRUE(rig.window->isVisible());
+    EXPECT_TRUE(rig.window->closePending());
+    release.release();
+    EXPECT_TRUE(waitUntil([&] { return !rig.window->isVisible(); }));
+    EXPECT_TRUE(content->isEnabled());
+    EXPECT_EQ(rig.service().log(), u"完成");
+}
+
+TEST(MainWindow, AccessibleNames) {
+    WindowRig rig(test::setUpPersonalAndTarn);
+    EXPECT_EQ(rig.find(u"reload"_s)->accessibleName(), u"重新讀取本機設定");
+    EXPECT_EQ(rig.find(u"appIcon"_s)->accessibleName(), u"節點切換");
+    for (QAbstractButton* button : rig.window->findChildren<QAbstractButton*>()) {
+        if (button->isVisibleTo(rig.window.get())) {
+            EXPECT_FALSE(button->accessibleName().isEmpty()) << button->objectName().toStdString();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vantor
