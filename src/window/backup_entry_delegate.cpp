@@ -34,7 +34,10 @@ QSize BackupEntryDelegate::sizeHint(const QStyleOptionViewItem& option, const QM
                         QStringLiteral("20260101-000000-node"), QStringLiteral("SHA-256"));
         height_ = sample.sizeHint().height() + gap;
     }
-    return {option.rect.width() > 0 ? option.rect.width() : 1, height_};
+    // No width of its own: the list gives every entry the viewport's width, and a wider hint
+    // would push the entry (its date) under the scroll bar.
+    Q_UNUSED(option);
+    return {1, height_};
 }
 
 QWidget* BackupEntryDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,

@@ -41,7 +41,14 @@ QHash<int, QByteArray> BackupListModel::roleNames() const {
 }
 
 QString BackupListModel::dateText(const QDateTime& date) {
-    return QLocale().toString(date.toLocalTime(), QLocale::ShortFormat);
+    // Qt cannot draw the day-period code "B" of some locales' short time (Chinese among them)
+    // and would print the letter; "AP" is its own localised AM/PM.
+    const QLocale locale;
+    QString time = locale.timeFormat(QLocale::ShortFormat);
+    time.replace(u'B', QStringLiteral("AP"));
+    const QDateTime local = date.toLocalTime();
+    return locale.toString(local.date(), QLocale::ShortFormat) + u' ' +
+           locale.toString(local.time(), time);
 }
 
 void BackupListModel::reload() {

@@ -152,6 +152,15 @@ int main(int argc, char** argv) {
     save(failure, u"07-failure-alert"_s);
     closeDialog(failure);
 
+    // Three old node backups made after the last change (whose own cleanup kept ten of each
+    // kind), so that the backups tab has something to clean.
+    for (int i = 0; i < 3; ++i) {
+        test::makeBackup(SwitcherCore(home.path()), u"live"_s, u"success"_s,
+                         test::minutesAgo(600 + i));
+    }
+    service.refreshBackups();
+    settle(service);
+
     // Skills tab, its sheet and its confirmations.
     window.tabs()->setCurrentIndex(1);
     save(&window, u"08-skills"_s);
