@@ -1,6 +1,8 @@
 // The backups tab with 500 entries, measured on the main thread: a finished scan delivering
 // them (model reset, layout, entry widgets for the rows on screen, one paint), scrolling
 // through the list a page at a time, and for comparison the same list as one widget per entry.
+// With 100 skills besides: the main window's first paint (not waiting for the backup scan) and
+// switching to the backups tab after the scan.
 #include "backups/backup_manager.h"
 #include "controller/switcher_service.h"
 #include "engine/switcher_core.h"
@@ -8,14 +10,17 @@
 #include "window/backup_list_model.h"
 #include "window/backup_list_view.h"
 #include "window/backup_view.h"
+#include "window/main_window.h"
 #include "window/typography.h"
 
 #include <benchmark/benchmark.h>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
@@ -141,6 +146,69 @@ void BM_WidgetPerEntry(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WidgetPerEntry)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+/// The same home with 100 installed skills besides.
+const QString& homeWithBackupsAndSkills() {
+    static const QString path = [] {
+        const QString home = homeWithBackups();
+        for (int i = 0; i < 100; ++i) {
+            const QString name = QStringLiteral("skill-%1").arg(i, 3, 10, QLatin1Char('0'));
+            const QString folder = home + QStringLiteral("/.agents/skills/") + name;
+            QDir().mkpath(folder);
+            QFile file(folder + QStringLiteral("/SKILL.md"));
+            if (!file.open(QIODevice::WriteOnly)) {
+                std::abort();
+            }
+            file.write("---\nname: " + name.toUtf8() + "\ndescription: d\n---\n");
+        }
+        return home;
+    }();
+    return path;
+}
+
+/// The main window over 500 backups and 100 skills: from show() to the first paint, which
+/// must not wait for the backup scan (counter scan_running_at_paint is 1 when it did not).
+void BM_WindowFirstPaint(benchmark::State& state) {
+    const QString home = homeWithBackupsAndSkills();
+    int scanRunning = 0;
+    for (auto _ : state) {
+        SwitcherService service(SwitcherService::Platform::system(), home);
+        ui::MainWindow window(service);
+        QElapsedTimer timer;
+        timer.start();
+        window.show();  // reads nodes and skills, starts the scan on a worker
+        window.repaint();
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        scanRunning = service.backupScanBusy() ? 1 : 0;
+        while (service.backupScanBusy()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+    }
+    state.counters["scan_running_at_paint"] = scanRunning;
+}
+BENCHMARK(BM_WindowFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+/// After the scan: switching from the node tab to the backups tab, painted, on the main thread.
+void BM_SwitchToBackupsTab(benchmark::State& state) {
+    const QString home = homeWithBackupsAndSkills();
+    SwitcherService service(SwitcherService::Platform::system(), home);
+    ui::MainWindow window(service);
+    window.show();
+    while (service.backupScanBusy() || service.backupItems().isEmpty()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        window.tabs()->setCurrentIndex(3);
+        window.repaint();
+        state.PauseTiming();
+        window.tabs()->setCurrentIndex(0);
+        window.repaint();
+        state.ResumeTiming();
+    }
+    state.counters["backups"] = double(service.backupItems().size());
+}
+BENCHMARK(BM_SwitchToBackupsTab)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
