@@ -1,21 +1,47 @@
 #pragma once
 
+#include "controller/switcher_service.h"
+
 #include <QWidget>
 
-namespace vantor {
-class SwitcherService;
-}
+class QCheckBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QStackedWidget;
 
 namespace vantor::ui {
 
-/// Backups tab.
+class BackupListModel;
+class BackupListView;
+
+/// The backups tab: the latest scan's backups with their verdicts, a rescan, the backup
+/// folder, and a two-step cleanup whose preview fixes what goes to the Trash.
 class BackupView : public QWidget {
     Q_OBJECT
+
 public:
     explicit BackupView(SwitcherService& service, QWidget* parent = nullptr);
 
+    /// The backups the tab proposes to clean: the engine's own rule over the latest scan.
+    QList<BackupItem> candidates() const;
+    bool includeLegacy() const;
+    /// Opens the preview sheet with the current candidates and toggle value.
+    void showPreview();
+
 private:
+    void follow();
+
     SwitcherService& service_;
+    QProgressBar* scanIndicator_;
+    QPushButton* reload_;
+    QCheckBox* includeLegacy_;
+    QPushButton* preview_;
+    QLabel* error_;
+    QStackedWidget* listArea_;
+    BackupListModel* model_;
+    BackupListView* list_;
+    QLabel* empty_;
 };
 
 }  // namespace vantor::ui

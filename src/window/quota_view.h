@@ -1,6 +1,9 @@
 #pragma once
 
-#include <QWidget>
+#include <QScrollArea>
+
+class QLabel;
+class QVBoxLayout;
 
 namespace vantor {
 class SwitcherService;
@@ -8,14 +11,28 @@ class SwitcherService;
 
 namespace vantor::ui {
 
-/// Quota tab.
-class QuotaView : public QWidget {
+class SymbolLabel;
+
+/// The quota tab: where to look up usage. The official usage page and site open in the
+/// browser; user-added nodes with a usage site get one button each. It shows no figures.
+class QuotaView : public QScrollArea {
     Q_OBJECT
+
 public:
     explicit QuotaView(SwitcherService& service, QWidget* parent = nullptr);
 
+    /// Opens the service settings sheet.
+    void showServiceSettings();
+
 private:
+    void followSettingsError();
+    void listNodeSites();
+
     SwitcherService& service_;
+    QWidget* settingsError_;
+    QLabel* settingsErrorText_;
+    QWidget* nodeSites_;
+    QVBoxLayout* nodeSiteRows_;
 };
 
 }  // namespace vantor::ui

@@ -108,3 +108,102 @@ inline const QString newTarnKey = u"新的 Tarn Key"_s;
 inline const QString backUpAndUpdate = u"備份並更新"_s;
 
 }  // namespace vantor::window_texts
+
+// ---- Skills, quota and backups tabs with their sheets ----
+namespace vantor::window_texts {
+
+using namespace Qt::Literals::StringLiterals;
+
+// Skills tab
+inline const QString skillsHeading = u"Skills"_s;
+inline const QString installOtherSkill = u"安裝其他 Skill"_s;
+inline const QString installFromFolder = u"從資料夾安裝…"_s;
+inline const QString installFromGitHub = u"從 GitHub 安裝…"_s;
+inline const QString tarnSkillTitle = u"Tarn API Skill"_s;
+inline const QString tarnSkillSummary = u"讓 Codex 使用 Tarn API 的操作指引與工具。"_s;
+inline const QString installOrUpdate = u"安裝／更新"_s;
+inline const QString copyPrompt = u"複製使用提示"_s;
+inline const QString featuresNote = u"可用功能以 Tarn 官方公告為準。"_s;
+inline const QString helpAndRepair = u"使用說明與修復"_s;
+inline const QString usageHint = u"在 Codex 輸入 $tarn-llm-api，或貼上複製的使用提示。"_s;
+inline const QString checkTarnKey = u"檢查 Tarn Key"_s;
+inline const QString repairHint = u"更新會先備份。若安裝異常，可修復為本程式內建版本。"_s;
+inline const QString repairSkill = u"修復 Skill…"_s;
+inline const QString otherSkills = u"其他已安裝 Skills"_s;
+inline const QString updateSkill = u"更新"_s;
+inline const QString manuallyInstalled = u"手動安裝"_s;
+inline const QString chooseSkillFolder = u"選擇含 SKILL.md 的 Skill 資料夾"_s;
+
+// Status line of the shipped skill
+inline const QString installing = u"正在安裝／更新…"_s;
+inline const QString installDone = u"安裝完成"_s;
+inline const QString installFailed = u"未完成，請查看執行紀錄"_s;
+inline const QString installed = u"已安裝"_s;
+inline const QString notInstalled = u"尚未安裝"_s;
+
+// Skill confirmations
+inline const QString confirmTarnTitle = u"安裝／更新 Tarn API Skill？"_s;
+inline const QString confirmTarnMessage = u"將安裝本程式內建的 Tarn API Skill，並先備份現有版本。"_s;
+inline const QString backupAndInstall = u"備份並安裝"_s;
+inline const QString confirmRepairTitle = u"修復 Tarn API Skill？"_s;
+inline const QString confirmRepairMessage =
+    u"先備份目前版本，再重新安裝內建版本。自訂內容保留於備份，不會自動合併。"_s;
+inline const QString backupAndRepair = u"備份並修復"_s;
+inline const QString confirmInstallTitle = u"安裝此 Skill？"_s;
+inline const QString confirmInstallHead = u"來源："_s;
+inline const QString confirmInstallTail = u"\n請確認來源可信，再進行安裝。"_s;
+inline const QString install = u"安裝"_s;
+inline const QString confirmUpdateTitle = u"備份並更新 Skill？"_s;
+inline const QString confirmUpdateHead = u"更新 "_s;
+inline const QString confirmUpdateNoName = u"Skill"_s;
+inline const QString confirmUpdateTail = u" 前會先備份；若本機內容已變更，將保留原檔並停止更新。"_s;
+
+// GitHub sheet
+inline const QString githubTitle = u"從 GitHub 安裝 Skill"_s;
+inline const QString githubIntro = u"填寫公開儲存庫與 Skill 資料夾路徑，並確認來源可信。"_s;
+inline const QString repoField = u"Repo URL"_s;
+inline const QString subpathField = u"Skill 子路徑（例如 skills/.curated/pdf）"_s;
+inline const QString refField = u"Branch／tag（留空使用預設）"_s;
+inline const QString gitNeeded = u"需已安裝 Apple Command Line Tools（git）。"_s;
+inline const QString downloadAndInstall = u"下載並安裝"_s;
+
+// Quota tab
+inline const QString quotaHeading = u"Tarn 用量"_s;
+inline const QString addressSettings = u"網址設定…"_s;
+inline const QString quotaIntro = u"在官方網站查看額度、用量與重置時間。"_s;
+inline const QString quotaLoginHint = u"使用學校 M365 帳號登入。網頁會由預設瀏覽器開啟。"_s;
+inline const QString openUsagePage = u"開啟官方用量頁"_s;
+inline const QString serviceNote = u"服務狀態與可用功能以官方公告為準。"_s;
+inline const QString officialSite = u"Tarn 官方網站"_s;
+inline const QString otherNodes = u"其他節點"_s;
+inline const QString otherNodesHint = u"Personal 用量請在 Codex 查看；其他服務請使用各自的用量網站。"_s;
+inline const QString usageSiteTail = u" · 用量網站"_s;
+
+// Service settings sheet
+inline const QString usagePageTitle = u"用量頁網址"_s;
+inline const QString usagePageField = u"官方用量頁網址"_s;
+inline const QString usagePageHint = u"官方網址變更時再調整，平時使用預設值即可。"_s;
+inline const QString restoreDefault = u"恢復預設"_s;
+inline const QString backupAndSave = u"備份並保存"_s;
+
+// Backups tab
+inline const QString backupsHeading = u"設定與 Skill 備份"_s;
+inline const QString reloadBackups = u"重新整理"_s;
+inline const QString openBackupFolder = u"開啟備份資料夾"_s;
+inline const QString retentionNote =
+    u"設定與 Skill 備份各保留最近 10 份，超出的移到垃圾桶。失敗或無法驗證的備份會保留。備份可能包含登入憑證，請勿分享。"_s;
+inline const QString includeLegacy = u"包含舊版備份"_s;
+inline const QString previewCleanupHead = u"預覽清理（"_s;
+inline const QString previewCleanupTail = u" 份）"_s;
+inline const QString noBackups = u"目前沒有備份。"_s;
+inline const QString restoreNote = u"移到垃圾桶的備份可「放回」。備份不包含對話紀錄。"_s;
+
+// Cleanup preview sheet
+inline const QString previewTitleHead = u"將 "_s;
+inline const QString previewTitleTail = u" 份舊備份移到垃圾桶"_s;
+inline const QString previewNote =
+    u"節點與 Skill 各保留最近 10 份；只處理下方清單。失敗、未完成及驗證不符的備份不會清理。這不會更改目前設定或對話。"_s;
+inline const QString previewSeparator = u" · "_s;
+inline const QString moveToTrash = u"移到垃圾桶"_s;
+
+}  // namespace vantor::window_texts

@@ -3,10 +3,14 @@
 // sheets and the alerts. Runs over a temporary home of its own; the appearance comes from
 // VANTOR_APPEARANCE as in the program.
 #include "engine/switcher_core.h"
+#include "support/backup_fixtures.h"
 #include "support/event_loop.h"
 #include "support/file_builders.h"
 #include "support/temp_home.h"
+#include "window/backup_view.h"
 #include "window/main_window.h"
+#include "window/quota_view.h"
+#include "window/skills_view.h"
 #include "window/vantor_app.h"
 
 #include <QAbstractButton>
@@ -33,7 +37,23 @@ void prepareHome(const QString& home) {
                  u"sk-screenshot-1"_s, u"https://example.com/usage"_s);
     core.addNode(u"研究室代理服務"_s,
                  u"https://very-long-gateway-name.research.example.org/openai/compatible/v1"_s,
-                 u"gpt-4.1-mini"_s, u"sk-screenshot-2"_s, QString());
+                 u"gpt-4.1-mini"_s, u"sk-screenshot-2"_s, u"https://research.example.org/usage"_s);
+    // The shipped skill, one skill installed by Vantor and two installed by hand.
+    core.installBundledTarn(false);
+    const QString source = home + u"/skill-sources/pdf-tools"_s;
+    test::writeText(source + u"/SKILL.md"_s, u"---\nname: pdf-tools\ndescription: d\n---\n"_s);
+    core.installSkill({u"local"_s, source, {}, {}}, std::nullopt, false);
+    for (const QString& name : {u"notes"_s, u"spreadsheet-helper"_s}) {
+        test::writeText(home + u"/.agents/skills/"_s + name + u"/SKILL.md"_s,
+                        u"---\nname: "_s + name + u"\ndescription: d\n---\n"_s);
+    }
+    // Backups of both kinds beyond the ten kept, so that a cleanup has candidates.
+    for (int i = 0; i < 9; ++i) {
+        test::makeBackup(core, u"live"_s, u"success"_s, test::minutesAgo(60 + i));
+    }
+    for (int i = 0; i < 2; ++i) {
+        test::makeBackup(core, u"skill"_s, u"success"_s, test::minutesAgo(120 + i));
+    }
 }
 
 void settle(SwitcherService& service) {
@@ -132,10 +152,58 @@ int main(int argc, char** argv) {
     save(failure, u"07-failure-alert"_s);
     closeDialog(failure);
 
-    for (int tab = 1; tab < window.tabs()->count(); ++tab) {
-        window.tabs()->setCurrentIndex(tab);
-        save(&window, u"08-tab"_s + QString::number(tab));
+    // Three old node backups made after the last change (whose own cleanup kept ten of each
+    // kind), so that the backups tab has something to clean.
+    for (int i = 0; i < 3; ++i) {
+        test::makeBackup(SwitcherCore(home.path()), u"live"_s, u"success"_s,
+                         test::minutesAgo(600 + i));
     }
+    service.refreshBackups();
+    settle(service);
+
+    // Skills tab, its sheet and its confirmations.
+    window.tabs()->setCurrentIndex(1);
+    save(&window, u"08-skills"_s);
+    auto* skills = window.findChild<ui::SkillsView*>();
+    skills->showGitHub();
+    QWidget* github = dialog(window, u"githubSkillSheet"_s);
+    save(github, u"09-github-sheet"_s);
+    closeDialog(github);
+    skills->findChild<QAbstractButton*>(u"installTarnSkill"_s)->click();
+    QWidget* tarn = dialog(window, u"confirmTarnInstall"_s);
+    save(tarn, u"10-tarn-confirmation"_s);
+    closeDialog(tarn);
+    skills->findChild<QAbstractButton*>(u"repairTarnSkill"_s)->click();
+    QWidget* repair = dialog(window, u"confirmTarnRepair"_s);
+    save(repair, u"11-repair-confirmation"_s);
+    closeDialog(repair);
+    skills->folderChooser = [](QWidget*, const QString&, ui::FolderChosen done) {
+        done(u"/home/user/Downloads/skills/very-long-folder-name-of-a-downloaded-skill"_s);
+    };
+    skills->chooseFolder();
+    QWidget* install = dialog(window, u"confirmInstall"_s);
+    save(install, u"12-install-confirmation"_s);
+    closeDialog(install);
+    skills->findChild<QAbstractButton*>(u"updateSkill"_s)->click();
+    QWidget* update = dialog(window, u"confirmUpdate"_s);
+    save(update, u"13-update-confirmation"_s);
+    closeDialog(update);
+
+    // Quota tab and its settings sheet.
+    window.tabs()->setCurrentIndex(2);
+    save(&window, u"14-quota"_s);
+    window.findChild<ui::QuotaView*>()->showServiceSettings();
+    QWidget* settings = dialog(window, u"serviceSettingsSheet"_s);
+    save(settings, u"15-service-settings"_s);
+    closeDialog(settings);
+
+    // Backups tab and the cleanup preview.
+    window.tabs()->setCurrentIndex(3);
+    save(&window, u"16-backups"_s);
+    window.findChild<ui::BackupView*>()->showPreview();
+    QWidget* preview = dialog(window, u"cleanupPreviewSheet"_s);
+    save(preview, u"17-cleanup-preview"_s);
+    closeDialog(preview);
     window.tabs()->setCurrentIndex(0);
     window.close();
     return 0;

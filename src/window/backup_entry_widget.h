@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+
+namespace vantor::ui {
+
+/// The texts of one backup entry: kind and date, the id (selectable, monospaced) and the
+/// verdict. Transparent; the list's delegate paints the card behind it.
+class BackupEntryWidget : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit BackupEntryWidget(QWidget* parent = nullptr);
+
+    void setEntry(const QString& label, const QString& date, const QString& id,
+                  const QString& reason);
+    QString id() const;
+
+private:
+    QLabel* label_;
+    QLabel* date_;
+    QLabel* id_;
+    QLabel* reason_;
+};
+
+}  // namespace vantor::ui

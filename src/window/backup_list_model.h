@@ -1,0 +1,39 @@
+#pragma once
+
+#include "controller/switcher_service.h"
+
+#include <QAbstractListModel>
+#include <QPointer>
+
+namespace vantor::ui {
+
+/// The controller's backup inventory as a list model, newest first, one row per backup.
+/// It follows `backupItemsChanged`; rows carry the texts an entry shows.
+class BackupListModel : public QAbstractListModel {
+    Q_OBJECT
+
+public:
+    enum Role {
+        LabelRole = Qt::UserRole + 1,  ///< "節點設定", "Skill" or "其他"
+        DateRole,                      ///< numeric date with short time, user's locale
+        IdRole,                        ///< the folder name
+        ReasonRole,                    ///< the verdict
+    };
+
+    explicit BackupListModel(SwitcherService& service, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    /// The date as an entry shows it.
+    static QString dateText(const QDateTime& date);
+
+private:
+    void reload();
+
+    QPointer<SwitcherService> service_;
+    QList<BackupItem> items_;
+};
+
+}  // namespace vantor::ui
