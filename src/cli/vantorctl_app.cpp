@@ -4,11 +4,11 @@
 #include "cli/commands.h"
 #include "cli/terminal_io.h"
 #include "engine/switcher_failure.h"
+#include "vantor_version.h"
 
 #include <algorithm>
 
 namespace vantor::cli {
-namespace {
 
 QList<Command> allCommands() {
     QList<Command> commands = readingCommands();
@@ -22,6 +22,8 @@ QList<Command> allCommands() {
     });
     return commands;
 }
+
+namespace {
 
 const Command* findCommand(const QList<Command>& commands, const QStringList& words) {
     for (const Command& command : commands) {
@@ -47,7 +49,7 @@ int run(const QStringList& arguments) {
         return usageFailure(error.message);
     }
     if (line.has(QStringLiteral("--version"))) {
-        printOut(QStringLiteral("vantorctl " VANTOR_VERSION "\n"));
+        printOut(QStringLiteral("vantorctl ") + kVersion + u'\n');
         return 0;
     }
     if (line.words.isEmpty() || line.words.first() == u"help" || line.has(QStringLiteral("--help"))) {
