@@ -4,7 +4,9 @@ set -eu
 
 packages="cmake ninja-build g++ pkg-config git ca-certificates openssl
 qt6-base-dev libssl-dev libgtest-dev libgmock-dev libbenchmark-dev
-clang-format xvfb xauth dbus-daemon"
+clang-format xvfb xauth dbus-daemon
+scdoc gzip groff-base man-db bsdextrautils desktop-file-utils appstream
+dpkg-dev file lintian x11-utils"
 
 missing=""
 for p in $packages; do

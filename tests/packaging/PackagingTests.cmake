@@ -13,3 +13,6 @@ add_test(NAME packaging.man_pages
 add_test(NAME packaging.bash_completion
          COMMAND bash ${tests}/bash_completion_test.sh ${VANTOR_BASH_COMPLETION}
                  $<TARGET_FILE_DIR:vantorctl>)
+
+add_test(NAME packaging.install_tree
+         COMMAND sh ${tests}/check_install_tree.sh ${CMAKE_BINARY_DIR} ${VANTOR_APPLICATION_ID})
