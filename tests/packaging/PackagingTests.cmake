@@ -15,4 +15,5 @@ add_test(NAME packaging.bash_completion
                  $<TARGET_FILE_DIR:vantorctl>)
 
 add_test(NAME packaging.install_tree
-         COMMAND sh ${tests}/check_install_tree.sh ${CMAKE_BINARY_DIR} ${VANTOR_APPLICATION_ID})
+         COMMAND sh ${tests}/check_install_tree.sh ${CMAKE_BINARY_DIR} ${VANTOR_APPLICATION_ID}
+                 $<TARGET_EXISTS:vantor>)

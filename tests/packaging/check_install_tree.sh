@@ -4,6 +4,7 @@
 set -eu
 build=$1
 id=$2
+has_window=$3  # 1 when this tree builds the window program vantor
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix/usr" >/dev/null
@@ -16,6 +17,10 @@ for path in bin/vantorctl share/vantor/tarn-llm-api/SKILL.md share/vantor/tarn-l
     share/doc/vantor/copyright share/doc/vantor/changelog.gz; do
     [ -f "$prefix/usr/$path" ] || { echo "FAIL: missing $path" >&2; failed=1; }
 done
+if [ "$has_window" = 1 ] && [ ! -x "$prefix/usr/bin/vantor" ]; then
+    echo "FAIL: missing bin/vantor" >&2
+    failed=1
+fi
 helper=$prefix/usr/share/vantor/tarn-llm-api/scripts/tarn-api
 [ "$(stat -c %a "$helper")" = 755 ] || { echo "FAIL: tarn-api is not mode 0755" >&2; failed=1; }
 find "$prefix/usr" -type d ! -perm 755 | grep . >&2 && { echo "FAIL: folders not 0755" >&2; failed=1; }
