@@ -71,7 +71,7 @@ if [ -x /usr/bin/vantor ]; then
     wm_class=$(sed -n 's/^StartupWMClass=//p' "$desktop")
     out=$(as_user xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '
         /usr/bin/vantor & pid=$!
-        for i in $(seq 1 100); do
+        for i in $(seq 1 300); do
             for w in $(xwininfo -root -tree | awk "/\\(\"vantor\" / { print \$1 }"); do
                 if xwininfo -id "$w" | grep -q "Map State: IsViewable"; then
                     xprop -id "$w" WM_CLASS

@@ -7,6 +7,7 @@
 #include "window/qt_translations.h"
 #include "window/typography.h"
 #include "window/window_texts.h"
+#include "vantor_version.h"
 
 #include <QApplication>
 #include <QStyleFactory>
@@ -14,9 +15,9 @@
 namespace vantor::ui {
 
 VantorApp::VantorApp(QApplication& app) {
-    QApplication::setApplicationName(QStringLiteral("vantor"));
+    QApplication::setApplicationName(kApplicationName);
     QApplication::setApplicationDisplayName(window_texts::windowTitle);
-    QApplication::setDesktopFileName(QStringLiteral("vantor"));
+    QApplication::setDesktopFileName(kApplicationId);
     // The desktop's palette, judged before Fusion's own replaces it.
     const QPalette desktop = QApplication::palette();
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
