@@ -16,6 +16,7 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/home" "$work/tmp"
+mkdir -m 0700 "$work/runtime"
 passed=0
 failed=0
 pass() { passed=$((passed + 1)); }
@@ -23,10 +24,11 @@ fail() {
     echo "FAIL: $*" >&2
     failed=$((failed + 1))
 }
-# Every command runs as the user would: a temporary home and temporary folder, no key.
+# Every command runs as the user would: a temporary home, temporary and runtime folders (as a
+# desktop session has), no key.
 as_user() {
     env -u TARN_API_KEY -u CODEX_HOME HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share" \
-        TMPDIR="$work/tmp" "$@"
+        TMPDIR="$work/tmp" XDG_RUNTIME_DIR="$work/runtime" "$@"
 }
 # The file system outside the home, less the package manager's own records and caches.
 snapshot() {
