@@ -1,13 +1,13 @@
 #include "window/vantor_app.h"
 
 #include "controller/switcher_service.h"
+#include "vantor_version.h"
 #include "window/app_theme.h"
 #include "window/appearance_monitor.h"
 #include "window/main_window.h"
 #include "window/qt_translations.h"
 #include "window/typography.h"
 #include "window/window_texts.h"
-#include "vantor_version.h"
 
 #include <QApplication>
 #include <QStyleFactory>
