@@ -65,6 +65,10 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     return line;
 }
 
+bool takesValue(const QString& option) {
+    return kValueOptions.contains(option);
+}
+
 void allowOnly(const CommandLine& line, const QSet<QString>& allowed) {
     for (const QString& flag : line.flags) {
         if (!allowed.contains(flag)) {

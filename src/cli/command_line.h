@@ -27,6 +27,9 @@ struct UsageError {
 /// Splits `arguments`; unknown options and missing values are usage errors.
 CommandLine parseCommandLine(const QStringList& arguments);
 
+/// Whether `option` (a long name) takes a value.
+bool takesValue(const QString& option);
+
 /// Fails with a usage error when the line carries an option that `allowed` does not list.
 void allowOnly(const CommandLine& line, const QSet<QString>& allowed);
 

@@ -22,4 +22,8 @@ QList<Command> nodeCommands();
 QList<Command> skillCommands();
 QList<Command> serviceCommands();
 
+/// Every command, longer command names first; the command-line parser and the shell
+/// completion both read this table.
+QList<Command> allCommands();
+
 }  // namespace vantor::cli

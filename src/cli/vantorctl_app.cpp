@@ -6,11 +6,11 @@
 #include "engine/store/switcher_failure.h"
 #include "engine/switcher_core.h"
 #include "platform/codex_home.h"
+#include "vantor_version.h"
 
 #include <algorithm>
 
 namespace vantor::cli {
-namespace {
 
 QList<Command> allCommands() {
     QList<Command> commands = readingCommands();
@@ -24,6 +24,8 @@ QList<Command> allCommands() {
     });
     return commands;
 }
+
+namespace {
 
 const Command* findCommand(const QList<Command>& commands, const QStringList& words) {
     for (const Command& command : commands) {
@@ -60,7 +62,7 @@ int run(const QStringList& arguments) {
         return usageFailure(error.message);
     }
     if (line.has(QStringLiteral("--version"))) {
-        printOut(QStringLiteral("vantorctl " VANTOR_VERSION "\n"));
+        printOut(QStringLiteral("vantorctl ") + kVersion + u'\n');
         return 0;
     }
     if (line.words.isEmpty() || line.words.first() == u"help" || line.has(QStringLiteral("--help"))) {

@@ -1,6 +1,7 @@
 #include "window/vantor_app.h"
 
 #include "controller/switcher_service.h"
+#include "vantor_version.h"
 #include "window/app_theme.h"
 #include "window/appearance_monitor.h"
 #include "window/main_window.h"
@@ -14,9 +15,9 @@
 namespace vantor::ui {
 
 VantorApp::VantorApp(QApplication& app) {
-    QApplication::setApplicationName(QStringLiteral("vantor"));
+    QApplication::setApplicationName(kApplicationName);
     QApplication::setApplicationDisplayName(window_texts::windowTitle);
-    QApplication::setDesktopFileName(QStringLiteral("vantor"));
+    QApplication::setDesktopFileName(kApplicationId);
     // The desktop's palette, judged before Fusion's own replaces it.
     const QPalette desktop = QApplication::palette();
     QApplication::setStyle(makeWindowStyle());

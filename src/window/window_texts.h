@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vantor_version.h"
+
 #include <QString>
 
 // Every text the window shows, word for word. Controller and engine messages pass through
@@ -12,7 +14,7 @@ using namespace Qt::Literals::StringLiterals;
 inline const QString windowTitle = u"Vantor"_s;
 inline const QString appName = u"Vantor"_s;
 inline const QString appSubtitle = u"節點與工具管理"_s;
-inline const QString version = u"v2.6"_s;
+inline const QString version = u"v"_s + kShortVersion;
 inline const QString appIconDescription = u"節點切換"_s;
 inline const QString reloadTooltip = u"重新讀取本機設定"_s;
 inline const QString busyDescription = u"正在處理"_s;
