@@ -104,12 +104,11 @@ QString GuardedOperation::snapshot(const QList<BackupInput>& inputs) const {
                                      QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
     store_.files.makeDirectory(folder);
     QMap<QString, QString> manifest;
+    SafeFiles::WriteBatch batch;
     for (const BackupInput& input : inputs) {
-        const QStringList list = store_.files.files(input.path);
-        const bool isFolder = fs::isDirectory(input.path);
-        for (const QString& file : list) {
-            const QString rel =
-                isFolder ? store_.files.relative(file, input.path) : fs::lastComponent(file);
+        for (const SafeFiles::WalkedFile& walked : store_.files.walk(input.path)) {
+            const QString& file = walked.path;
+            const QString& rel = walked.relative;
             const QByteArray bytes = fs::readFile(file);
             // An empty settings file means something went wrong; a skill may well hold empty
             // files (an empty __init__.py), and refusing them would block every update.
@@ -119,7 +118,7 @@ QString GuardedOperation::snapshot(const QList<BackupInput>& inputs) const {
             }
             const QString key = input.label + u'/' + rel;
             const QString copy = fs::join(folder, key);
-            store_.files.write(bytes, copy);
+            store_.files.write(bytes, copy, &batch);
             const QString digest = sha256Hex(bytes);
             if (sha256Hex(fs::readFile(copy)) != digest) {
                 throw SwitcherFailure(texts::snapshotHashMismatch);
@@ -127,6 +126,8 @@ QString GuardedOperation::snapshot(const QList<BackupInput>& inputs) const {
             manifest.insert(key, digest);
         }
     }
+    // The copies' names are durable before the manifest that lists them.
+    batch.sync();
     store_.files.write(json::encode(json::fromStringMap(manifest)),
                        fs::join(folder, QStringLiteral("SHA256.json")));
     return folder;

@@ -15,6 +15,7 @@ inline const QString walkHitLink = u"資料夾含符號連結，已停止操作�
 inline const QString walkCannotStart = u"無法讀取資料夾。"_s;
 inline const QString outsideSource = u"檔案不在預期的來源資料夾內。"_s;
 inline const QString nodeDataInconsistent = u"自訂節點資料不一致。"_s;
+inline const QString notRegularFile = u"不是一般檔案，未讀取："_s;
 inline const QString notUtf8 = u"檔案不是有效的 UTF-8 文字："_s;
 
 inline const QString lockHeld =

@@ -1,5 +1,7 @@
 #include "engine/store/file_system.h"
 
+#include "engine/store/descriptor.h"
+#include "engine/store/engine_texts.h"
 #include "engine/store/switcher_failure.h"
 
 #include <dirent.h>
@@ -11,9 +13,16 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <limits>
 #include <memory>
 
 namespace vantor::fs {
+namespace {
+
+// Large enough for any file; one more byte still fits in qint64.
+constexpr qint64 kNoLimit = std::numeric_limits<qint64>::max() / 2;
+
+}  // namespace
 
 QByteArray encodePath(const QString& path) {
     return QFile::encodeName(path);
@@ -61,58 +70,31 @@ std::optional<QDateTime> birthTime(const QString& path) {
 }
 
 QByteArray readFile(const QString& path) {
-    const int fd = ::open(encodePath(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        SwitcherFailure::throwSystem(path, errno);
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        const int error = errno;
-        ::close(fd);
-        SwitcherFailure::throwSystem(path, error);
-    }
-    if (S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        SwitcherFailure::throwSystem(path, EISDIR);
-    }
-    QByteArray data;
-    data.reserve(qsizetype(st.st_size) + 1);
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            const int error = errno;
-            ::close(fd);
-            SwitcherFailure::throwSystem(path, error);
+    RegularFile file = readRegularFile(path, kNoLimit, true);
+    if (file.refusal != RegularFile::Refusal::none) {
+        if (S_ISDIR(file.type)) {
+            SwitcherFailure::throwSystem(path, EISDIR);
         }
-        if (n == 0) {
-            break;
-        }
-        data.append(buffer, n);
+        // A named pipe or a device would hold the caller, or never end.
+        throw SwitcherFailure(texts::notRegularFile + path);
     }
-    ::close(fd);
-    return data;
+    return std::move(file.data);
 }
 
 RegularFile readRegularFile(const QString& path, qint64 limit, bool followLinks) {
+    // O_NONBLOCK: opening a named pipe with no writer must not wait for one.
     const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (followLinks ? 0 : O_NOFOLLOW);
-    const int fd = ::open(encodePath(path).constData(), flags);
-    if (fd < 0) {
+    const Descriptor fd(::open(encodePath(path).constData(), flags));
+    if (fd.get() < 0) {
         SwitcherFailure::throwSystem(path, errno);
     }
-    const std::unique_ptr<int, void (*)(int*)> closer(new int(fd), [](int* p) {
-        ::close(*p);
-        delete p;
-    });
     struct stat st {};
-    if (::fstat(fd, &st) != 0) {
+    if (::fstat(fd.get(), &st) != 0) {
         SwitcherFailure::throwSystem(path, errno);
     }
     RegularFile result;
     result.mode = st.st_mode & 07777;
+    result.type = st.st_mode & S_IFMT;
     if (!S_ISREG(st.st_mode)) {
         result.refusal = RegularFile::Refusal::notRegular;
         return result;
@@ -121,12 +103,21 @@ RegularFile readRegularFile(const QString& path, qint64 limit, bool followLinks)
         result.refusal = RegularFile::Refusal::tooLarge;
         return result;
     }
-    // The size may change while reading; read one byte past the limit to notice growth.
-    result.data.reserve(qsizetype(st.st_size) + 1);
-    char buffer[1 << 16];
+    // Read straight into the result, sized to the file plus one byte to notice growth; a file
+    // that grows past the limit while being read is refused like a larger one.
+    qsizetype filled = 0;
+    result.data.resize(qsizetype(std::min<qint64>(st.st_size, limit)) + 1);
     for (;;) {
-        const qint64 room = limit + 1 - result.data.size();
-        const ssize_t n = ::read(fd, buffer, size_t(std::min<qint64>(room, qint64(sizeof buffer))));
+        if (filled == result.data.size()) {
+            if (filled > limit) {
+                result.data.clear();
+                result.refusal = RegularFile::Refusal::tooLarge;
+                return result;
+            }
+            result.data.resize(qsizetype(std::min<qint64>(qint64(filled) * 2, limit + 1)));
+        }
+        const ssize_t n =
+            ::read(fd.get(), result.data.data() + filled, size_t(result.data.size() - filled));
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
@@ -136,13 +127,14 @@ RegularFile readRegularFile(const QString& path, qint64 limit, bool followLinks)
         if (n == 0) {
             break;
         }
-        result.data.append(buffer, n);
-        if (result.data.size() > limit) {
-            result.data.clear();
-            result.refusal = RegularFile::Refusal::tooLarge;
-            return result;
-        }
+        filled += n;
     }
+    if (filled > limit) {
+        result.data.clear();
+        result.refusal = RegularFile::Refusal::tooLarge;
+        return result;
+    }
+    result.data.truncate(filled);
     return result;
 }
 

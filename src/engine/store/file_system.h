@@ -25,7 +25,8 @@ bool isSymlink(const QString& path);
 /// The creation time of the item itself, when the file system records one.
 std::optional<QDateTime> birthTime(const QString& path);
 
-/// All bytes of a file.
+/// All bytes of a regular file. Opened without blocking: a named pipe, a device or a socket
+/// is refused with a message that names it, a folder with the system's text.
 QByteArray readFile(const QString& path);
 
 /// What `readRegularFile` found at a path.
@@ -34,6 +35,7 @@ struct RegularFile {
     Refusal refusal = Refusal::none;
     QByteArray data;  ///< the whole content when nothing was refused
     mode_t mode = 0;  ///< the file's mode bits
+    mode_t type = 0;  ///< the file's type bits (S_IFMT)
 };
 
 /// Reads a regular file of at most `limit` bytes. Special files are recognised without

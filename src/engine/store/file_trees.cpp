@@ -101,12 +101,36 @@ QString SafeFiles::relative(const QString& file, const QString& root) const {
     return resolved.mid(prefix.size());
 }
 
+QList<SafeFiles::WalkedFile> SafeFiles::walk(const QString& root) const {
+    const QStringList list = files(root);
+    // The walk refuses links inside and names every file below the root as given, so the
+    // relative path is the rest of the name; resolving each file again cost a readlink for
+    // every component of every path.
+    const QString clean = QDir::cleanPath(root);
+    const QString prefix = clean.endsWith(u'/') ? clean : clean + u'/';
+    QList<WalkedFile> walked;
+    walked.reserve(list.size());
+    for (const QString& file : list) {
+        if (file == clean) {
+            walked.append(WalkedFile{file, fs::lastComponent(file)});
+        } else {
+            walked.append(WalkedFile{
+                file, file.startsWith(prefix) ? file.mid(prefix.size()) : relative(file, root)});
+        }
+    }
+    return walked;
+}
+
 QMap<QString, QString> SafeFiles::hashes(const QString& root) const {
     const QStringList list = files(root);
     QStringList relativePaths;
     relativePaths.reserve(list.size());
+    const QString clean = QDir::cleanPath(root);
+    const QString prefix = clean.endsWith(u'/') ? clean : clean + u'/';
     for (const QString& file : list) {
-        relativePaths.append(relative(file, root));
+        // As walk(), but a file as root keeps the old answer of relative().
+        relativePaths.append(file.startsWith(prefix) ? file.mid(prefix.size())
+                                                     : relative(file, root));
     }
     const QStringList digests = digestAll(list);
     QMap<QString, QString> manifest;

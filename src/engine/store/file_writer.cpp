@@ -1,5 +1,6 @@
 #include "engine/store/safe_files.h"
 
+#include "engine/store/descriptor.h"
 #include "engine/store/file_system.h"
 #include "engine/store/switcher_failure.h"
 
@@ -7,30 +8,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QDir>
-#include <QUuid>
+#include <QRandomGenerator>
+#include <algorithm>
 #include <cerrno>
 
 namespace vantor {
 namespace {
-
-// Closes a descriptor on every exit; errors of close() on the temporary file are checked
-// explicitly before the rename.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    int release() { return std::exchange(fd_, -1); }
-
-private:
-    int fd_;
-};
 
 bool writeAll(int fd, const QByteArray& data) {
     const char* cursor = data.constData();
@@ -49,9 +32,27 @@ bool writeAll(int fd, const QByteArray& data) {
     return true;
 }
 
+// A short name of fixed length whatever the target's name, so that any name that fits the
+// folder can be written.
+QString writerTemporaryName() {
+    return QString::fromLatin1(kWriterTemporaryPrefix) +
+           QString::number(QRandomGenerator::system()->generate64(), 16)
+               .rightJustified(kWriterTemporaryDigits, u'0');
+}
+
+bool isHexDigit(QChar c) {
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
+}
+
 }  // namespace
 
-void SafeFiles::write(const QByteArray& data, const QString& path) const {
+bool isWriterTemporary(QStringView name) {
+    const QLatin1StringView prefix(kWriterTemporaryPrefix);
+    return name.size() == prefix.size() + kWriterTemporaryDigits && name.startsWith(prefix) &&
+           std::all_of(name.begin() + prefix.size(), name.end(), isHexDigit);
+}
+
+void SafeFiles::write(const QByteArray& data, const QString& path, WriteBatch* batch) const {
     const QString target = QDir::cleanPath(path);
     rejectLinks(target);
     const qsizetype slash = target.lastIndexOf(u'/');
@@ -64,9 +65,7 @@ void SafeFiles::write(const QByteArray& data, const QString& path) const {
         SwitcherFailure::throwSystem(folder, errno);
     }
 
-    // The temporary name starts with "." so that listings of node and skill folders skip it.
-    const QString tempName = QStringLiteral(".") + name + QStringLiteral(".tmp-") +
-                             QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString tempName = writerTemporaryName();
     const QByteArray tempEncoded = fs::encodePath(tempName);
     const QByteArray nameEncoded = fs::encodePath(name);
     Descriptor file(::openat(dir.get(), tempEncoded.constData(),
@@ -94,10 +93,30 @@ void SafeFiles::write(const QByteArray& data, const QString& path) const {
     if (::renameat(dir.get(), tempEncoded.constData(), dir.get(), nameEncoded.constData()) != 0) {
         fail(errno);
     }
-    // The new name is durable only once the folder itself is synced.
+    // The new name is durable only once the folder itself is synced; a batch syncs each of
+    // its folders once at its end instead.
+    if (batch != nullptr) {
+        batch->folders.insert(folder);
+        return;
+    }
     if (::fsync(dir.get()) != 0) {
         SwitcherFailure::throwSystem(folder, errno);
     }
+}
+
+void SafeFiles::write(const QByteArray& data, const QString& path) const {
+    write(data, path, nullptr);
+}
+
+void SafeFiles::WriteBatch::sync() {
+    for (const QString& folder : std::as_const(folders)) {
+        const Descriptor dir(
+            ::open(fs::encodePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (dir.get() < 0 || ::fsync(dir.get()) != 0) {
+            SwitcherFailure::throwSystem(folder, errno);
+        }
+    }
+    folders.clear();
 }
 
 }  // namespace vantor

@@ -1,15 +1,18 @@
 #include "engine/store/sha256.h"
 
+#include "engine/store/descriptor.h"
+#include "engine/store/engine_texts.h"
 #include "engine/store/file_system.h"
 #include "engine/store/switcher_failure.h"
 
 #include <openssl/evp.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <memory>
-#include <vector>
 
 namespace vantor {
 namespace {
@@ -43,29 +46,42 @@ QString sha256Hex(const QByteArray& data) {
 }
 
 QString sha256HexOfFile(const QString& path) {
-    const int fd = ::open(fs::encodePath(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    const Descriptor fd(
+        ::open(fs::encodePath(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (fd.get() < 0) {
         SwitcherFailure::throwSystem(path, errno);
     }
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) {
+        SwitcherFailure::throwSystem(path, errno);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        throw SwitcherFailure(texts::notRegularFile + path);
+    }
+    ::posix_fadvise(fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
     DigestContext ctx = newContext();
-    std::vector<char> buffer(size_t(1) << 20);
+    // Most files are small: one buffer per thread, grown to the file (up to 1 MiB) and never
+    // zero-filled again.
+    thread_local std::unique_ptr<char[]> buffer;
+    thread_local size_t capacity = 0;
+    const size_t wanted = size_t(std::clamp<off_t>(st.st_size + 1, 4096, off_t(1) << 20));
+    if (capacity < wanted) {
+        buffer.reset(new char[wanted]);
+        capacity = wanted;
+    }
     for (;;) {
-        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        const ssize_t n = ::read(fd.get(), buffer.get(), capacity);
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
             }
-            const int error = errno;
-            ::close(fd);
-            SwitcherFailure::throwSystem(path, error);
+            SwitcherFailure::throwSystem(path, errno);
         }
         if (n == 0) {
             break;
         }
-        EVP_DigestUpdate(ctx.get(), buffer.data(), size_t(n));
+        EVP_DigestUpdate(ctx.get(), buffer.get(), size_t(n));
     }
-    ::close(fd);
     return finish(ctx.get());
 }
 
