@@ -4,7 +4,8 @@ set -eu
 
 packages="cmake ninja-build g++ pkg-config git ca-certificates openssl
 qt6-base-dev libssl-dev libgtest-dev libgmock-dev libbenchmark-dev
-clang-format xvfb xauth dbus-daemon"
+clang-format xvfb xauth dbus-daemon
+qt6-svg-dev fonts-noto-cjk qt6-translations-l10n x11-utils"
 
 missing=""
 for p in $packages; do

@@ -117,8 +117,12 @@ QList<BackupItem> BackupManager::inventory() const {
 
 QList<BackupItem> BackupManager::plan(bool includeLegacy,
                                       const std::optional<QString>& protecting) const {
-    const QList<BackupItem> items = inventory();
-    QList<BackupItem> candidates;
+    return candidates(inventory(), includeLegacy, protecting);
+}
+
+QList<BackupItem> BackupManager::candidates(const QList<BackupItem>& items, bool includeLegacy,
+                                            const std::optional<QString>& protecting) {
+    QList<BackupItem> chosen;
     for (const QString& kind : {QStringLiteral("node"), QStringLiteral("skill")}) {
         int kept = 0;
         for (const BackupItem& item : items) {
@@ -135,10 +139,10 @@ QList<BackupItem> BackupManager::plan(bool includeLegacy,
             if (protecting && item.id() == *protecting) {
                 continue;
             }
-            candidates.append(item);
+            chosen.append(item);
         }
     }
-    return candidates;
+    return chosen;
 }
 
 BackupCleanupResult BackupManager::cleanup(bool includeLegacy,

@@ -32,6 +32,10 @@ public:
     QList<BackupItem> inventory() const;
     /// The cleanup candidates: verified successes beyond the newest `keep` of each kind.
     QList<BackupItem> plan(bool includeLegacy, const std::optional<QString>& protecting) const;
+    /// The cleanup rule over a listing in inventory order (newest first): per kind, node then
+    /// skill, the verified successes (and legacy ones when asked) beyond the newest `keep`.
+    static QList<BackupItem> candidates(const QList<BackupItem>& items, bool includeLegacy,
+                                        const std::optional<QString>& protecting);
     /// Moves candidates (only approved ones when `approvedIDs` is given) to the Trash.
     BackupCleanupResult cleanup(bool includeLegacy, const std::optional<QString>& protecting,
                                 const std::optional<QSet<QString>>& approvedIDs) const;

@@ -103,6 +103,25 @@ public:
     bool codexClosed() const;
     static QString tarnPrompt();
 
+    // Rules the windows share with the engine, the service settings and the backups; each
+    // calls the one existing rule.
+    /// The HTTPS address rule of key-based nodes (base URL and usage website).
+    static bool validHTTPS(const QString& text);
+    /// The usage-page address rule of the service settings.
+    static bool validURL(const QString& text);
+    /// The service settings as they are before anything was saved.
+    static TarnServiceSettings defaultServiceSettings();
+    /// The service's public site root.
+    static QString officialHome();
+    /// How many verified backups of each kind a cleanup keeps.
+    static int backupKeep();
+    /// The backups of `items` (newest first) that a cleanup would move to the Trash.
+    static QList<BackupItem> cleanupCandidates(const QList<BackupItem>& items, bool includeLegacy);
+    /// Whether `node` is one of the two built-in nodes ("personal", "tarn").
+    static bool builtin(const NodeProfile& node);
+    /// The application icon among the application's resources, when it is there.
+    static std::optional<QString> applicationIcon();
+
     /// Replaceable hooks: open an address in the browser (true when accepted); read the quota
     /// (runs on a worker thread, may throw).
     std::function<bool(const QUrl&)> openWebPage;

@@ -1,0 +1,78 @@
+#include "window/alerts.h"
+
+#include <QPushButton>
+
+namespace vantor::ui {
+
+namespace {
+
+QString plainAsRichText(const QString& text) {
+    return text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+}
+
+}  // namespace
+
+QMessageBox* openAlert(QWidget* parent, const QString& objectName, const QString& title,
+                       const QString& message, const QList<AlertButton>& buttons,
+                       std::function<void()> closed) {
+    auto* box = new QMessageBox(parent);
+    box->setObjectName(objectName);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->setWindowTitle(title);
+    box->setIcon(QMessageBox::NoIcon);
+    box->setTextFormat(Qt::RichText);
+    setAlertText(box, title, message);
+
+    QList<std::pair<QAbstractButton*, std::function<void()>>> actions;
+    QAbstractButton* escape = nullptr;
+    for (const AlertButton& spec : buttons) {
+        QPushButton* button = box->addButton(spec.text, spec.role);
+        button->setAccessibleName(spec.text);
+        actions.append({button, spec.chosen});
+        if (spec.role == QMessageBox::RejectRole) {
+            escape = button;
+        } else {
+            box->setDefaultButton(button);
+        }
+    }
+    if (escape == nullptr && actions.size() == 1) {
+        escape = actions.constFirst().first;
+    }
+    box->setEscapeButton(escape);
+
+    QObject::connect(box, &QMessageBox::finished, box, [box, actions, closed = std::move(closed)] {
+        QAbstractButton* clicked = box->clickedButton();
+        for (const auto& [button, chosen] : actions) {
+            if (button == clicked && chosen) {
+                chosen();
+            }
+        }
+        if (closed) {
+            closed();
+        }
+    });
+    box->open();
+    return box;
+}
+
+void setAlertText(QMessageBox* alert, const QString& title, const QString& message) {
+    alert->setWindowTitle(title);
+    alert->setText(QStringLiteral("<p style=\"white-space:pre-wrap\"><b>") +
+                   plainAsRichText(title) +
+                   QStringLiteral("</b></p><p style=\"white-space:pre-wrap\">") +
+                   plainAsRichText(message) + QStringLiteral("</p>"));
+    alert->setAccessibleName(title);
+    alert->setAccessibleDescription(message);
+}
+
+QAbstractButton* alertButton(QMessageBox* alert, const QString& text) {
+    for (QAbstractButton* button : alert->buttons()) {
+        if (button->text() == text) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace vantor::ui

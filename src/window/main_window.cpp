@@ -1,0 +1,234 @@
+#include "window/main_window.h"
+
+#include "window/add_node_sheet.h"
+#include "window/alerts.h"
+#include "window/backup_view.h"
+#include "window/disclosure_group.h"
+#include "window/header_view.h"
+#include "window/node_tab.h"
+#include "window/personal_setup_sheet.h"
+#include "window/quota_view.h"
+#include "window/rounded_panel.h"
+#include "window/skills_view.h"
+#include "window/symbol_icons.h"
+#include "window/symbol_label.h"
+#include "window/tarn_key_sheet.h"
+#include "window/typography.h"
+#include "window/window_texts.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QShortcut>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vantor::ui {
+
+namespace texts = window_texts;
+
+namespace {
+
+constexpr int windowWidth = 760;
+constexpr int padding = 24;
+constexpr int tabHeight = 365;
+
+}  // namespace
+
+MainWindow::MainWindow(SwitcherService& service, QWidget* parent)
+    : QWidget(parent),
+      service_(service),
+      content_(new QWidget(this)),
+      tabs_(new QTabWidget(content_)) {
+    setObjectName(QStringLiteral("MainWindow"));
+    setWindowTitle(texts::windowTitle);
+    setAccessibleName(texts::windowTitle);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    // Fixed width; the height follows the content (the log opens and closes).
+    outer->setSizeConstraint(QLayout::SetFixedSize);
+    outer->addWidget(content_);
+    content_->setObjectName(QStringLiteral("content"));
+    content_->setFixedWidth(windowWidth);
+
+    auto* column = new QVBoxLayout(content_);
+    column->setContentsMargins(padding, padding, padding, padding);
+    column->setSpacing(16);
+    column->addWidget(new HeaderView(service_, content_));
+    column->addWidget(new StatusPanel(service_, content_));
+
+    tabs_->setObjectName(QStringLiteral("tabs"));
+    tabs_->setFixedHeight(tabHeight);
+    tabs_->setDocumentMode(false);
+    nodeTab_ = new NodeTab(service_, tabs_);
+    tabs_->addTab(nodeTab_, symbolIcon(QStringLiteral("network"), Tone::primary), texts::nodesTab);
+    tabs_->addTab(new SkillsView(service_, tabs_),
+                  symbolIcon(QStringLiteral("square.stack.3d.up"), Tone::primary),
+                  texts::skillsTab);
+    tabs_->addTab(new QuotaView(service_, tabs_),
+                  symbolIcon(QStringLiteral("chart.bar"), Tone::primary), texts::quotaTab);
+    tabs_->addTab(new BackupView(service_, tabs_),
+                  symbolIcon(QStringLiteral("externaldrive"), Tone::primary), texts::backupsTab);
+    column->addWidget(tabs_);
+    column->addWidget(buildLog());
+    column->addWidget(buildReminder());
+    connect(tabs_, &QTabWidget::currentChanged, this,
+            [this](int index) { reminder_->setVisible(index == 0); });
+
+    connect(nodeTab_, &NodeTab::personalSetupRequested, this, &MainWindow::openPersonalSetup);
+    connect(nodeTab_, &NodeTab::keyRequested, this, &MainWindow::openTarnKey);
+    connect(nodeTab_, &NodeTab::addRequested, this, &MainWindow::openAddNode);
+    connect(nodeTab_, &NodeTab::switchRequested, this, &MainWindow::confirmSwitch);
+    connect(&service_, &SwitcherService::busyChanged, this, &MainWindow::busyChanged);
+    connect(&service_, &SwitcherService::errorChanged, this, &MainWindow::errorChanged);
+    installShortcuts();
+    busyChanged();
+}
+
+QWidget* MainWindow::buildLog() {
+    logGroup_ = new DisclosureGroup(texts::logTitle, content_);
+    logGroup_->setObjectName(QStringLiteral("logGroup"));
+    logGroup_->titleButton()->setObjectName(QStringLiteral("logToggle"));
+    auto* panel = new RoundedPanel(Tone::primary, 1.0, 9, logGroup_);
+    panel->setBaseFill();
+    auto* inner = new QVBoxLayout(panel);
+    inner->setContentsMargins(10, 10, 4, 10);
+    log_ = new QPlainTextEdit(panel);
+    log_->setObjectName(QStringLiteral("log"));
+    log_->setAccessibleName(texts::logTitle);
+    log_->setReadOnly(true);
+    log_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    log_->setFrameShape(QFrame::NoFrame);
+    log_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    log_->setFont(monospaceFont(11));
+    log_->document()->setDocumentMargin(0);
+    log_->viewport()->setAutoFillBackground(false);
+    log_->setPlainText(service_.log());
+    inner->addWidget(log_);
+    panel->setFixedHeight(85);
+    logGroup_->setContent(panel, 6);
+    connect(&service_, &SwitcherService::logChanged, log_,
+            [this] { log_->setPlainText(service_.log()); });
+    return logGroup_;
+}
+
+QWidget* MainWindow::buildReminder() {
+    reminder_ = new QWidget(content_);
+    reminder_->setObjectName(QStringLiteral("reminder"));
+    reminder_->setAccessibleName(texts::quitReminder);
+    auto* row = new QHBoxLayout(reminder_);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    row->addWidget(new SymbolLabel(QStringLiteral("info.circle"), Tone::secondary, 13, reminder_));
+    row->addWidget(makeLabel(texts::quitReminder, TextStyle::caption, Tone::secondary, reminder_),
+                   1);
+    return reminder_;
+}
+
+void MainWindow::installShortcuts() {
+    auto shortcut = [this](const QKeySequence& keys, auto slot) {
+        auto* s = new QShortcut(keys, this);
+        s->setContext(Qt::WindowShortcut);
+        connect(s, &QShortcut::activated, this, slot);
+    };
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_R), [this] { service_.refresh(); });
+    shortcut(QKeySequence(Qt::Key_F5), [this] { service_.refresh(); });
+    const Qt::Key digits[] = {Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4};
+    for (int i = 0; i < 4; ++i) {
+        shortcut(QKeySequence(Qt::CTRL | digits[i]), [this, i] {
+            if (content_->isEnabled()) {
+                tabs_->setCurrentIndex(i);
+            }
+        });
+    }
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        service_.refresh();
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // A guarded operation is never abandoned halfway: the window goes once the action ended.
+    if (service_.busy()) {
+        closePending_ = true;
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+void MainWindow::busyChanged() {
+    const bool busy = service_.busy();
+    content_->setEnabled(!busy);
+    if (busy) {
+        setCursor(Qt::BusyCursor);
+    } else {
+        unsetCursor();
+    }
+    if (!busy && closePending_) {
+        close();
+    }
+}
+
+void MainWindow::errorChanged() {
+    const std::optional<QString>& error = service_.error();
+    if (!error) {
+        return;
+    }
+    logGroup_->setExpanded(true);
+    if (failureAlert_) {
+        setAlertText(failureAlert_, texts::failureTitle, *error);
+        return;
+    }
+    failureAlert_ = openAlert(this, QStringLiteral("failureAlert"), texts::failureTitle, *error,
+                              {{texts::ok, QMessageBox::AcceptRole, {}}},
+                              [this] { service_.setError(std::nullopt); });
+}
+
+void MainWindow::confirmSwitch(const NodeProfile& node) {
+    pendingNode_ = node;
+    const QString name = pendingNode_ ? pendingNode_->name : texts::chosenNodeFallback;
+    openAlert(this, QStringLiteral("switchConfirmation"), texts::confirmSwitchTitle,
+              texts::confirmSwitchHead + name + texts::confirmSwitchTail,
+              {{texts::cancel, QMessageBox::RejectRole, {}},
+               {texts::backUpAndSwitch, QMessageBox::AcceptRole, [this] {
+                    if (pendingNode_) {
+                        service_.switchNode(pendingNode_->id);
+                    }
+                    pendingNode_.reset();
+                }}});
+}
+
+void MainWindow::openPersonalSetup() {
+    auto* sheet = new PersonalSetupSheet(this);
+    connect(sheet, &PersonalSetupSheet::saveRequested, this, [this] { service_.savePersonal(); });
+    connect(sheet, &PersonalSetupSheet::prepareRequested, this, &MainWindow::confirmPersonalSetup);
+    sheet->open();
+}
+
+void MainWindow::confirmPersonalSetup() {
+    openAlert(this, QStringLiteral("personalConfirmation"), texts::confirmPersonalTitle,
+              texts::confirmPersonalMessage,
+              {{texts::cancel, QMessageBox::RejectRole, {}},
+               {texts::backUpAndPrepare, QMessageBox::AcceptRole,
+                [this] { service_.preparePersonalLogin(); }}});
+}
+
+void MainWindow::openAddNode() {
+    (new AddNodeView(service_, this))->open();
+}
+
+void MainWindow::openTarnKey() {
+    (new TarnKeyView(service_, this))->open();
+}
+
+}  // namespace vantor::ui

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "controller/switcher_service.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <optional>
+
+class QMessageBox;
+class QPlainTextEdit;
+class QTabWidget;
+
+namespace vantor::ui {
+
+class DisclosureGroup;
+class NodeTab;
+
+/// The main window (ContentView): header, status panel, the four tabs, the log and the
+/// reminder line; it opens the node sheets and the confirmations, shows failures, and is
+/// disabled while the controller runs an action. Closing waits for a running action to end.
+class MainWindow : public QWidget {
+    Q_OBJECT
+public:
+    /// Shows `service`, which must outlive the window.
+    explicit MainWindow(SwitcherService& service, QWidget* parent = nullptr);
+
+    /// The tabs, in order: nodes, skills, quota, backups.
+    QTabWidget* tabs() const { return tabs_; }
+    /// Whether the window waits for an action to end before it closes.
+    bool closePending() const { return closePending_; }
+
+    void openPersonalSetup();
+    void openAddNode();
+    void openTarnKey();
+    void confirmSwitch(const NodeProfile& node);
+    void confirmPersonalSetup();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QWidget* buildLog();
+    QWidget* buildReminder();
+    void installShortcuts();
+    void busyChanged();
+    void errorChanged();
+
+    SwitcherService& service_;
+    QWidget* content_;
+    QTabWidget* tabs_;
+    NodeTab* nodeTab_;
+    DisclosureGroup* logGroup_ = nullptr;
+    QPlainTextEdit* log_ = nullptr;
+    QWidget* reminder_ = nullptr;
+    QPointer<QMessageBox> failureAlert_;
+    std::optional<NodeProfile> pendingNode_;
+    bool shownOnce_ = false;
+    bool closePending_ = false;
+};
+
+}  // namespace vantor::ui
