@@ -1,10 +1,10 @@
-#include "backups/backup_manager.h"
-#include "backups/backup_restore.h"
-#include "backups/restore_texts.h"
 #include "cli/cli_texts.h"
 #include "cli/commands.h"
 #include "cli/terminal_io.h"
 #include "cli/text_table.h"
+#include "engine/backups/backup_manager.h"
+#include "engine/restore/backup_restore.h"
+#include "engine/restore/restore_texts.h"
 #include "engine/switcher_core.h"
 #include "platform/running_applications.h"
 

@@ -1,4 +1,4 @@
-#include "backups/backup_manager.h"
+#include "engine/backups/backup_manager.h"
 #include "controller/switcher_service.h"
 #include "engine/switcher_core.h"
 #include "platform/desktop/application_resources.h"

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "backups/backup_restore.h"
-#include "backups/backup_types.h"
 #include "controller/skill_install_state.h"
-#include "engine/node_profile.h"
-#include "engine/skill_types.h"
+#include "engine/backups/backup_types.h"
+#include "engine/nodes/node_profile.h"
+#include "engine/restore/backup_restore.h"
+#include "engine/skills/skill_types.h"
 #include "platform/desktop/desktop_services.h"
 #include "platform/running_applications.h"
 #include "service/quota_types.h"

@@ -1,6 +1,6 @@
 #include "window/restore_preview_view.h"
 
-#include "backups/restore_texts.h"
+#include "engine/restore/restore_texts.h"
 #include "window/primary_button.h"
 #include "window/typography.h"
 #include "window/window_texts.h"
