@@ -17,6 +17,7 @@ inline const QString usage =
     "  skills [--json]                列出已安裝的 Skill\n"
     "  backups [--json]               列出備份與驗證結果（新的在前）\n"
     "  settings [--json]              用量頁與額度 API 網址\n"
+    "  backups show ID [--json]       備份的檔案，以及還原此備份將變更的檔案\n"
     "\n"
     "變更（會先確認；--yes 或 -y 直接同意）：\n"
     "  switch ID                      切換到節點 ID（需先完整結束 Codex）\n"
@@ -27,6 +28,7 @@ inline const QString usage =
     "                                 新增 API 節點（Key 由標準輸入讀取一行）\n"
     "  backups clean [--include-legacy]\n"
     "                                 將可清理的舊備份移到垃圾桶\n"
+    "  backups restore ID             先備份目前設定，再還原此備份\n"
     "  skill install --folder 資料夾  從本機資料夾安裝 Skill\n"
     "  skill install --github URL [--subpath 子路徑] [--ref 分支或標籤]\n"
     "                                 從公開 GitHub 儲存庫安裝 Skill\n"
@@ -87,6 +89,19 @@ inline const QString noBackups = u"尚無備份。"_s;
 
 inline const QString cleanPreviewHead = u"以下舊備份將移到垃圾桶（可從垃圾桶放回）："_s;
 inline const QString cleanQuestion = u"移到垃圾桶？"_s;
+
+inline const QString showBackup = u"備份："_s;
+inline const QString showKind = u"類型："_s;
+inline const QString showVerdict = u"驗證："_s;
+inline const QString showFiles = u"檔案："_s;
+inline const QString showNoFiles = u"（沒有檔案）"_s;
+inline const QString showChanges = u"還原此備份將變更："_s;
+inline const QString showRestoreRefused = u"還原："_s;
+inline const QString restorePreviewHead = u"還原此備份？將先備份目前設定，再變更下列檔案："_s;
+inline const QString restoreQuestion = u"備份並還原？"_s;
+inline const QString columnPath = u"路徑"_s;
+inline const QString columnDigest = u"SHA-256"_s;
+inline const QString columnChange = u"變更"_s;
 
 inline const QString columnSetting = u"設定"_s;
 inline const QString columnAddress = u"網址"_s;

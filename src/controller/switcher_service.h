@@ -3,6 +3,7 @@
 #include "controller/skill_install_state.h"
 #include "engine/backups/backup_types.h"
 #include "engine/nodes/node_profile.h"
+#include "engine/restore/backup_restore.h"
 #include "engine/skills/skill_types.h"
 #include "platform/desktop/desktop_services.h"
 #include "platform/running_applications.h"
@@ -65,6 +66,9 @@ public:
     using Work = std::function<QString()>;
     /// Called on the controller's thread when an action has ended (false when refused or failed).
     using Done = std::function<void(bool)>;
+    /// Receives a restore preview: the changes, or why the backup cannot be restored.
+    using PreviewDone =
+        std::function<void(const QList<RestoreChange>&, const std::optional<QString>&)>;
 
     /// Reads nothing; the window calls refresh() when it is shown.
     explicit SwitcherService(Platform platform = Platform::system(),
@@ -148,6 +152,11 @@ public:
     void install(const SkillSource& source, Done done = {});
     void updateSkill(const SkillItem& item, Done done = {});
     void cleanBackups(bool includeLegacy, const QSet<QString>& approvedIDs, Done done = {});
+    /// Restores the backup `id` after backing up the current state.
+    void restoreBackup(const QString& id, Done done = {});
+    /// Reads, off this thread, what restoring `id` would change; `done` gets the changes and,
+    /// when the backup cannot be restored, the reason (no action, no lock, nothing written).
+    void previewRestore(const QString& id, PreviewDone done);
     void saveServiceSettings(const TarnServiceSettings& settings, Done done = {});
     void checkTarnKey(Done done = {});
     /// Starts a backup scan; `done` runs when this scan has delivered or was overtaken.

@@ -109,6 +109,17 @@ inline const QString tarnKeyIntro =
 inline const QString newTarnKey = u"新的 Tarn Key"_s;
 inline const QString backUpAndUpdate = u"備份並更新"_s;
 
+// Restore sheet of one backup
+inline const QString restoreButton = u"還原…"_s;
+inline const QString restoreTitle = u"還原此備份？"_s;
+inline const QString restoreSeparator = u" · "_s;
+inline const QString restoreNote =
+    u"會先備份目前設定，再把下列檔案還原為此備份的內容。還原前的設定保留在新的備份中，可再還原。"_s;
+inline const QString restoreLoading = u"正在比對目前設定…"_s;
+inline const QString restoreCountHead = u"將變更 "_s;
+inline const QString restoreCountTail = u" 個檔案："_s;
+inline const QString backUpAndRestore = u"備份並還原"_s;
+
 }  // namespace vantor::window_texts
 
 // ---- Skills, quota and backups tabs with their sheets ----

@@ -1,0 +1,39 @@
+#include "engine/restore/backup_restore.h"
+#include "controller/switcher_service.h"
+#include "engine/switcher_core.h"
+#include "engine/store/switcher_failure.h"
+
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace vantor {
+
+void SwitcherService::restoreBackup(const QString& id, Done done) {
+    const bool closed = codexClosed();
+    action(
+        [home = home_, shipped = shippedSkill(), id, closed] {
+            const SwitcherCore core = engine(home, shipped);
+            return BackupRestore(core).restore(id, closed);
+        },
+        std::move(done));
+}
+
+void SwitcherService::previewRestore(const QString& id, PreviewDone done) {
+    using Result = std::pair<QList<RestoreChange>, std::optional<QString>>;
+    QtConcurrent::run(QThreadPool::globalInstance(),
+                      [home = home_, shipped = shippedSkill(), id]() -> Result {
+                          try {
+                              const SwitcherCore core = engine(home, shipped);
+                              return {BackupRestore(core).preview(id), std::nullopt};
+                          } catch (const std::exception& failure) {
+                              return {{}, describe(failure)};
+                          }
+                      })
+        .then(this, [done = std::move(done)](const Result& result) {
+            if (done) {
+                done(result.first, result.second);
+            }
+        });
+}
+
+}  // namespace vantor

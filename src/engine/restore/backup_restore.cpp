@@ -1,0 +1,257 @@
+#include "engine/restore/backup_restore.h"
+
+#include "engine/backups/backup_manager.h"
+#include "engine/restore/restore_texts.h"
+#include "engine/store/file_system.h"
+#include "engine/store/json_codec.h"
+#include "engine/store/sha256.h"
+#include "engine/store/switcher_failure.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <QSet>
+#include <algorithm>
+#include <cerrno>
+
+namespace vantor {
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+
+const QString kChanged = u"changed"_s;
+const QString kCreated = u"created"_s;
+const QString kRemoved = u"removed"_s;
+
+// The backup keeps no modes: an installation gives scripts and programs of a skill 0700.
+bool looksExecutable(const QByteArray& bytes) {
+    return bytes.startsWith("#!") || bytes.startsWith(
+                                         "\x7f"
+                                         "ELF");
+}
+
+const RestoreInput& inputHolding(const QList<RestoreInput>& inputs, const QString& key) {
+    const auto it = std::find_if(inputs.begin(), inputs.end(),
+                                 [&](const RestoreInput& input) { return input.holds(key); });
+    if (it == inputs.end()) {
+        throw SwitcherFailure(texts::restoreScopeUnknown);
+    }
+    return *it;
+}
+
+QString targetOf(const RestoreInput& input, const QString& key) {
+    return input.folder ? fs::join(input.path, key.mid(input.label.size() + 1)) : input.path;
+}
+
+// Removes folders left empty by a removal, from `folder` up to the input's own folder;
+// rmdir neither follows links nor removes anything that still holds an entry.
+void pruneEmptyFolders(const SwitcherCore& core, QString folder, const QString& top) {
+    while (folder == top || folder.startsWith(top + u'/')) {
+        core.rejectLinks(folder);
+        if (::rmdir(fs::encodePath(folder).constData()) != 0) {
+            return;
+        }
+        folder.truncate(folder.lastIndexOf(u'/'));
+    }
+}
+
+}  // namespace
+
+QString RestoreChange::word() const {
+    if (change == kChanged) {
+        return texts::changeChangedWord;
+    }
+    if (change == kCreated) {
+        return texts::changeCreatedWord;
+    }
+    return texts::changeRemovedWord;
+}
+
+BackupRestore::BackupRestore(const SwitcherCore& core) : core_(core) {}
+
+BackupItem BackupRestore::find(const QString& id) const {
+    // Only folders that the inventory lists can be named, so an id never leads elsewhere.
+    for (const BackupItem& item : BackupManager(core_).inventory()) {
+        if (item.id() == id) {
+            return item;
+        }
+    }
+    throw SwitcherFailure(texts::backupNotFound);
+}
+
+QMap<QString, QString> BackupRestore::currentFiles(const QList<RestoreInput>& inputs) const {
+    // Keys are made exactly as a backup makes them, so that they compare with the manifest.
+    QMap<QString, QString> present;
+    for (const RestoreInput& input : inputs) {
+        if (input.folder && fs::exists(input.path) && !fs::isDirectory(input.path)) {
+            SwitcherFailure::throwSystem(input.path, ENOTDIR);
+        }
+        if (!input.folder && fs::isDirectory(input.path)) {
+            SwitcherFailure::throwSystem(input.path, EISDIR);
+        }
+        for (const QString& file : core_.files(input.path)) {
+            const QString rel =
+                input.folder ? core_.relative(file, input.path) : fs::lastComponent(file);
+            present.insert(input.label + u'/' + rel, file);
+        }
+    }
+    return present;
+}
+
+BackupRestore::Plan BackupRestore::plan(const BackupItem& item) const {
+    if (!item.valid) {
+        throw SwitcherFailure(texts::restoreUnverifiable);
+    }
+    Plan plan;
+    plan.item = item;
+    try {
+        plan.manifest = BackupManager(core_).verifiedManifest(item.url);
+    } catch (const SwitcherFailure&) {
+        throw SwitcherFailure(texts::restoreUnverifiable);
+    }
+    plan.inputs = restoreScope(core_, item.url, plan.manifest);
+
+    const QMap<QString, QString> present = currentFiles(plan.inputs);
+    QStringList keys = plan.manifest.keys();
+    for (auto it = present.keyBegin(); it != present.keyEnd(); ++it) {
+        if (!plan.manifest.contains(*it)) {
+            keys.append(*it);
+        }
+    }
+    const QString homePrefix = core_.home() + u'/';
+    for (const QString& key : std::as_const(keys)) {
+        const RestoreInput& input = inputHolding(plan.inputs, key);
+        const qsizetype inputIndex = &input - plan.inputs.constData();
+        const QString path = present.value(key, targetOf(input, key));
+        QString change;
+        if (!plan.manifest.contains(key)) {
+            change = kRemoved;
+        } else if (!present.contains(key)) {
+            change = kCreated;
+        } else if (sha256HexOfFile(path) != plan.manifest.value(key)) {
+            change = kChanged;
+        } else {
+            continue;
+        }
+        // Every target is checked before anything is written: a link refuses the whole restore.
+        core_.rejectLinks(path);
+        plan.files.append({plan.manifest.contains(key) ? key : QString(), path,
+                           RestoreChange{path.mid(homePrefix.size()), change}, inputIndex,
+                           input.label == u"skill"});
+    }
+    std::stable_sort(plan.files.begin(), plan.files.end(),
+                     [](const PlannedFile& a, const PlannedFile& b) {
+                         return a.change.path.toUtf8() < b.change.path.toUtf8();
+                     });
+    plan.touchesLive = std::any_of(
+        plan.files.begin(), plan.files.end(),
+        [&](const PlannedFile& file) { return file.path.startsWith(core_.live() + u'/'); });
+    return plan;
+}
+
+BackupInspection BackupRestore::inspect(const QString& id) const {
+    BackupInspection inspection;
+    inspection.item = find(id);
+    try {
+        const QString manifest = fs::join(inspection.item.url, u"SHA256.json"_s);
+        core_.rejectLinks(manifest);
+        inspection.files =
+            json::stringMap(json::parseObject(fs::readFile(manifest), manifest), manifest);
+    } catch (const std::exception&) {
+        // an unreadable manifest lists no files; the verdict already says why
+    }
+    try {
+        for (const PlannedFile& file : plan(inspection.item).files) {
+            inspection.changes.append(file.change);
+        }
+    } catch (const SwitcherFailure& failure) {
+        inspection.refusal = failure.message();
+    }
+    return inspection;
+}
+
+QList<RestoreChange> BackupRestore::preview(const QString& id) const {
+    QList<RestoreChange> changes;
+    for (const PlannedFile& file : plan(find(id)).files) {
+        changes.append(file.change);
+    }
+    return changes;
+}
+
+QString BackupRestore::restore(const QString& id, bool codexClosed) const {
+    const Plan before = plan(find(id));
+    if (before.files.isEmpty()) {
+        return texts::restoreAlreadyEqual;
+    }
+    if (before.touchesLive && !codexClosed) {
+        throw SwitcherFailure(texts::codexRunningForRestore);
+    }
+    QList<BackupInput> inputs;
+    for (const RestoreInput& input : before.inputs) {
+        inputs.append({input.label, input.path});
+    }
+    return core_.mutate(inputs, [&] { return apply(id, codexClosed); });
+}
+
+QString BackupRestore::apply(const QString& id, bool codexClosed) const {
+    // Planned again under the lock: the files may have changed since the preview.
+    const Plan plan = this->plan(find(id));
+    if (plan.touchesLive && !codexClosed) {
+        throw SwitcherFailure(texts::codexRunningForRestore);
+    }
+    // Every recorded byte is read and checked before the first change.
+    QMap<QString, QByteArray> recorded;
+    for (const PlannedFile& file : plan.files) {
+        if (file.key.isEmpty()) {
+            continue;
+        }
+        const QByteArray bytes = fs::readFile(fs::join(plan.item.url, file.key));
+        if (SwitcherCore::hash(bytes) != plan.manifest.value(file.key)) {
+            throw SwitcherFailure(texts::restoreUnverifiable);
+        }
+        recorded.insert(file.key, bytes);
+    }
+
+    // Removals first, so that a recorded file can take the place of a folder that goes.
+    for (const PlannedFile& file : plan.files) {
+        if (!file.key.isEmpty()) {
+            continue;
+        }
+        core_.rejectLinks(file.path);
+        const auto st = fs::lstatPath(file.path);
+        if (st && !S_ISREG(st->st_mode)) {
+            SwitcherFailure::throwSystem(file.path, EPERM);
+        }
+        fs::removeFileIfPresent(file.path);
+        const RestoreInput& input = plan.inputs[file.input];
+        if (input.folder) {
+            pruneEmptyFolders(core_, file.path.left(file.path.lastIndexOf(u'/')), input.path);
+        }
+    }
+    for (const PlannedFile& file : plan.files) {
+        if (file.key.isEmpty()) {
+            continue;
+        }
+        const QByteArray& bytes = recorded[file.key];
+        core_.write(bytes, file.path);
+        if (file.skillFile && looksExecutable(bytes) &&
+            ::chmod(fs::encodePath(file.path).constData(), 0700) != 0) {
+            SwitcherFailure::throwSystem(file.path, errno);
+        }
+    }
+
+    // Every file of the covered paths is compared with the manifest once more.
+    const QMap<QString, QString> present = currentFiles(plan.inputs);
+    if (QSet<QString>(present.keyBegin(), present.keyEnd()) !=
+        QSet<QString>(plan.manifest.keyBegin(), plan.manifest.keyEnd())) {
+        throw SwitcherFailure(texts::restoreNotExact);
+    }
+    for (auto it = present.begin(); it != present.end(); ++it) {
+        if (sha256HexOfFile(it.value()) != plan.manifest.value(it.key())) {
+            throw SwitcherFailure(texts::restoreNotExact);
+        }
+    }
+    return texts::restoredHead + plan.item.id() + texts::restoredTail +
+           (plan.touchesLive ? texts::restoredReopen : QString());
+}
+
+}  // namespace vantor
