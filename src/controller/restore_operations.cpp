@@ -1,12 +1,17 @@
-#include "engine/restore/backup_restore.h"
 #include "controller/switcher_service.h"
-#include "engine/switcher_core.h"
+#include "engine/restore/backup_restore.h"
+#include "engine/restore/restore_texts.h"
 #include "engine/store/switcher_failure.h"
+#include "engine/switcher_core.h"
 
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace vantor {
+
+QString SwitcherService::restoreAlreadyEqual() {
+    return texts::restoreAlreadyEqual;
+}
 
 void SwitcherService::restoreBackup(const QString& id, Done done) {
     const bool closed = codexClosed();

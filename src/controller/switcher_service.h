@@ -109,6 +109,8 @@ public:
     /// cannot be read, so that nothing is changed under a Codex that may run.
     platform::CodexState codexState() const;
     static QString tarnPrompt();
+    /// What a restore preview says when the current state already equals the backup.
+    static QString restoreAlreadyEqual();
 
     // Rules the windows share with the engine, the service settings and the backups; each
     // calls the one existing rule.

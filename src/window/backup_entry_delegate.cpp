@@ -42,7 +42,10 @@ QSize BackupEntryDelegate::sizeHint(const QStyleOptionViewItem& option, const QM
 
 QWidget* BackupEntryDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
                                            const QModelIndex&) const {
-    return new BackupEntryWidget(parent);
+    auto* entry = new BackupEntryWidget(parent);
+    connect(entry, &BackupEntryWidget::restoreRequested, this,
+            &BackupEntryDelegate::restoreRequested);
+    return entry;
 }
 
 void BackupEntryDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
@@ -51,6 +54,8 @@ void BackupEntryDelegate::setEditorData(QWidget* editor, const QModelIndex& inde
         index.data(BackupListModel::DateRole).toString(),
         index.data(BackupListModel::IdRole).toString(),
         index.data(BackupListModel::ReasonRole).toString());
+    static_cast<BackupEntryWidget*>(editor)->setRestorable(
+        index.data(BackupListModel::ValidRole).toBool());
 }
 
 void BackupEntryDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,

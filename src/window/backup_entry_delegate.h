@@ -30,6 +30,10 @@ public:
     /// Forgets the measured height (after a font or style change).
     void remeasure() { height_ = 0; }
 
+Q_SIGNALS:
+    /// An entry's restore button was pressed.
+    void restoreRequested(const QString& id) const;
+
 private:
     static QRect cardRect(const QRect& item);
 

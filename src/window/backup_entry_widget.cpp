@@ -1,9 +1,11 @@
 #include "window/backup_entry_widget.h"
 
 #include "window/typography.h"
+#include "window/window_texts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace vantor::ui {
@@ -13,7 +15,8 @@ BackupEntryWidget::BackupEntryWidget(QWidget* parent)
       label_(new QLabel(this)),
       date_(new QLabel(this)),
       id_(new QLabel(this)),
-      reason_(new QLabel(this)) {
+      reason_(new QLabel(this)),
+      restore_(new QPushButton(window_texts::restoreButton, this)) {
     setObjectName(QStringLiteral("backupEntry"));
     setAttribute(Qt::WA_TranslucentBackground);
     setAutoFillBackground(false);
@@ -40,12 +43,21 @@ BackupEntryWidget::BackupEntryWidget(QWidget* parent)
     top->addStretch(1);
     top->addWidget(date_);
 
+    restore_->setObjectName(QStringLiteral("restoreBackup"));
+    restore_->setFont(ui::textFont(TextStyle::caption));
+    connect(restore_, &QPushButton::clicked, this, [this] { Q_EMIT restoreRequested(id()); });
+
+    auto* bottom = new QHBoxLayout;
+    bottom->setContentsMargins(0, 0, 0, 0);
+    bottom->addWidget(reason_, 1);
+    bottom->addWidget(restore_);
+
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(9, 9, 9, 9);
     column->setSpacing(3);
     column->addLayout(top);
     column->addWidget(id_);
-    column->addWidget(reason_);
+    column->addLayout(bottom);
 }
 
 void BackupEntryWidget::setEntry(const QString& label, const QString& date, const QString& id,
@@ -56,6 +68,11 @@ void BackupEntryWidget::setEntry(const QString& label, const QString& date, cons
     id_->setAccessibleName(id);
     reason_->setText(reason);
     setAccessibleName(label + u" · " + id);
+    restore_->setAccessibleName(window_texts::restoreButton + u" " + id);
+}
+
+void BackupEntryWidget::setRestorable(bool restorable) {
+    restore_->setEnabled(restorable);
 }
 
 QString BackupEntryWidget::id() const {

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class QLabel;
+class QPushButton;
 
 namespace vantor::ui {
 
@@ -16,13 +17,20 @@ public:
 
     void setEntry(const QString& label, const QString& date, const QString& id,
                   const QString& reason);
+    /// Only a backup that verifies can be restored.
+    void setRestorable(bool restorable);
     QString id() const;
+
+Q_SIGNALS:
+    /// The user asked to restore this entry's backup.
+    void restoreRequested(const QString& id);
 
 private:
     QLabel* label_;
     QLabel* date_;
     QLabel* id_;
     QLabel* reason_;
+    QPushButton* restore_;
 };
 
 }  // namespace vantor::ui

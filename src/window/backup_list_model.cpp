@@ -28,6 +28,8 @@ QVariant BackupListModel::data(const QModelIndex& index, int role) const {
             return item.id();
         case ReasonRole:
             return item.reason;
+        case ValidRole:
+            return item.valid;
         case Qt::AccessibleTextRole:
             return QStringList{item.label(), dateText(item.date), item.id(), item.reason}.join(
                 u'\n');
@@ -38,6 +40,15 @@ QVariant BackupListModel::data(const QModelIndex& index, int role) const {
 
 QHash<int, QByteArray> BackupListModel::roleNames() const {
     return {{LabelRole, "label"}, {DateRole, "date"}, {IdRole, "id"}, {ReasonRole, "reason"}};
+}
+
+std::optional<BackupItem> BackupListModel::item(const QString& id) const {
+    for (const BackupItem& item : items_) {
+        if (item.id() == id) {
+            return item;
+        }
+    }
+    return std::nullopt;
 }
 
 QString BackupListModel::dateText(const QDateTime& date) {

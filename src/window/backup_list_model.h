@@ -18,6 +18,7 @@ public:
         DateRole,                      ///< numeric date with short time, user's locale
         IdRole,                        ///< the folder name
         ReasonRole,                    ///< the verdict
+        ValidRole,                     ///< whether the backup verifies (bool)
     };
 
     explicit BackupListModel(SwitcherService& service, QObject* parent = nullptr);
@@ -26,6 +27,8 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
+    /// The listed backup with this id, if any.
+    std::optional<BackupItem> item(const QString& id) const;
     /// The date as an entry shows it.
     static QString dateText(const QDateTime& date);
 

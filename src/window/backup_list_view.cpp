@@ -9,7 +9,10 @@ namespace vantor::ui {
 
 BackupListView::BackupListView(QWidget* parent) : QListView(parent) {
     setObjectName(QStringLiteral("backupList"));
-    setItemDelegate(new BackupEntryDelegate(this));
+    auto* delegate = new BackupEntryDelegate(this);
+    connect(delegate, &BackupEntryDelegate::restoreRequested, this,
+            &BackupListView::restoreRequested);
+    setItemDelegate(delegate);
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);

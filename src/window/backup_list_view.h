@@ -18,6 +18,10 @@ public:
     /// Rows that have an entry widget now.
     int openEntries() const { return int(open_.size()); }
 
+Q_SIGNALS:
+    /// The user asked to restore the backup with this id.
+    void restoreRequested(const QString& id);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;

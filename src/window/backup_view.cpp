@@ -3,6 +3,7 @@
 #include "window/backup_list_model.h"
 #include "window/backup_list_view.h"
 #include "window/cleanup_preview_view.h"
+#include "window/restore_preview_view.h"
 #include "window/typography.h"
 #include "window/window_texts.h"
 
@@ -81,6 +82,7 @@ BackupView::BackupView(SwitcherService& service, QWidget* parent)
 
     model_->setObjectName(QStringLiteral("backupListModel"));
     list_->setModel(model_);
+    connect(list_, &BackupListView::restoreRequested, this, &BackupView::showRestore);
     list_->setAccessibleName(texts::backupsHeading);
     empty_->setObjectName(QStringLiteral("noBackups"));
     empty_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -107,6 +109,12 @@ bool BackupView::includeLegacy() const {
 
 void BackupView::showPreview() {
     (new CleanupPreviewView(service_, candidates(), includeLegacy(), window()))->open();
+}
+
+void BackupView::showRestore(const QString& id) {
+    if (const std::optional<BackupItem> item = model_->item(id); item && item->valid) {
+        (new RestorePreviewView(service_, *item, window()))->open();
+    }
 }
 
 void BackupView::follow() {

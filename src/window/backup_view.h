@@ -28,6 +28,8 @@ public:
     bool includeLegacy() const;
     /// Opens the preview sheet with the current candidates and toggle value.
     void showPreview();
+    /// Opens the restore sheet for the listed backup with this id.
+    void showRestore(const QString& id);
 
 private:
     void follow();

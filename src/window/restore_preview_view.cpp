@@ -1,6 +1,5 @@
 #include "window/restore_preview_view.h"
 
-#include "engine/restore/restore_texts.h"
 #include "window/primary_button.h"
 #include "window/typography.h"
 #include "window/window_texts.h"
@@ -35,7 +34,7 @@ RestorePreviewView::RestorePreviewView(SwitcherService& service, BackupItem item
     backup->setObjectName(QStringLiteral("restoreBackup"));
     column()->addWidget(backup);
 
-    QLabel* note = makeLabel(texts::restoreNote, TextStyle::caption, Tone::secondary, this);
+    QLabel* note = makeLabel(texts::restoreSheetNote, TextStyle::caption, Tone::secondary, this);
     note->setWordWrap(true);
     column()->addWidget(note);
 
@@ -93,7 +92,7 @@ void RestorePreviewView::showPreview(const QList<RestoreChange>& changes,
         status_->setText(*refusal);
         setTone(status_, Tone::orange);
     } else if (changes.isEmpty()) {
-        status_->setText(vantor::texts::restoreAlreadyEqual);
+        status_->setText(SwitcherService::restoreAlreadyEqual());
     } else {
         status_->setText(texts::restoreCountHead + QString::number(changes.size()) +
                          texts::restoreCountTail);

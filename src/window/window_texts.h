@@ -113,7 +113,7 @@ inline const QString backUpAndUpdate = u"備份並更新"_s;
 inline const QString restoreButton = u"還原…"_s;
 inline const QString restoreTitle = u"還原此備份？"_s;
 inline const QString restoreSeparator = u" · "_s;
-inline const QString restoreNote =
+inline const QString restoreSheetNote =
     u"會先備份目前設定，再把下列檔案還原為此備份的內容。還原前的設定保留在新的備份中，可再還原。"_s;
 inline const QString restoreLoading = u"正在比對目前設定…"_s;
 inline const QString restoreCountHead = u"將變更 "_s;

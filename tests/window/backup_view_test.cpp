@@ -1,5 +1,5 @@
 #include "window/backup_view.h"
-#include "backups/backup_manager.h"
+#include "engine/backups/backup_manager.h"
 #include "engine/switcher_core.h"
 #include "support/backup_fixtures.h"
 #include "support/event_loop.h"

@@ -4,6 +4,8 @@
 #include "support/file_builders.h"
 #include "support/qt_printers.h"
 #include "window/app_theme.h"
+#include "window/backup_entry_widget.h"
+#include "window/backup_view.h"
 #include "window/restore_preview_view.h"
 #include "window/typography.h"
 
@@ -13,6 +15,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 namespace vantor {
 namespace {
@@ -112,6 +115,43 @@ TEST(RestoreSheet, AnUnverifiableBackupShowsWhyAndCannotConfirm) {
     sheet->reject();
     EXPECT_TRUE(waitUntil([&] { return sheet.isNull(); }));
     EXPECT_EQ(r.rig.service->profile(), u"tarn");
+}
+
+// The backups tab offers the sheet on each entry, and only for backups that verify.
+TEST(RestoreSheet, EachVerifiedEntryOfTheBackupsTabOpensIt) {
+    SheetRig r;
+    auto* tab = new ui::BackupView(*r.rig.service, &r.window);
+    (new QVBoxLayout(&r.window))->addWidget(tab);
+    tab->show();
+    const auto entryButton = [&](const QString& id) -> QPushButton* {
+        for (auto* entry : tab->findChildren<ui::BackupEntryWidget*>()) {
+            if (entry->id() == id) {
+                return entry->findChild<QPushButton*>(u"restoreBackup"_s);
+            }
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(waitUntil([&] { return entryButton(r.backup.id()) != nullptr; }));
+    QPushButton* restore = entryButton(r.backup.id());
+    EXPECT_EQ(restore->text(), u"還原…");
+    EXPECT_EQ(restore->accessibleName(), u"還原… "_s + r.backup.id());
+    ASSERT_TRUE(restore->isEnabled());
+    restore->click();
+    QPointer<ui::RestorePreviewView> sheet = r.window.findChild<ui::RestorePreviewView*>();
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(waitUntil([&] { return sheet->loaded(); }));
+    EXPECT_EQ(rows(*sheet).size(), 3);
+    sheet->reject();
+    EXPECT_TRUE(waitUntil([&] { return sheet.isNull(); }));
+
+    test::writeFile(r.backup.url + u"/live/auth.json"_s, "{}");
+    bool scanned = false;
+    r.rig.service->refreshBackups([&] { scanned = true; });
+    ASSERT_TRUE(waitUntil([&] { return scanned; }));
+    ASSERT_TRUE(waitUntil([&] {
+        QPushButton* b = entryButton(r.backup.id());
+        return b && !b->isEnabled();
+    }));
 }
 
 }  // namespace

@@ -65,15 +65,21 @@ TEST(SpecialFiles, ReadingCommandsAndSwitchNeverBlockOnANamedPipe) {
     };
     const Case cases[] = {
         {"live config.toml",
-         [](const TempHome& h) { return h / QStringLiteral(".codex/config.toml"); }},
+         [](const TempHome& h) -> QString { return h / QStringLiteral(".codex/config.toml"); }},
         {"tarn auth.json",
-         [](const TempHome& h) { return h / QStringLiteral(".vantor/profiles/tarn/auth.json"); }},
+         [](const TempHome& h) -> QString {
+             return h / QStringLiteral(".vantor/profiles/tarn/auth.json");
+         }},
         {"node.json",
-         [](const TempHome& h) { return customNodeFile(h, QStringLiteral("node.json")); }},
+         [](const TempHome& h) -> QString {
+             return customNodeFile(h, QStringLiteral("node.json"));
+         }},
         {"backup manifest",
-         [](const TempHome& h) { return firstBackup(h) + QStringLiteral("/SHA256.json"); }},
+         [](const TempHome& h) -> QString {
+             return firstBackup(h) + QStringLiteral("/SHA256.json");
+         }},
         {"status record",
-         [](const TempHome& h) {
+         [](const TempHome& h) -> QString {
              return h / (QStringLiteral(".vantor/backup-status/") +
                          test::entries(h / QStringLiteral(".vantor/backups")).first() +
                          QStringLiteral(".json"));
