@@ -21,5 +21,6 @@ QList<Command> backupCommands();
 QList<Command> nodeCommands();
 QList<Command> skillCommands();
 QList<Command> serviceCommands();
+QList<Command> lockCommands();
 
 }  // namespace vantor::cli
