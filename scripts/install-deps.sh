@@ -4,7 +4,7 @@ set -eu
 
 packages="cmake ninja-build g++ pkg-config git ca-certificates openssl
 qt6-base-dev libssl-dev libgtest-dev libgmock-dev libbenchmark-dev
-clang-format xvfb xauth dbus-daemon"
+clang-format xvfb xauth dbus-daemon clang libclang-rt-14-dev"
 
 missing=""
 for p in $packages; do

@@ -1,8 +1,15 @@
 #!/bin/sh
-# Sets up a fresh Debian 12 machine, builds every target and runs every test.
+# Sets up a fresh Debian 12 machine, builds every target and runs every test: once in the debug
+# build (with the bounded fault-injection loops and the fuzz corpus replay), then once more under
+# AddressSanitizer and UndefinedBehaviorSanitizer (without the LD_PRELOAD fault loops, which need
+# the plain C library under the program). ThreadSanitizer is left out: Debian's Qt is not built
+# for it.
 set -eu
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake --preset test
 cmake --build --preset test
 ctest --preset test
+cmake --preset sanitize
+cmake --build --preset sanitize
+ctest --preset sanitize --label-exclude fault_injection

@@ -14,6 +14,7 @@
  *   VANTOR_FAULT_AT     N, counted from 1
  *   VANTOR_FAULT_ERRNO  the error number or its name (EIO, ENOSPC, ...); EIO by default
  *   VANTOR_FAULT_REPORT a file that receives one line "hit CALL PATH" when the fault strikes
+ *                       (in "delay" mode: when the first delay starts)
  */
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -161,6 +162,7 @@ static int decide(int family, const char* call, const char* path, int takesSpace
         return 0;
     }
     if (config.mode == M_DELAY) {
+        note(call, path);  /* the first delay tells a waiting test that the window is open */
         const struct timespec wait = {config.delayMs / 1000, (config.delayMs % 1000) * 1000000L};
         nanosleep(&wait, NULL);
         return 0;

@@ -69,6 +69,7 @@ void start(QProcess& process, const RunPlace& place, const QStringList& argument
     }
     if (!input.isEmpty()) {
         process.write(input);
+        process.waitForBytesWritten();  // no event loop runs while a started run waits
         process.closeWriteChannel();
     }
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QUuid>
@@ -61,20 +62,31 @@ QList<Scenario> makeScenarios() {
         return always({secrets::chatgpt, secrets::tarnKey, secrets::nodeKey});
     };
     return {
-        {u"SwitchToTarn"_s, {u"switch"_s, u"tarn"_s, u"--yes"_s}, {}, {}, common},
-        // Starts on the Tarn node (see Workbench).
-        {u"SwitchToPersonal"_s, {u"switch"_s, u"personal"_s, u"--yes"_s}, {}, {}, common},
-        {u"SwitchToAddedNode"_s, {u"switch"_s, u"NODE"_s, u"--yes"_s}, {}, {}, common},
-        {u"PersonalPrepare"_s, {u"personal"_s, u"prepare"_s, u"--yes"_s}, {}, {}, common},
-        {u"PersonalSave"_s,
-         {u"personal"_s, u"save"_s, u"--yes"_s},
+        {u"SwitchToTarn"_s,
+         {u"switch"_s, u"tarn"_s, u"--yes"_s},
          {},
          [](const QString& home, const QString&) {
+             // Codex refreshed the live login: the switch must save it into the Personal node.
              writeFile(home + u"/.codex/auth.json"_s, chatgptLogin(secrets::chatgptRefreshed));
          },
          [](int) {
              return always({secrets::chatgptRefreshed, secrets::tarnKey, secrets::nodeKey});
          }},
+        // Starts on the Tarn node (see Workbench).
+        {u"SwitchToPersonal"_s, {u"switch"_s, u"personal"_s, u"--yes"_s}, {}, {}, common},
+        {u"SwitchToAddedNode"_s, {u"switch"_s, u"NODE"_s, u"--yes"_s}, {}, {}, common},
+        // Starts on a first set-up: Codex's own files only (see Workbench).
+        {u"PersonalPrepare"_s,
+         {u"personal"_s, u"prepare"_s, u"--yes"_s},
+         {},
+         {},
+         [](int) { return QList<QByteArray>{}; }},
+        // Starts after preparing and logging in (see Workbench).
+        {u"PersonalSave"_s,
+         {u"personal"_s, u"save"_s, u"--yes"_s},
+         {},
+         {},
+         [](int) { return always({secrets::chatgptRefreshed}); }},
         {u"TarnKey"_s,
          {u"tarn-key"_s, u"--yes"_s},
          secrets::tarnKeyNew + '\n',
@@ -111,8 +123,9 @@ QList<Scenario> makeScenarios() {
          {u"skill"_s, u"tarn"_s, u"--yes"_s},
          {},
          [](const QString& home, const QString&) {
-             // An older shipped version is installed, so that the command has something to do.
+             // Not installed yet, so that the command installs it.
              QDir(home + u"/.agents/skills/tarn-llm-api"_s).removeRecursively();
+             QFile::remove(home + u"/.vantor/skill-receipts/tarn-llm-api.json"_s);
          },
          common},
         {u"SkillTarnRepair"_s, {u"skill"_s, u"tarn"_s, u"--repair"_s, u"--yes"_s}, {}, {}, common},
@@ -170,6 +183,17 @@ Workbench::Workbench(const Scenario& scenario) {
     makeFolder(template_.temp);
     const QString home = template_.home;
 
+    if (scenario.name == u"PersonalPrepare" || scenario.name == u"PersonalSave") {
+        // A first set-up: Codex's own settings only; saving follows preparing and the login.
+        writeFile(home + u"/.codex/config.toml"_s,
+                  "model = \"gpt-5\"\napproval_policy = \"on-request\"\n");
+        if (scenario.name == u"PersonalSave") {
+            setUpStep(template_, {u"personal"_s, u"prepare"_s, u"--yes"_s});
+            writeFile(home + u"/.codex/auth.json"_s, chatgptLogin(secrets::chatgptRefreshed));
+        }
+        ready_ = !::testing::Test::HasFailure();
+        return;
+    }
     setUpStep(template_, {u"personal"_s, u"prepare"_s, u"--yes"_s});
     writeFile(home + u"/.codex/auth.json"_s, chatgptLogin(secrets::chatgpt));
     setUpStep(template_, {u"personal"_s, u"save"_s, u"--yes"_s});
