@@ -1,16 +1,16 @@
 // Measures BackupManager::inventory() over a store of about 240 MB of verified backups: forty
 // node-sized ones of 2 MB and four skill-sized ones of 40 MB. The store is built in a child
 // process so that the peak memory reported is the inventory's own.
-#include "backups/backup_manager.h"
+#include "engine/backups/backup_manager.h"
 #include "engine/switcher_core.h"
 
-#include <QFile>
-#include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -29,7 +29,8 @@ void writeRandomFile(const QString& path, qint64 size) {
     }
     QByteArray chunk(1 << 20, Qt::Uninitialized);
     for (qint64 done = 0; done < size; done += chunk.size()) {
-        QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(chunk.data()), chunk.size() / 4);
+        QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(chunk.data()),
+                                              chunk.size() / 4);
         file.write(chunk.constData(), std::min<qint64>(chunk.size(), size - done));
     }
 }

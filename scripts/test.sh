@@ -7,6 +7,8 @@
 set -eu
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
+scripts/check-boundaries.sh
+scripts/check-format.sh
 cmake --preset test
 cmake --build --preset test
 ctest --preset test

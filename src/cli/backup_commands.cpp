@@ -1,8 +1,8 @@
-#include "backups/backup_manager.h"
 #include "cli/cli_texts.h"
 #include "cli/commands.h"
 #include "cli/terminal_io.h"
 #include "cli/text_table.h"
+#include "engine/backups/backup_manager.h"
 #include "engine/switcher_core.h"
 
 #include <QSet>

@@ -2,8 +2,8 @@
 #include "cli/commands.h"
 #include "cli/terminal_io.h"
 #include "cli/text_table.h"
+#include "engine/store/switcher_failure.h"
 #include "engine/switcher_core.h"
-#include "engine/switcher_failure.h"
 #include "service/helper_check.h"
 #include "service/tarn_service_settings.h"
 

@@ -3,7 +3,7 @@
 #include "cli/cli_texts.h"
 #include "cli/commands.h"
 #include "cli/terminal_io.h"
-#include "engine/switcher_failure.h"
+#include "engine/store/switcher_failure.h"
 
 #include <algorithm>
 

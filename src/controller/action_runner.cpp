@@ -1,6 +1,6 @@
 #include "controller/controller_texts.h"
 #include "controller/switcher_service.h"
-#include "engine/switcher_failure.h"
+#include "engine/store/switcher_failure.h"
 
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>

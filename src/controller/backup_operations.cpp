@@ -1,7 +1,7 @@
-#include "backups/backup_manager.h"
 #include "controller/switcher_service.h"
+#include "engine/backups/backup_manager.h"
+#include "engine/store/switcher_failure.h"
 #include "engine/switcher_core.h"
-#include "engine/switcher_failure.h"
 
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>

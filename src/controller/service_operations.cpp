@@ -1,7 +1,7 @@
 #include "controller/controller_texts.h"
 #include "controller/switcher_service.h"
+#include "engine/store/switcher_failure.h"
 #include "engine/switcher_core.h"
-#include "engine/switcher_failure.h"
 #include "service/helper_check.h"
 
 #include <QThreadPool>

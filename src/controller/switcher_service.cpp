@@ -1,8 +1,8 @@
 #include "controller/switcher_service.h"
 
 #include "controller/controller_texts.h"
+#include "engine/store/switcher_failure.h"
 #include "engine/switcher_core.h"
-#include "engine/switcher_failure.h"
 #include "platform/desktop/application_resources.h"
 #include "platform/desktop/desktop_services.h"
 #include "service/quota_client.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "backups/backup_types.h"
 #include "controller/skill_install_state.h"
-#include "engine/node_profile.h"
-#include "engine/skill_types.h"
+#include "engine/backups/backup_types.h"
+#include "engine/nodes/node_profile.h"
+#include "engine/skills/skill_types.h"
 #include "platform/desktop/desktop_services.h"
 #include "platform/running_applications.h"
 #include "service/quota_types.h"

@@ -1,7 +1,11 @@
 #pragma once
 
-#include "engine/node_profile.h"
-#include "engine/skill_types.h"
+#include "engine/backups/backup_types.h"
+#include "engine/guard/guarded_operation.h"
+#include "engine/nodes/nodes.h"
+#include "engine/skills/git_runner.h"
+#include "engine/skills/skills.h"
+#include "engine/store/store.h"
 
 #include <QByteArray>
 #include <QJsonValue>
@@ -15,39 +19,44 @@
 
 namespace vantor {
 
-/// Moves one folder to the Trash; throws SwitcherFailure when it cannot.
-using TrashOperation = std::function<void(const QString& path)>;
+/// The folder of the skill that ships with the application, beside the program, when it is there.
+std::optional<QString> shippedSkillBesideProgram();
 
-/// One labelled path that a guarded operation backs up before its change.
-struct BackupInput {
-    QString label;
-    QString path;
-};
-
-/// The configuration engine. It holds only its construction arguments and caches nothing:
-/// create one per operation. Paths are absolute, "/"-separated strings.
+/// The configuration engine's public face: a thin facade over the home layout and safe file
+/// layer (Store), the guarded operation, the nodes and the skills. It holds only its
+/// construction arguments and caches nothing: create one per operation. Paths are absolute,
+/// "/"-separated strings.
 class SwitcherCore {
 public:
-    /// `home` is stored with "." and ".." removed and every link resolved.
+    /// `home` is stored with "." and ".." removed and every link resolved. The shipped skill
+    /// is the caller's choice; without one, the shipped skill cannot be installed.
     explicit SwitcherCore(const QString& home = defaultHome(),
-                          std::optional<QString> bundledSkill = std::nullopt,
-                          TrashOperation backupTrash = {});
+                          std::optional<QString> bundledSkill = shippedSkillBesideProgram(),
+                          TrashOperation backupTrash = {}, GitSettings git = {});
 
     static QString defaultHome();
 
+    /// The parts, for callers that need only one of them.
+    const Store& store() const { return store_; }
+    operator const Store&() const { return store_; }
+    const GuardedOperation& guard() const { return guard_; }
+    const Nodes& nodeParts() const { return nodes_; }
+    const Skills& skillParts() const { return skills_; }
+
     // Paths
-    const QString& home() const { return home_; }
+    const QString& home() const { return store_.layout.home(); }
     QString state() const;       ///< ~/.vantor
     QString live() const;        ///< ~/.codex
     QString profiles() const;    ///< ~/.vantor/profiles
     QString skillsRoot() const;  ///< ~/.agents/skills
     QString receipts() const;    ///< ~/.vantor/skill-receipts
-    const std::optional<QString>& bundledSkill() const { return bundledSkill_; }
-    const TrashOperation& backupTrash() const { return backupTrash_; }
+    const std::optional<QString>& bundledSkill() const { return skills_.shipped(); }
+    const TrashOperation& backupTrash() const { return guard_.backupTrash(); }
 
     /// The node folder profiles/<node>; fails when `node` breaks the node id rule.
     QString path(const QString& node) const;
-    /// The node id rule: 1 to 64 ASCII letters, digits, "_" or "-", starting with a letter or digit.
+    /// The node id rule: 1 to 64 ASCII letters, digits, "_" or "-", starting with a letter or
+    /// digit.
     static bool safeName(const QString& text);
 
     /// Refuses a path below the home folder that is, or runs through, a symbolic link.
@@ -141,7 +150,7 @@ public:
     static void checkGitHubSource(const SkillSource& source);
     /// Runs git with `arguments` in a fixed environment and a time limit; returns its trimmed
     /// output, or fails with the download message when git does not end with status 0.
-    static QString git(const QStringList& arguments);
+    QString git(const QStringList& arguments) const;
 
     // Skill installation
     /// The one operation that changes an installed skill: a new install (`updating` absent),
@@ -157,13 +166,10 @@ public:
                                        const QMap<QString, QString>& current, bool recordDiffers);
 
 private:
-    QString lockPath() const;
-    bool takeLock() const;
-    void releaseLock() const;
-
-    QString home_;
-    std::optional<QString> bundledSkill_;
-    TrashOperation backupTrash_;
+    Store store_;
+    GuardedOperation guard_;
+    Nodes nodes_;
+    Skills skills_;
 };
 
 }  // namespace vantor

@@ -1,7 +1,7 @@
 #include "service/helper_check.h"
 
-#include "engine/file_system.h"
-#include "engine/switcher_failure.h"
+#include "engine/store/file_system.h"
+#include "engine/store/switcher_failure.h"
 #include "service/service_texts.h"
 
 #include <fcntl.h>

@@ -1,6 +1,6 @@
 #include "service/https_exchange.h"
 
-#include "engine/switcher_failure.h"
+#include "engine/store/switcher_failure.h"
 
 namespace vantor {
 

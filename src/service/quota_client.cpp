@@ -1,7 +1,7 @@
 #include "service/quota_client.h"
 
-#include "engine/file_system.h"
-#include "engine/switcher_failure.h"
+#include "engine/store/file_system.h"
+#include "engine/store/switcher_failure.h"
 #include "service/https_exchange.h"
 #include "service/service_texts.h"
 #include "service/tarn_service_settings.h"

@@ -1,8 +1,8 @@
 #include "service/tarn_service_settings.h"
 
-#include "engine/file_system.h"
-#include "engine/json_codec.h"
-#include "engine/switcher_failure.h"
+#include "engine/store/file_system.h"
+#include "engine/store/json_codec.h"
+#include "engine/store/switcher_failure.h"
 #include "service/service_host.h"
 #include "service/service_texts.h"
 #include "service_origin.h"

@@ -1,4 +1,4 @@
-#include "backups/backup_manager.h"
+#include "engine/backups/backup_manager.h"
 #include "engine/switcher_core.h"
 #include "support/backup_fixtures.h"
 #include "support/file_builders.h"

@@ -1,6 +1,6 @@
 #include "support/backup_fixtures.h"
 
-#include "backups/backup_manager.h"
+#include "engine/backups/backup_manager.h"
 #include "support/file_builders.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "support/failure_of.h"
 
-#include "engine/switcher_failure.h"
+#include "engine/store/switcher_failure.h"
 
 #include <gtest/gtest.h>
 

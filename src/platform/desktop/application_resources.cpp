@@ -1,7 +1,7 @@
 #include "platform/desktop/application_resources.h"
 
-#include "engine/file_system.h"
-#include "engine/resource_location.h"
+#include "engine/store/file_system.h"
+#include "engine/store/resource_location.h"
 
 namespace vantor::platform {
 

@@ -1,0 +1,94 @@
+#!/bin/sh
+# The cost of reading a realistic home: seven nodes, twenty installed skills and twenty small
+# backups, built with vantorctl itself in a temporary folder (never the real home).
+#   [RUNS=20] [KEEP=1] bench/engine_home_bench.sh [BUILD_DIR]   (default build/bench, built first)
+# Prints the mean wall time of `vantorctl status`, `vantorctl backups --json` and one switch
+# next to a bare Qt Core program started the same way, and the fsync count of one switch
+# against the files and folders it writes.
+set -eu
+cd "$(dirname "$0")/.."
+BUILD=${1:-build/bench}
+if [ "$BUILD" = build/bench ]; then
+    cmake --preset bench >/dev/null
+    cmake --build --preset bench --target vantorctl bare_qt >/dev/null
+fi
+BIN=$(cd "$BUILD/bin" && pwd)
+RUNS=${RUNS:-20}
+
+WORK=$(mktemp -d)
+# KEEP=1 keeps the home for further measurements and prints where it is.
+if [ "${KEEP:-0}" = 1 ]; then
+    echo "home kept in $WORK/home"
+else
+    trap 'rm -rf "$WORK"' EXIT
+fi
+export HOME="$WORK/home"
+export XDG_DATA_HOME="$HOME/.local/share"
+mkdir -p "$HOME/.codex"
+ctl() { "$BIN/vantorctl" "$@" >/dev/null 2>&1; }
+
+# The Personal login and the Tarn Key.
+printf 'model = "gpt-5"\n' >"$HOME/.codex/config.toml"
+printf '{"auth_mode":"chatgpt","tokens":{"access_token":"a","refresh_token":"r","id_token":"i"}}\n' \
+    >"$HOME/.codex/auth.json"
+ctl personal save --yes
+printf 'bench-key\n' | ctl tarn-key --yes
+# Five key-based nodes: seven in all.
+for i in 1 2 3 4 5; do
+    printf 'bench-node-key-%s\n' "$i" |
+        ctl add-node --name "Bench $i" --base-url "https://bench$i.example/v1" --model m --yes
+done
+# Twenty skills of a few small files each.
+for i in $(seq 1 20); do
+    skill="$WORK/skills/bench-$i"
+    mkdir -p "$skill/scripts" "$skill/references"
+    printf -- '---\nname: bench-%s\ndescription: A benchmark skill.\n---\n\n# Bench\n' "$i" \
+        >"$skill/SKILL.md"
+    head -c 3000 /dev/urandom | base64 >"$skill/references/notes.md"
+    head -c 1500 /dev/urandom | base64 >"$skill/scripts/run.py"
+    head -c 800 /dev/urandom | base64 >"$skill/LICENSE.txt"
+    ctl skill install --folder "$skill" --yes
+done
+# Four switches: with the seven node changes above, the automatic cleanup keeps the newest ten
+# of each kind, twenty backups in all.
+for node in tarn personal tarn personal; do
+    ctl switch "$node" --yes
+done
+echo "home: $(find "$HOME/.vantor" "$HOME/.agents" "$HOME/.codex" -type f | wc -l) files," \
+    "$(du -sk "$HOME/.vantor" "$HOME/.agents" "$HOME/.codex" | awk '{s+=$1} END {print s}') KiB," \
+    "$(ls "$HOME/.vantor/backups" | wc -l) backups, $(ls "$HOME/.agents/skills" | wc -l) skills"
+
+# Mean wall milliseconds of RUNS runs of a command (after one warm-up run).
+mean_ms() {
+    "$@" >/dev/null 2>&1 || true
+    start=$(date +%s%N)
+    i=0
+    while [ $i -lt "$RUNS" ]; do
+        "$@" >/dev/null 2>&1 || true
+        i=$((i + 1))
+    done
+    end=$(date +%s%N)
+    echo $(((end - start) / RUNS / 1000000))
+}
+switch_pair() {
+    "$BIN/vantorctl" switch tarn --yes && "$BIN/vantorctl" switch personal --yes
+}
+
+bare=$(mean_ms "$BIN/bare_qt")
+status=$(mean_ms "$BIN/vantorctl" status)
+backups=$(mean_ms "$BIN/vantorctl" backups --json)
+RUNS=$(((RUNS + 1) / 2))
+pair=$(mean_ms switch_pair)
+echo "bare Qt Core program   ${bare} ms"
+echo "vantorctl status       ${status} ms"
+echo "vantorctl backups      ${backups} ms"
+echo "one switch             $((pair / 2)) ms"
+
+# What one switch syncs against what it writes (files renamed into place, folders created).
+trace="$WORK/switch.trace"
+strace -f -qq -o "$trace" -e trace=fsync,fdatasync,renameat,renameat2,rename,mkdir,mkdirat \
+    "$BIN/vantorctl" switch tarn --yes >/dev/null
+syncs=$(grep -cE '(fsync|fdatasync)\(' "$trace" || true)
+files=$(grep -cE 'rename(at2?)?\(' "$trace" || true)
+folders=$(grep -E 'mkdir(at)?\(' "$trace" | grep -vc 'EEXIST' || true)
+echo "one switch: $syncs fsync calls for $files written files and $folders new folders"

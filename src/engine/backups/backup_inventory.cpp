@@ -1,0 +1,164 @@
+#include "engine/backups/backup_manager.h"
+#include "engine/store/engine_texts.h"
+#include "engine/store/file_system.h"
+#include "engine/store/json_codec.h"
+#include "engine/store/parallel.h"
+#include "engine/store/sha256.h"
+#include "engine/store/switcher_failure.h"
+
+#include <QSet>
+#include <algorithm>
+
+namespace vantor {
+namespace {
+
+QDateTime earliestDate() {
+    return QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC);
+}
+
+// A folder without a status record is classified by the labels of its manifest.
+QString legacyKind(const QMap<QString, QString>& manifest) {
+    QSet<QString> labels;
+    for (auto it = manifest.keyBegin(); it != manifest.keyEnd(); ++it) {
+        const QStringList parts = it->split(u'/', Qt::SkipEmptyParts);
+        if (!parts.isEmpty()) {
+            labels.insert(parts.first());
+        }
+    }
+    const auto onlyFrom = [&labels](std::initializer_list<const char16_t*> allowed) {
+        return !labels.isEmpty() &&
+               std::all_of(labels.begin(), labels.end(), [&](const QString& label) {
+                   return std::any_of(allowed.begin(), allowed.end(), [&](const char16_t* name) {
+                       return label == QStringView(name);
+                   });
+               });
+    };
+    if (onlyFrom({u"live", u"profiles", u"active"})) {
+        return QStringLiteral("node");
+    }
+    if (onlyFrom({u"skill", u"receipt"})) {
+        return QStringLiteral("skill");
+    }
+    throw SwitcherFailure(texts::verdictUnverifiable);
+}
+
+}  // namespace
+
+BackupItem BackupManager::judge(const QString& folder, const QDateTime& created) const {
+    BackupItem item{folder, QStringLiteral("other"),   QStringLiteral("unknown"), created,
+                    false,  texts::verdictUnverifiable};
+    try {
+        if (fs::isSymlink(folder)) {
+            return item;
+        }
+        const QMap<QString, QString> manifest = verifiedManifest(folder);
+        const QString recordPath = fs::join(records(), item.id() + QStringLiteral(".json"));
+        store_.files.rejectLinks(recordPath);
+        if (fs::exists(recordPath)) {
+            const BackupRecord entry = BackupRecord::fromJson(
+                json::parseObject(fs::readFile(recordPath), recordPath), recordPath);
+            if (entry.kind != u"node" && entry.kind != u"skill") {
+                return item;
+            }
+            const QByteArray manifestBytes =
+                fs::readFile(fs::join(folder, QStringLiteral("SHA256.json")));
+            if (sha256Hex(manifestBytes) != entry.manifestHash) {
+                return item;
+            }
+            return BackupItem{
+                folder,
+                entry.kind,
+                entry.status,
+                entry.createdAt,
+                true,
+                entry.status == u"success" ? texts::verdictSuccess : texts::verdictUnfinished};
+        }
+        return BackupItem{folder, legacyKind(manifest), QStringLiteral("legacy"), created,
+                          true,   texts::verdictLegacy};
+    } catch (const SwitcherFailure&) {
+        return item;
+    }
+}
+
+QList<BackupItem> BackupManager::inventory() const {
+    store_.files.rejectLinks(root());
+    store_.files.rejectLinks(records());
+    if (!fs::exists(root())) {
+        return {};
+    }
+    struct Entry {
+        QString folder;
+        QDateTime created;
+    };
+    QList<Entry> entries;
+    for (const QString& name : fs::listNames(root())) {
+        const QString folder = fs::join(root(), name);
+        const auto st = fs::lstatPath(folder);
+        if (!st) {
+            SwitcherFailure::throwSystem(folder, errno);
+        }
+        if (!S_ISDIR(st->st_mode) && !S_ISLNK(st->st_mode)) {
+            continue;
+        }
+        entries.append(Entry{folder, fs::birthTime(folder).value_or(earliestDate())});
+    }
+    // Each folder is judged on its own; verifying them is the cost that grows.
+    QList<BackupItem> items(entries.size());
+    forEachOnTwoCores(size_t(entries.size()), [&](size_t i) {
+        items[qsizetype(i)] = judge(entries[qsizetype(i)].folder, entries[qsizetype(i)].created);
+    });
+    std::sort(items.begin(), items.end(), [](const BackupItem& a, const BackupItem& b) {
+        if (a.date != b.date) {
+            return a.date > b.date;
+        }
+        return a.id() > b.id();
+    });
+    return items;
+}
+
+QList<BackupItem> BackupManager::plan(bool includeLegacy,
+                                      const std::optional<QString>& protecting) const {
+    const QList<BackupItem> items = inventory();
+    QList<BackupItem> candidates;
+    for (const QString& kind : {QStringLiteral("node"), QStringLiteral("skill")}) {
+        int kept = 0;
+        for (const BackupItem& item : items) {
+            const bool eligible =
+                item.valid && item.kind == kind &&
+                (item.status == u"success" || (includeLegacy && item.status == u"legacy"));
+            if (!eligible) {
+                continue;
+            }
+            if (kept < keep) {
+                ++kept;
+                continue;
+            }
+            if (protecting && item.id() == *protecting) {
+                continue;
+            }
+            candidates.append(item);
+        }
+    }
+    return candidates;
+}
+
+BackupCleanupResult BackupManager::cleanup(bool includeLegacy,
+                                           const std::optional<QString>& protecting,
+                                           const std::optional<QSet<QString>>& approvedIDs) const {
+    BackupCleanupResult result;
+    for (const BackupItem& candidate : plan(includeLegacy, protecting)) {
+        if (approvedIDs && !approvedIDs->contains(candidate.id())) {
+            continue;
+        }
+        try {
+            verifiedManifest(candidate.url);
+            trash_(candidate.url);
+            result.moved.append(candidate.id());
+        } catch (const std::exception&) {
+            result.warnings.append(candidate.id() + texts::cleanupWarningTail);
+        }
+    }
+    return result;
+}
+
+}  // namespace vantor

@@ -1,0 +1,84 @@
+#include "engine/backups/backup_manager.h"
+
+#include "engine/backups/freedesktop_trash.h"
+#include "engine/store/engine_texts.h"
+#include "engine/store/file_system.h"
+#include "engine/store/json_codec.h"
+#include "engine/store/sha256.h"
+#include "engine/store/switcher_failure.h"
+
+#include <QSet>
+
+namespace vantor {
+namespace {
+
+const QString kManifestName = QStringLiteral("SHA256.json");
+
+bool forbiddenKey(const QString& key) {
+    if (key.startsWith(u'/') || key.contains(u'\\')) {
+        return true;
+    }
+    const QStringList parts = key.split(u'/');
+    return std::any_of(parts.begin(), parts.end(), [](const QString& part) {
+        return part.isEmpty() || part == u"." || part == u"..";
+    });
+}
+
+}  // namespace
+
+BackupManager::BackupManager(Store store, TrashOperation trash)
+    : store_(std::move(store)), trash_(std::move(trash)) {
+    if (!trash_) {
+        trash_ = [home = store_.layout.home()](const QString& path) {
+            FreedesktopTrash(home).moveToTrash(path);
+        };
+    }
+}
+
+QString BackupManager::root() const {
+    return store_.layout.backups();
+}
+
+QString BackupManager::records() const {
+    return store_.layout.backupRecords();
+}
+
+void BackupManager::record(const QString& folder, const QString& kind, const QString& status,
+                           const QDateTime& createdAt) const {
+    const QString name = store_.files.relative(folder, root());
+    static const QSet<QString> kinds{QStringLiteral("node"), QStringLiteral("skill")};
+    static const QSet<QString> statuses{QStringLiteral("pending"), QStringLiteral("success"),
+                                        QStringLiteral("failed")};
+    if (name.contains(u'/') || !kinds.contains(kind) || !statuses.contains(status)) {
+        throw SwitcherFailure(texts::recordInvalid);
+    }
+    const QByteArray manifest = fs::readFile(fs::join(folder, kManifestName));
+    const BackupRecord entry{kind, status, createdAt, sha256Hex(manifest)};
+    store_.files.write(json::encode(entry.toJson()),
+                       fs::join(records(), name + QStringLiteral(".json")));
+}
+
+QMap<QString, QString> BackupManager::verifiedManifest(const QString& folder) const {
+    const QString manifestPath = fs::join(folder, kManifestName);
+    store_.files.rejectLinks(folder);
+    store_.files.rejectLinks(manifestPath);
+    const QMap<QString, QString> manifest =
+        json::stringMap(json::parseObject(fs::readFile(manifestPath), manifestPath), manifestPath);
+
+    const QMap<QString, QString> computed = store_.files.hashes(folder);
+    QSet<QString> expected(manifest.keyBegin(), manifest.keyEnd());
+    expected.insert(kManifestName);
+    const QSet<QString> found(computed.keyBegin(), computed.keyEnd());
+    if (found != expected) {
+        throw SwitcherFailure(texts::manifestListMismatch);
+    }
+    for (auto it = manifest.begin(); it != manifest.end(); ++it) {
+        if (forbiddenKey(it.key()) || it.value().size() != 64 ||
+            computed.value(it.key()) != it.value()) {
+            throw SwitcherFailure(texts::manifestHashMismatch);
+        }
+    }
+    return manifest;
+}
+
+}  // namespace vantor

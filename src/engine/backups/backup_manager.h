@@ -1,0 +1,46 @@
+#pragma once
+
+#include "engine/backups/backup_types.h"
+#include "engine/store/store.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QSet>
+#include <optional>
+
+namespace vantor {
+
+/// Writes status records, verifies backup folders, lists them and moves old ones to the Trash.
+class BackupManager {
+public:
+    /// Without `trash`, folders go to the user's Trash (freedesktop.org layout).
+    explicit BackupManager(Store store, TrashOperation trash = {});
+
+    static constexpr int keep = 10;
+
+    QString root() const;     ///< ~/.vantor/backups
+    QString records() const;  ///< ~/.vantor/backup-status
+
+    /// Writes the status record of a folder directly inside root().
+    void record(const QString& folder, const QString& kind, const QString& status,
+                const QDateTime& createdAt = QDateTime::currentDateTimeUtc()) const;
+    /// Checks a folder against its SHA256.json and returns the manifest.
+    QMap<QString, QString> verifiedManifest(const QString& folder) const;
+
+    /// Every backup folder with its verdict, newest first.
+    QList<BackupItem> inventory() const;
+    /// The cleanup candidates: verified successes beyond the newest `keep` of each kind.
+    QList<BackupItem> plan(bool includeLegacy, const std::optional<QString>& protecting) const;
+    /// Moves candidates (only approved ones when `approvedIDs` is given) to the Trash.
+    BackupCleanupResult cleanup(bool includeLegacy, const std::optional<QString>& protecting,
+                                const std::optional<QSet<QString>>& approvedIDs) const;
+
+private:
+    BackupItem judge(const QString& folder, const QDateTime& created) const;
+
+    Store store_;
+    TrashOperation trash_;
+};
+
+}  // namespace vantor

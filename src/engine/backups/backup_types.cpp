@@ -1,0 +1,48 @@
+#include "engine/backups/backup_types.h"
+
+#include "engine/store/engine_texts.h"
+#include "engine/store/file_system.h"
+#include "engine/store/json_codec.h"
+
+namespace vantor {
+
+QJsonObject BackupRecord::toJson() const {
+    return QJsonObject{{QStringLiteral("kind"), kind},
+                       {QStringLiteral("status"), status},
+                       {QStringLiteral("createdAt"), json::toReferenceSeconds(createdAt)},
+                       {QStringLiteral("manifestHash"), manifestHash}};
+}
+
+BackupRecord BackupRecord::fromJson(const QJsonObject& object, const QString& source) {
+    return BackupRecord{json::requireString(object, QStringLiteral("kind"), source),
+                        json::requireString(object, QStringLiteral("status"), source),
+                        json::fromReferenceSeconds(
+                            json::requireNumber(object, QStringLiteral("createdAt"), source)),
+                        json::requireString(object, QStringLiteral("manifestHash"), source)};
+}
+
+QString BackupItem::id() const {
+    return fs::lastComponent(url);
+}
+
+QString BackupItem::label() const {
+    if (kind == u"node") {
+        return texts::labelNode;
+    }
+    if (kind == u"skill") {
+        return texts::labelSkill;
+    }
+    return texts::labelOther;
+}
+
+QString BackupCleanupResult::message() const {
+    QString text = moved.isEmpty() ? texts::cleanupNothing
+                                   : texts::cleanupMovedHead + QString::number(moved.size()) +
+                                         texts::cleanupMovedTail;
+    if (!warnings.isEmpty()) {
+        text += texts::cleanupKeptHead + warnings.join(texts::cleanupWarningSeparator);
+    }
+    return text;
+}
+
+}  // namespace vantor

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace vantor {
+
+/// Moves one folder to the Trash; throws SwitcherFailure when it cannot.
+using TrashOperation = std::function<void(const QString& path)>;
+
+/// One labelled path that a guarded operation backs up before its change.
+struct BackupInput {
+    QString label;
+    QString path;
+};
+
+/// The status record of one backup folder, kept in ~/.vantor/backup-status.
+struct BackupRecord {
+    QString kind;          ///< "node" or "skill"
+    QString status;        ///< "pending", "success" or "failed"
+    QDateTime createdAt;   ///< when the guarded operation began
+    QString manifestHash;  ///< SHA-256 of the folder's SHA256.json bytes
+
+    QJsonObject toJson() const;
+    /// All four members are required and typed.
+    static BackupRecord fromJson(const QJsonObject& object, const QString& source);
+};
+
+/// One listed backup folder with its verdict.
+struct BackupItem {
+    QString url;
+    QString kind;    ///< "node", "skill" or "other"
+    QString status;  ///< a record's status, "legacy" or "unknown"
+    QDateTime date;
+    bool valid = false;
+    QString reason;
+
+    /// The folder's name: its identity in lists and approval sets.
+    QString id() const;
+    /// The kind as the user reads it.
+    QString label() const;
+
+    bool operator==(const BackupItem&) const = default;
+};
+
+/// What a cleanup moved and what it kept against the plan.
+struct BackupCleanupResult {
+    QStringList moved;
+    QStringList warnings;
+
+    QString message() const;
+};
+
+}  // namespace vantor

@@ -1,0 +1,211 @@
+#include "engine/backups/freedesktop_trash.h"
+
+#include "engine/store/engine_texts.h"
+#include "engine/store/file_system.h"
+#include "engine/store/switcher_failure.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <QDir>
+#include <QUrl>
+#include <cerrno>
+
+namespace vantor {
+namespace {
+
+// The device of `path`, or of its deepest existing ancestor when it does not exist yet.
+dev_t deviceOf(QString path) {
+    for (;;) {
+        if (const auto st = fs::statPath(path)) {
+            return st->st_dev;
+        }
+        const qsizetype slash = path.lastIndexOf(u'/');
+        if (slash <= 0) {
+            return fs::statPath(QStringLiteral("/"))->st_dev;
+        }
+        path.truncate(slash);
+    }
+}
+
+// A Trash folder must be a real folder of ours, never a link that could send items elsewhere.
+bool ownFolder(const QString& path) {
+    const auto st = fs::lstatPath(path);
+    return st && S_ISDIR(st->st_mode) && st->st_uid == ::getuid();
+}
+
+void ensureFolder(const QString& path) {
+    if (::mkdir(fs::encodePath(path).constData(), 0700) != 0 && errno != EEXIST) {
+        SwitcherFailure::throwSystem(path, errno);
+    }
+    if (!ownFolder(path)) {
+        throw SwitcherFailure(texts::trashUnavailable + path);
+    }
+}
+
+// Creates a folder and its missing parents with mode 0700, following existing links (the
+// data home may legitimately live elsewhere).
+void ensurePath(const QString& path) {
+    QStringList missing;
+    QString current = path;
+    while (!current.isEmpty() && !fs::exists(current)) {
+        missing.prepend(current);
+        const qsizetype slash = current.lastIndexOf(u'/');
+        current = slash > 0 ? current.left(slash) : QString();
+    }
+    for (const QString& folder : std::as_const(missing)) {
+        if (::mkdir(fs::encodePath(folder).constData(), 0700) != 0 && errno != EEXIST) {
+            SwitcherFailure::throwSystem(folder, errno);
+        }
+    }
+}
+
+QString trashInfo(const QString& pathValue) {
+    return QStringLiteral("[Trash Info]\nPath=") +
+           QString::fromLatin1(QUrl::toPercentEncoding(pathValue, QByteArrayLiteral("/"))) +
+           QStringLiteral("\nDeletionDate=") +
+           QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + u'\n';
+}
+
+bool writeAndSync(int fd, const QByteArray& data) {
+    qsizetype done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        done += n;
+    }
+    return ::fsync(fd) == 0;
+}
+
+}  // namespace
+
+FreedesktopTrash::FreedesktopTrash(const QString& home) {
+    const QString configured = qEnvironmentVariable("XDG_DATA_HOME");
+    dataHome_ = QDir::isAbsolutePath(configured)
+                    ? QDir::cleanPath(configured)
+                    : QDir::cleanPath(home + QStringLiteral("/.local/share"));
+}
+
+QString FreedesktopTrash::homeTrash() const {
+    ensurePath(dataHome_);
+    const QString trash = dataHome_ + QStringLiteral("/Trash");
+    ensureFolder(trash);
+    return trash;
+}
+
+QString FreedesktopTrash::topFolderTrash(const QString& topFolder) const {
+    const QString uid = QString::number(::getuid());
+    const QString shared = fs::join(topFolder, QStringLiteral(".Trash"));
+    if (const auto st = fs::lstatPath(shared);
+        st && S_ISDIR(st->st_mode) && (st->st_mode & S_ISVTX)) {
+        const QString mine = fs::join(shared, uid);
+        try {
+            ensureFolder(mine);
+            return mine;
+        } catch (const SwitcherFailure&) {
+            // fall through to the per-user folder, as the Trash specification allows
+        }
+    }
+    const QString perUser = fs::join(topFolder, QStringLiteral(".Trash-") + uid);
+    if (::mkdir(fs::encodePath(perUser).constData(), 0700) != 0 && errno != EEXIST) {
+        throw SwitcherFailure(texts::trashUnavailable + perUser + QStringLiteral(": ") +
+                              QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    if (!ownFolder(perUser)) {
+        throw SwitcherFailure(texts::trashUnavailable + perUser);
+    }
+    return perUser;
+}
+
+QString FreedesktopTrash::trashFor(const QString& path) const {
+    return locate(path).trash;
+}
+
+FreedesktopTrash::Location FreedesktopTrash::locate(const QString& path) const {
+    const QString item = QDir::cleanPath(path);
+    const auto st = fs::lstatPath(item);
+    if (!st) {
+        SwitcherFailure::throwSystem(item, errno);
+    }
+    if (deviceOf(dataHome_) == st->st_dev) {
+        return Location{homeTrash(), QString()};
+    }
+    // The top folder is the highest ancestor still on the item's file system.
+    QString top = item.left(item.lastIndexOf(u'/'));
+    for (;;) {
+        const qsizetype slash = top.lastIndexOf(u'/');
+        const QString parent = slash > 0 ? top.left(slash) : QStringLiteral("/");
+        if (top == u"/" || top.isEmpty()) {
+            top = QStringLiteral("/");
+            break;
+        }
+        const auto parentStat = fs::lstatPath(parent);
+        if (!parentStat || parentStat->st_dev != st->st_dev) {
+            break;
+        }
+        top = parent;
+    }
+    return Location{topFolderTrash(top), top};
+}
+
+void FreedesktopTrash::moveToTrash(const QString& path) const {
+    const QString item =
+        QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path));
+    const Location location = locate(item);
+    const QString& trash = location.trash;
+    const QString filesDir = trash + QStringLiteral("/files");
+    const QString infoDir = trash + QStringLiteral("/info");
+    ensureFolder(filesDir);
+    ensureFolder(infoDir);
+
+    // Items in a top-folder Trash record their path relative to that top folder.
+    QString recorded = item;
+    if (!location.topFolder.isEmpty()) {
+        recorded =
+            location.topFolder == u"/" ? item.mid(1) : item.mid(location.topFolder.size() + 1);
+    }
+    const QByteArray info = trashInfo(recorded).toUtf8();
+
+    const QString base = fs::lastComponent(item);
+    for (int attempt = 1; attempt < 10000; ++attempt) {
+        const QString name = attempt == 1 ? base : base + u'.' + QString::number(attempt);
+        const QString infoPath = fs::join(infoDir, name + QStringLiteral(".trashinfo"));
+        const QByteArray infoEncoded = fs::encodePath(infoPath);
+        // The info file is claimed first, exclusively: it reserves the name.
+        const int fd = ::open(infoEncoded.constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST) {
+                continue;
+            }
+            SwitcherFailure::throwSystem(infoPath, errno);
+        }
+        const QString target = fs::join(filesDir, name);
+        if (fs::lstatPath(target)) {
+            ::close(fd);
+            ::unlink(infoEncoded.constData());
+            continue;
+        }
+        if (!writeAndSync(fd, info)) {
+            const int error = errno;
+            ::close(fd);
+            ::unlink(infoEncoded.constData());
+            SwitcherFailure::throwSystem(infoPath, error);
+        }
+        ::close(fd);
+        if (::rename(fs::encodePath(item).constData(), fs::encodePath(target).constData()) != 0) {
+            const int error = errno;
+            ::unlink(infoEncoded.constData());
+            SwitcherFailure::throwSystem(item, error);
+        }
+        return;
+    }
+    throw SwitcherFailure(texts::trashUnavailable + trash);
+}
+
+}  // namespace vantor

@@ -1,0 +1,153 @@
+#include "engine/guard/guarded_operation.h"
+
+#include "engine/backups/backup_manager.h"
+#include "engine/store/engine_texts.h"
+#include "engine/store/file_system.h"
+#include "engine/store/json_codec.h"
+#include "engine/store/sha256.h"
+#include "engine/store/switcher_failure.h"
+
+#include <unistd.h>
+#include <QTimeZone>
+#include <QUuid>
+
+namespace vantor {
+namespace {
+
+// Only absence markers may be empty; an empty live file means something went wrong.
+bool isAbsenceMarker(const QString& file) {
+    const QString name = fs::lastComponent(file);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot > 0 && QStringView(name).mid(dot + 1) == u"absent";
+}
+
+}  // namespace
+
+GuardedOperation::GuardedOperation(Store store, TrashOperation backupTrash)
+    : store_(std::move(store)), backupTrash_(std::move(backupTrash)) {}
+
+QString GuardedOperation::stamp() {
+    QTimeZone zone(QByteArrayLiteral("Asia/Taipei"));
+    if (!zone.isValid()) {
+        zone = QTimeZone::systemTimeZone();
+    }
+    return QDateTime::currentDateTime().toTimeZone(zone).toString(
+        QStringLiteral("yyyyMMdd-HHmmss"));
+}
+
+bool GuardedOperation::takeLock() const {
+    // mkdir is atomic and fails when anything of that name exists, a link included.
+    return ::mkdir(fs::encodePath(store_.layout.lock()).constData(), 0700) == 0;
+}
+
+void GuardedOperation::releaseLock() const {
+    ::rmdir(fs::encodePath(store_.layout.lock()).constData());
+}
+
+QString GuardedOperation::mutate(const QList<BackupInput>& inputs,
+                                 const std::function<QString()>& change) const {
+    store_.files.makeDirectory(store_.layout.state());
+    if (!takeLock()) {
+        throw SwitcherFailure(texts::lockHeld);
+    }
+    QString backup;
+    QString kind;
+    QDateTime started;
+    try {
+        backup = snapshot(inputs);
+        kind = std::any_of(inputs.begin(), inputs.end(),
+                           [](const BackupInput& input) {
+                               return input.label == u"skill" || input.label == u"receipt";
+                           })
+                   ? QStringLiteral("skill")
+                   : QStringLiteral("node");
+        started = QDateTime::currentDateTimeUtc();
+        BackupManager(store_, backupTrash_)
+            .record(backup, kind, QStringLiteral("pending"), started);
+    } catch (...) {
+        releaseLock();
+        throw;
+    }
+
+    const BackupManager manager(store_, backupTrash_);
+    QString result;
+    try {
+        result = change();
+    } catch (const std::exception& error) {
+        try {
+            manager.record(backup, kind, QStringLiteral("failed"), started);
+        } catch (const std::exception&) {
+            // the record stays "pending"; the message below still names the backup
+        }
+        releaseLock();
+        throw SwitcherFailure(describe(error) + texts::verifiedBackupLine + backup +
+                              texts::failedBackupKept);
+    } catch (...) {
+        releaseLock();
+        throw;
+    }
+
+    QString note;
+    try {
+        manager.record(backup, kind, QStringLiteral("success"), started);
+        note = manager.cleanup(false, fs::lastComponent(backup), std::nullopt).message();
+    } catch (const std::exception&) {
+        note = texts::cleanupIncomplete;
+    }
+    releaseLock();
+    return result + texts::verifiedBackupLine + backup + u'\n' + note;
+}
+
+QString GuardedOperation::snapshot(const QList<BackupInput>& inputs) const {
+    const QString folder = fs::join(
+        store_.layout.backups(), QStringLiteral("v2-") + stamp() + u'-' +
+                                     QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+    store_.files.makeDirectory(folder);
+    QMap<QString, QString> manifest;
+    for (const BackupInput& input : inputs) {
+        const QStringList list = store_.files.files(input.path);
+        const bool isFolder = fs::isDirectory(input.path);
+        for (const QString& file : list) {
+            const QString rel =
+                isFolder ? store_.files.relative(file, input.path) : fs::lastComponent(file);
+            const QByteArray bytes = fs::readFile(file);
+            // An empty settings file means something went wrong; a skill may well hold empty
+            // files (an empty __init__.py), and refusing them would block every update.
+            if (bytes.isEmpty() && !isAbsenceMarker(file) && input.label != u"skill") {
+                throw SwitcherFailure(texts::emptySourceHead + fs::lastComponent(file) +
+                                      texts::emptySourceTail);
+            }
+            const QString key = input.label + u'/' + rel;
+            const QString copy = fs::join(folder, key);
+            store_.files.write(bytes, copy);
+            const QString digest = sha256Hex(bytes);
+            if (sha256Hex(fs::readFile(copy)) != digest) {
+                throw SwitcherFailure(texts::snapshotHashMismatch);
+            }
+            manifest.insert(key, digest);
+        }
+    }
+    store_.files.write(json::encode(json::fromStringMap(manifest)),
+                       fs::join(folder, QStringLiteral("SHA256.json")));
+    return folder;
+}
+
+QString GuardedOperation::cleanupBackups(bool includeLegacy, const QSet<QString>& approvedIDs,
+                                         TrashOperation trash) const {
+    store_.files.makeDirectory(store_.layout.state());
+    if (!takeLock()) {
+        throw SwitcherFailure(texts::lockHeldForCleanup);
+    }
+    try {
+        const QString message = BackupManager(store_, std::move(trash))
+                                    .cleanup(includeLegacy, std::nullopt, approvedIDs)
+                                    .message();
+        releaseLock();
+        return message;
+    } catch (...) {
+        releaseLock();
+        throw;
+    }
+}
+
+}  // namespace vantor

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "engine/backups/backup_types.h"
+#include "engine/store/store.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <functional>
+
+namespace vantor {
+
+/// Every change of the user's files runs here: under the lock, after a verified backup of what
+/// it may change, with the backup's status recorded and old backups cleaned up afterwards.
+class GuardedOperation {
+public:
+    /// `backupTrash` receives the backups that the automatic cleanup moves away; without it
+    /// they go to the user's Trash.
+    GuardedOperation(Store store, TrashOperation backupTrash);
+
+    /// Runs `change` under the lock after a verified backup of `inputs`; returns the combined text.
+    QString mutate(const QList<BackupInput>& inputs, const std::function<QString()>& change) const;
+    /// Writes a verified backup folder of `inputs` and returns it.
+    QString snapshot(const QList<BackupInput>& inputs) const;
+    /// The user's cleanup of old backups, under the lock.
+    QString cleanupBackups(bool includeLegacy, const QSet<QString>& approvedIDs,
+                           TrashOperation trash) const;
+
+    const TrashOperation& backupTrash() const { return backupTrash_; }
+
+    /// The current time as "yyyyMMdd-HHmmss" in Taipei, as backup folders are named.
+    static QString stamp();
+
+private:
+    bool takeLock() const;
+    void releaseLock() const;
+
+    Store store_;
+    TrashOperation backupTrash_;
+};
+
+}  // namespace vantor

@@ -1,0 +1,188 @@
+#include "engine/nodes/nodes.h"
+#include "engine/store/engine_texts.h"
+#include "engine/store/file_system.h"
+#include "engine/store/json_codec.h"
+#include "engine/store/switcher_failure.h"
+#include "engine/store/text_lines.h"
+#include "service_origin.h"
+
+#include <QJsonObject>
+#include <QTextBoundaryFinder>
+#include <QUrl>
+#include <QUuid>
+
+namespace vantor {
+namespace {
+
+QString tarnConfigTemplate() {
+    return QStringLiteral(
+               "model_provider = \"custom\"\n"
+               "model = \"gpt-5.6-luna\"\n"
+               "model_reasoning_effort = \"high\"\n"
+               "cli_auth_credentials_store = \"file\"\n"
+               "\n"
+               "[model_providers.custom]\n"
+               "name = \"Tarn API\"\n"
+               "base_url = \"") +
+           tarnBaseURL() +
+           QStringLiteral(
+               "\"\n"
+               "requires_openai_auth = true\n"
+               "wire_api = \"responses\"\n");
+}
+
+// The auth.json that Codex reads for a key-based provider.
+QByteArray keyForm(const QString& key, const QString& baseURL) {
+    return json::encode(QJsonObject{{QStringLiteral("auth_mode"), QStringLiteral("apikey")},
+                                    {QStringLiteral("OPENAI_API_KEY"), key},
+                                    {QStringLiteral("OPENAI_BASE_URL"), baseURL}});
+}
+
+// Characters as a reader counts them: one per grapheme cluster.
+qsizetype characterCount(const QString& text) {
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype count = 0;
+    while (finder.toNextBoundary() > 0) {
+        ++count;
+    }
+    return count;
+}
+
+bool isControlOrFormat(char32_t c) {
+    const QChar::Category category = QChar::category(c);
+    return category == QChar::Other_Control || category == QChar::Other_Format;
+}
+
+bool validTarnKey(const QString& key) {
+    if (key.isEmpty()) {
+        return false;
+    }
+    const QList<uint> scalars = key.toUcs4();
+    return std::none_of(scalars.begin(), scalars.end(),
+                        [](uint c) { return QChar::isSpace(c) || isControlOrFormat(c); });
+}
+
+bool validNodeKey(const QString& key) {
+    if (key.isEmpty()) {
+        return false;
+    }
+    const QList<uint> scalars = key.toUcs4();
+    return std::none_of(scalars.begin(), scalars.end(),
+                        [](uint c) { return QChar::isSpace(c) || c < 0x20; });
+}
+
+QString trimSlashes(const QString& text) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin] == u'/') {
+        ++begin;
+    }
+    while (end > begin && text[end - 1] == u'/') {
+        --end;
+    }
+    return text.mid(begin, end - begin);
+}
+
+}  // namespace
+
+bool Nodes::validHTTPS(const QString& text) {
+    // QUrl lower-cases the scheme; the text itself must already have it in lower case.
+    if (!text.startsWith(u"https://")) {
+        return false;
+    }
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme() != u"https" || url.host().isEmpty() || url.hasQuery() ||
+        url.hasFragment()) {
+        return false;
+    }
+    // Any user information, even an empty one, is refused.
+    const QStringView afterScheme = QStringView(text).mid(8);
+    qsizetype end = 0;
+    while (end < afterScheme.size() && afterScheme[end] != u'/' && afterScheme[end] != u'?' &&
+           afterScheme[end] != u'#') {
+        ++end;
+    }
+    return !afterScheme.left(end).contains(u'@');
+}
+
+QString Nodes::updateTarnKey(const QString& key, bool codexClosed) const {
+    if (!validTarnKey(key)) {
+        throw SwitcherFailure(texts::tarnKeyInvalid);
+    }
+    const QString now = current();
+    const bool isNew = !complete(QStringLiteral("tarn"));
+    if ((isNew || now == u"tarn") && !codexClosed) {
+        throw SwitcherFailure(texts::codexRunningForTarnKey);
+    }
+    const QString folder = store_.layout.node(QStringLiteral("tarn"));
+    const QByteArray auth = keyForm(key, tarnBaseURL());
+
+    return guard_.mutate(settingsInputs(), [&]() -> QString {
+        if (isNew) {
+            // Keep a ChatGPT login that was never saved before the tarn node appears.
+            if (now == u"personal" && !complete(QStringLiteral("personal")) && hasPersonalLogin()) {
+                capture(store_.layout.live(), store_.layout.node(QStringLiteral("personal")));
+            }
+            store_.files.write(tarnConfigTemplate().toUtf8(),
+                               fs::join(folder, QStringLiteral("config.toml")));
+            fs::removeFileIfPresent(fs::join(folder, QStringLiteral("config.toml.absent")));
+        }
+        store_.files.write(auth, fs::join(folder, QStringLiteral("auth.json")));
+        fs::removeFileIfPresent(fs::join(folder, QStringLiteral("auth.json.absent")));
+        if (now == u"tarn") {
+            store_.files.write(auth, fs::join(store_.layout.live(), QStringLiteral("auth.json")));
+        }
+        return isNew ? texts::tarnNodeCreated : texts::tarnKeyUpdated;
+    });
+}
+
+QString Nodes::addNode(const QString& name, const QString& baseURL, const QString& model,
+                       const QString& key, const QString& website) const {
+    const QString trimmedName = name.trimmed();
+    const bool invalid = trimmedName.isEmpty() || characterCount(trimmedName) > 80 ||
+                         model.isEmpty() || characterCount(model) > 120 || !validHTTPS(baseURL) ||
+                         (!website.isEmpty() && !validHTTPS(website)) || !validNodeKey(key) ||
+                         std::any_of(model.begin(), model.end(), isLineBreak);
+    if (invalid) {
+        throw SwitcherFailure(texts::nodeInputInvalid);
+    }
+    for (const NodeProfile& node : nodes()) {
+        if (node.name.compare(trimmedName, Qt::CaseInsensitive) == 0) {
+            throw SwitcherFailure(texts::nodeNameTaken);
+        }
+    }
+
+    const QString id = QStringLiteral("node-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString base = trimSlashes(baseURL);
+    const NodeProfile profile{id, trimmedName, base, model, website};
+    const QString folder = store_.layout.node(id);
+    const QString config =
+        QStringLiteral("model_provider = ") + toml(id) + QStringLiteral("\nmodel = ") +
+        toml(model) + QStringLiteral("\n\n[model_providers.") + id + QStringLiteral("]\nname = ") +
+        toml(trimmedName) + QStringLiteral("\nbase_url = ") + toml(base) +
+        QStringLiteral("\nrequires_openai_auth = true\nwire_api = \"responses\"\n");
+    // The folder is built under a hidden name that the catalogue skips and appears in one
+    // rename, so a failure halfway never leaves a node folder without its node.json.
+    const QString staging = fs::join(store_.layout.profiles(), QStringLiteral(".staging-") + id);
+
+    return guard_.mutate(settingsInputs(), [&]() -> QString {
+        try {
+            store_.files.write(keyForm(key, base), fs::join(staging, QStringLiteral("auth.json")));
+            store_.files.write(config.toUtf8(), fs::join(staging, QStringLiteral("config.toml")));
+            store_.files.write(json::encode(profile.toJson()),
+                               fs::join(staging, QStringLiteral("node.json")));
+            store_.files.rejectLinks(folder);
+            fs::renameNoReplace(staging, folder);
+        } catch (...) {
+            try {
+                fs::removeTree(staging);
+            } catch (const std::exception&) {
+                // the hidden folder is skipped by every listing; the original failure matters
+            }
+            throw;
+        }
+        return texts::nodeAddedHead + trimmedName + texts::nodeAddedTail;
+    });
+}
+
+}  // namespace vantor

@@ -1,0 +1,154 @@
+#include "engine/nodes/nodes.h"
+#include "engine/store/engine_texts.h"
+#include "engine/store/file_system.h"
+#include "engine/store/json_codec.h"
+#include "engine/store/switcher_failure.h"
+#include "engine/store/text_reading.h"
+#include "service_origin.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace vantor {
+namespace {
+
+const QStringList kLiveNames = {QStringLiteral("auth.json"), QStringLiteral("config.toml")};
+
+std::optional<QJsonObject> readJsonObject(const QString& path) {
+    const auto st = fs::statPath(path);
+    if (!st || !S_ISREG(st->st_mode)) {
+        return std::nullopt;
+    }
+    try {
+        const QJsonDocument document = QJsonDocument::fromJson(fs::readFile(path));
+        if (!document.isObject()) {
+            return std::nullopt;
+        }
+        return document.object();
+    } catch (const SwitcherFailure&) {
+        return std::nullopt;
+    }
+}
+
+bool nonEmptyString(const QJsonValue& value) {
+    return value.isString() && !value.toString().isEmpty();
+}
+
+}  // namespace
+
+Nodes::Nodes(Store store, GuardedOperation guard)
+    : store_(std::move(store)), guard_(std::move(guard)) {}
+
+QList<NodeProfile> Nodes::nodes() const {
+    QList<NodeProfile> result{NodeProfile::personal(), NodeProfile::tarn()};
+    const QString folder = store_.layout.profiles();
+    if (!fs::exists(folder)) {
+        return result;
+    }
+    QStringList names = fs::listNames(folder);
+    fs::sortByCodePoint(names);
+    for (const QString& name : std::as_const(names)) {
+        if (!name.startsWith(u"node-")) {
+            continue;
+        }
+        const QString entry = fs::join(folder, name);
+        store_.files.rejectLinks(entry);
+        const QString file = fs::join(entry, QStringLiteral("node.json"));
+        const NodeProfile profile =
+            NodeProfile::fromJson(json::parseObject(fs::readFile(file), file), file);
+        if (profile.id != name || profile.builtin()) {
+            throw SwitcherFailure(texts::nodeDataInconsistent);
+        }
+        result.append(profile);
+    }
+    return result;
+}
+
+bool Nodes::complete(const QString& node) const {
+    if (!HomeLayout::safeName(node)) {
+        return false;
+    }
+    const QString folder = store_.layout.node(node);
+    for (const QString& name : kLiveNames) {
+        if (!fs::exists(fs::join(folder, name)) &&
+            !fs::exists(fs::join(folder, name + QStringLiteral(".absent")))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+QString Nodes::current() const {
+    const QString unknown = QStringLiteral("unknown");
+    if (!fs::exists(store_.layout.live())) {
+        return unknown;
+    }
+    const QString configPath = fs::join(store_.layout.live(), QStringLiteral("config.toml"));
+    const QString text = fs::exists(configPath) ? readUtf8File(configPath) : QString();
+    if (configString(text, QStringLiteral("profile"), QString())) {
+        return unknown;  // a Codex profile may choose another provider
+    }
+    const QString provider = configString(text, QStringLiteral("model_provider"), QString())
+                                 .value_or(QStringLiteral("openai"));
+    if (provider == u"openai") {
+        return QStringLiteral("personal");
+    }
+    for (const NodeProfile& profile : nodes()) {
+        if (!profile.builtin() && profile.id == provider) {
+            return provider;
+        }
+    }
+    const auto base = configString(text, QStringLiteral("base_url"),
+                                   QStringLiteral("[model_providers.") + provider + u']');
+    if (!base) {
+        return unknown;
+    }
+    qsizetype begin = 0;
+    qsizetype end = base->size();
+    while (begin < end && base->at(begin) == u'/') {
+        ++begin;
+    }
+    while (end > begin && base->at(end - 1) == u'/') {
+        --end;
+    }
+    return base->mid(begin, end - begin) == tarnBaseURL() ? QStringLiteral("tarn") : unknown;
+}
+
+bool Nodes::hasPersonalLogin() const {
+    const auto auth = readJsonObject(fs::join(store_.layout.live(), QStringLiteral("auth.json")));
+    if (!auth) {
+        return false;
+    }
+    if (auth->contains(u"auth_mode") &&
+        auth->value(u"auth_mode") != QJsonValue(QStringLiteral("chatgpt"))) {
+        return false;
+    }
+    const QJsonValue tokens = auth->value(u"tokens");
+    if (!tokens.isObject()) {
+        return false;
+    }
+    return nonEmptyString(tokens.toObject().value(u"access_token")) &&
+           nonEmptyString(tokens.toObject().value(u"refresh_token"));
+}
+
+bool Nodes::hasAPIKey() const {
+    const auto auth = readJsonObject(fs::join(store_.layout.live(), QStringLiteral("auth.json")));
+    if (!auth) {
+        return false;
+    }
+    if (auth->value(u"auth_mode") == QJsonValue(QStringLiteral("chatgpt"))) {
+        return false;
+    }
+    const QJsonValue key = auth->value(u"OPENAI_API_KEY");
+    return key.isString() && !key.toString().trimmed().isEmpty();
+}
+
+QList<BackupInput> Nodes::settingsInputs() const {
+    return {{QStringLiteral("live"), fs::join(store_.layout.live(), QStringLiteral("auth.json"))},
+            {QStringLiteral("live"), fs::join(store_.layout.live(), QStringLiteral("config.toml"))},
+            {QStringLiteral("profiles"), store_.layout.profiles()},
+            {QStringLiteral("active"),
+             fs::join(store_.layout.state(), QStringLiteral("active-profile"))}};
+}
+
+}  // namespace vantor

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "engine/backups/backup_types.h"
+#include "engine/guard/guarded_operation.h"
+#include "engine/nodes/node_profile.h"
+#include "engine/store/store.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace vantor {
+
+/// The node catalogue, the current node, switching, the Personal login and key-based nodes.
+class Nodes {
+public:
+    Nodes(Store store, GuardedOperation guard);
+
+    QList<NodeProfile> nodes() const;
+    bool complete(const QString& node) const;
+    QString current() const;
+    bool hasPersonalLogin() const;
+    bool hasAPIKey() const;
+    /// The files that a node change may touch, as backup inputs.
+    QList<BackupInput> settingsInputs() const;
+
+    /// Copies Codex's two files from `source` into `node`, with absence markers for missing ones.
+    void capture(const QString& source, const QString& node) const;
+    /// Replaces the live files with those of node `id`, after saving the login of the node
+    /// being left. `codexClosed` is the caller's finding that Codex is not running.
+    QString switchNode(const QString& id, bool codexClosed) const;
+
+    /// Rewrites the live config for a ChatGPT login and removes a live login of another kind.
+    QString preparePersonalLogin(bool codexClosed) const;
+    /// Saves the live ChatGPT login as the node "personal" once.
+    QString savePersonal(bool codexClosed) const;
+    /// Stores the Tarn Key in the node "tarn", creating the node on first use.
+    QString updateTarnKey(const QString& key, bool codexClosed) const;
+    /// Adds a node for an HTTPS service with the OpenAI Responses API; the texts come as typed.
+    QString addNode(const QString& name, const QString& baseURL, const QString& model,
+                    const QString& key, const QString& website) const;
+
+    /// The quoted value of `key` in `section` ("" for the top level, else "[table]").
+    static std::optional<QString> configString(const QString& text, const QString& key,
+                                               const QString& section);
+    /// The live config.toml text rewritten for Codex's own ChatGPT login stored in auth.json.
+    static QString personalLoginConfig(const QString& text);
+    /// An https URL with a host and no user, password, query or fragment.
+    static bool validHTTPS(const QString& text);
+    /// `text` as a TOML basic string, quotes included.
+    static QString toml(const QString& text);
+
+private:
+    Store store_;
+    GuardedOperation guard_;
+};
+
+}  // namespace vantor

@@ -1,0 +1,115 @@
+#include "engine/nodes/nodes.h"
+#include "engine/store/engine_texts.h"
+#include "engine/store/file_system.h"
+#include "engine/store/json_codec.h"
+#include "engine/store/switcher_failure.h"
+#include "engine/store/text_lines.h"
+#include "engine/store/text_reading.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+namespace vantor {
+namespace {
+
+// Top-level settings that would keep Codex off its own provider or its file-based login.
+const QSet<QString> kRemovedSettings{QStringLiteral("model_provider"),
+                                     QStringLiteral("model"),
+                                     QStringLiteral("model_reasoning_effort"),
+                                     QStringLiteral("model_reasoning_summary"),
+                                     QStringLiteral("model_verbosity"),
+                                     QStringLiteral("service_tier"),
+                                     QStringLiteral("profile"),
+                                     QStringLiteral("cli_auth_credentials_store")};
+
+}  // namespace
+
+QString Nodes::personalLoginConfig(const QString& text) {
+    // A line-based rewrite cannot tell where a multi-line string ends.
+    if (text.contains(QStringLiteral("\"\"\"")) || text.contains(QStringLiteral("'''"))) {
+        throw SwitcherFailure(texts::multiLineToml);
+    }
+    const auto forced = configString(text, QStringLiteral("forced_login_method"), QString());
+    if (forced && *forced != u"chatgpt") {
+        throw SwitcherFailure(texts::forcedLoginMethod);
+    }
+    static const QRegularExpression keyPattern(
+        QStringLiteral("^\\s*(?:\"([A-Za-z_]+)\"|'([A-Za-z_]+)'|([A-Za-z_]+))\\s*="));
+    QStringList kept;
+    bool topLevel = true;
+    for (const QString& line : splitLines(text)) {
+        if (trimSpacesAndTabs(line).startsWith(u'[')) {
+            topLevel = false;
+        } else if (topLevel) {
+            const QRegularExpressionMatch match = keyPattern.match(line);
+            if (match.hasMatch()) {
+                QString key;
+                for (int group = 1; group <= 3; ++group) {
+                    if (match.capturedStart(group) >= 0) {
+                        key = match.captured(group);
+                        break;
+                    }
+                }
+                if (kRemovedSettings.contains(key)) {
+                    continue;
+                }
+            }
+        }
+        kept.append(line);
+    }
+    return texts::personalHeader + kept.join(u'\n');
+}
+
+QString Nodes::preparePersonalLogin(bool codexClosed) const {
+    if (!codexClosed) {
+        throw SwitcherFailure(texts::codexRunningForPrepare);
+    }
+    if (complete(QStringLiteral("personal"))) {
+        throw SwitcherFailure(texts::personalAlreadySaved);
+    }
+    const QString configPath = fs::join(store_.layout.live(), QStringLiteral("config.toml"));
+    const QString authPath = fs::join(store_.layout.live(), QStringLiteral("auth.json"));
+    store_.files.rejectLinks(configPath);
+    store_.files.rejectLinks(authPath);
+    const QString rewritten =
+        personalLoginConfig(fs::exists(configPath) ? readUtf8File(configPath) : QString());
+    if (fs::exists(authPath)) {
+        const QJsonDocument auth = json::parseDocument(fs::readFile(authPath), authPath);
+        if (!auth.isObject()) {
+            throw SwitcherFailure(texts::loginFileIncomplete);
+        }
+        if (auth.object().value(u"auth_mode") == QJsonValue(QStringLiteral("chatgpt")) &&
+            !hasPersonalLogin()) {
+            throw SwitcherFailure(texts::loginFileIncomplete);
+        }
+    }
+    const bool usableLogin = hasPersonalLogin();
+
+    return guard_.mutate(settingsInputs(), [&]() -> QString {
+        store_.files.write(rewritten.toUtf8(), configPath);
+        if (!usableLogin) {
+            fs::removeFileIfPresent(authPath);
+        }
+        store_.files.write(QByteArrayLiteral("personal\n"),
+                           fs::join(store_.layout.state(), QStringLiteral("active-profile")));
+        return texts::personalPrepared;
+    });
+}
+
+QString Nodes::savePersonal(bool codexClosed) const {
+    if (!codexClosed) {
+        throw SwitcherFailure(texts::codexRunningForSave);
+    }
+    if (current() != u"personal" || !hasPersonalLogin()) {
+        throw SwitcherFailure(texts::noPersonalLoginToSave);
+    }
+    if (complete(QStringLiteral("personal"))) {
+        return texts::personalKept;
+    }
+    return guard_.mutate(settingsInputs(), [&]() -> QString {
+        capture(store_.layout.live(), store_.layout.node(QStringLiteral("personal")));
+        return texts::personalSaved;
+    });
+}
+
+}  // namespace vantor

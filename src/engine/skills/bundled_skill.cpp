@@ -1,0 +1,25 @@
+#include "engine/skills/skill_texts.h"
+#include "engine/skills/skills.h"
+#include "engine/store/file_system.h"
+#include "engine/store/switcher_failure.h"
+
+namespace vantor {
+
+QString Skills::installShippedTarn(bool repair) const {
+    const QString name = QStringLiteral("tarn-llm-api");
+    const SkillSource source = SkillSource::bundled();
+    if (repair) {
+        return installSkill(source, std::nullopt, true);
+    }
+    const QString receiptFile = fs::join(store_.layout.receipts(), name + QStringLiteral(".json"));
+    // Only the existence of the file counts: a damaged receipt is reported, never reinstalled over.
+    if (fs::exists(receiptFile)) {
+        if (SkillReceipt::read(receiptFile).source != source) {
+            throw SwitcherFailure(texts::bundledSourceDiffers);
+        }
+        return installSkill(source, name, false);
+    }
+    return installSkill(source, std::nullopt, false);
+}
+
+}  // namespace vantor

@@ -1,0 +1,43 @@
+#include "engine/skills/skill_texts.h"
+#include "engine/skills/skills.h"
+#include "engine/store/file_system.h"
+
+#include <QSet>
+
+namespace vantor {
+
+QString Skills::localChangesMessage(const SkillReceipt& receipt,
+                                    const QMap<QString, QString>& current, bool recordDiffers) {
+    QStringList paths = receipt.hashes.keys();
+    for (auto it = current.keyBegin(); it != current.keyEnd(); ++it) {
+        if (!receipt.hashes.contains(*it)) {
+            paths.append(*it);
+        }
+    }
+    fs::sortByCodePoint(paths);
+
+    QStringList lines;
+    for (const QString& path : std::as_const(paths)) {
+        const auto recorded = receipt.hashes.constFind(path);
+        const auto installed = current.constFind(path);
+        const bool wasThere = recorded != receipt.hashes.constEnd();
+        const bool isThere = installed != current.constEnd();
+        if (wasThere && isThere && *recorded == *installed) {
+            continue;
+        }
+        const QString& label = wasThere && isThere ? texts::changeModified
+                               : wasThere          ? texts::changeMissing
+                                                   : texts::changeAdded;
+        lines.append(label + texts::changeSeparator + path);
+    }
+    constexpr qsizetype shown = 12;
+    QString report = lines.mid(0, shown).join(u'\n');
+    if (lines.size() > shown) {
+        report +=
+            texts::changesMoreHead + QString::number(lines.size() - shown) + texts::changesMoreTail;
+    }
+    return texts::localChangesHead + (recordDiffers ? texts::localChangesRecord : QString()) +
+           report + texts::localChangesRepairHint;
+}
+
+}  // namespace vantor

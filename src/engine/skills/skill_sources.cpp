@@ -1,0 +1,152 @@
+#include "engine/skills/skill_texts.h"
+#include "engine/skills/skills.h"
+#include "engine/store/engine_texts.h"
+#include "engine/store/file_system.h"
+#include "engine/store/switcher_failure.h"
+#include "engine/store/temporary_folder.h"
+#include "engine/store/text_reading.h"
+
+#include <sys/stat.h>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QUrl>
+
+namespace vantor {
+namespace {
+
+// The components of a URI reference, as RFC 3986 appendix B splits them, with their case kept.
+struct AddressParts {
+    QString scheme;
+    std::optional<QString> authority;
+    QString path;
+    bool hasQuery = false;
+    bool hasFragment = false;
+};
+
+std::optional<AddressParts> splitAddress(const QString& text) {
+    if (!QUrl(text, QUrl::StrictMode).isValid()) {
+        return std::nullopt;
+    }
+    static const QRegularExpression pattern(
+        QStringLiteral("\\A(?:([^:/?#]+):)?(?://([^/?#]*))?([^?#]*)(\\?[^#]*)?(#.*)?\\z"),
+        QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch()) {
+        return std::nullopt;
+    }
+    AddressParts parts;
+    parts.scheme = match.captured(1);
+    if (match.capturedStart(2) >= 0) {
+        parts.authority = match.captured(2);
+    }
+    parts.path = match.captured(3);
+    parts.hasQuery = match.capturedStart(4) >= 0;
+    parts.hasFragment = match.capturedStart(5) >= 0;
+    return parts;
+}
+
+QStringList pieces(const QString& path) {
+    return path.split(u'/', Qt::SkipEmptyParts);
+}
+
+// Scheme, host, user, password, query and fragment; a port is not examined.
+bool addressAccepted(const AddressParts& parts) {
+    if (parts.scheme != u"https" || !parts.authority || parts.hasQuery || parts.hasFragment) {
+        return false;
+    }
+    const QString& authority = *parts.authority;
+    if (authority.contains(u'@')) {
+        return false;
+    }
+    const qsizetype colon = authority.indexOf(u':');
+    const QString host = colon >= 0 ? authority.left(colon) : authority;
+    return host == gitHubHost();
+}
+
+bool ownerAndRepository(const QString& path) {
+    static const QRegularExpression piece(QStringLiteral("\\A[A-Za-z0-9_.-]+\\z"));
+    const QStringList parts = pieces(path);
+    if (parts.size() != 2) {
+        return false;
+    }
+    return std::all_of(parts.begin(), parts.end(), [](const QString& p) {
+        return piece.match(p).hasMatch() && p != u"." && p != u"..";
+    });
+}
+
+bool refAccepted(const QString& ref) {
+    return !ref.startsWith(u'-') &&
+           std::none_of(ref.begin(), ref.end(), [](QChar c) { return c.isSpace(); });
+}
+
+bool subpathAccepted(const QString& subpath) {
+    if (subpath.startsWith(u'/') || subpath.contains(u'\\')) {
+        return false;
+    }
+    const QStringList parts = pieces(subpath);
+    return std::none_of(parts.begin(), parts.end(),
+                        [](const QString& p) { return p == u".." || p == u"." || p == u".git"; });
+}
+
+// The repository decides what its pieces are: a subpath through a link of the clone could
+// point anywhere on this computer, so each of its pieces must be a real folder entry.
+void rejectLinksBelow(const QString& repository, const QString& subpath) {
+    QString current = repository;
+    for (const QString& piece : pieces(subpath)) {
+        current = fs::join(current, piece);
+        if (const auto st = fs::lstatPath(current); st && S_ISLNK(st->st_mode)) {
+            throw SwitcherFailure(texts::skillFolderIsLink);
+        }
+    }
+}
+
+}  // namespace
+
+void Skills::checkGitHubSource(const SkillSource& source) {
+    const std::optional<AddressParts> parts = splitAddress(source.location);
+    if (!parts || !addressAccepted(*parts)) {
+        throw SwitcherFailure(texts::gitHubAddressInvalid());
+    }
+    if (!ownerAndRepository(parts->path) || !refAccepted(source.ref) ||
+        !subpathAccepted(source.subpath)) {
+        throw SwitcherFailure(texts::gitHubFormatInvalid);
+    }
+}
+
+PreparedSource Skills::prepared(const SkillSource& source) const {
+    if (source.kind == u"bundled") {
+        if (source.location != texts::bundledSkillLocation || !shipped_) {
+            throw SwitcherFailure(texts::bundledSkillMissing);
+        }
+        const QString version = readUtf8File(fs::join(*shipped_, QStringLiteral("VERSION")));
+        return PreparedSource{*shipped_, std::nullopt, version.trimmed()};
+    }
+    if (source.kind == u"local") {
+        return PreparedSource{QDir::cleanPath(QFileInfo(source.location).absoluteFilePath()),
+                              std::nullopt, texts::localRevision};
+    }
+    if (source.kind != u"github") {
+        throw SwitcherFailure(texts::gitHubAddressInvalid());
+    }
+    checkGitHubSource(source);
+
+    TemporaryFolder clone(QStringLiteral("SwitcherSkill-"));
+    const QString repository = fs::join(clone.path(), QStringLiteral("repo"));
+    QStringList arguments{QStringLiteral("clone"), QStringLiteral("--depth"), QStringLiteral("1"),
+                          QStringLiteral("--no-recurse-submodules")};
+    if (!source.ref.isEmpty()) {
+        arguments << QStringLiteral("--branch") << source.ref;
+    }
+    arguments << QStringLiteral("--") << source.location << repository;
+    git_.run(arguments);
+    const QString revision = git_.run(
+        {QStringLiteral("-C"), repository, QStringLiteral("rev-parse"), QStringLiteral("HEAD")});
+    rejectLinksBelow(repository, source.subpath);
+    const QString folder = source.subpath.isEmpty()
+                               ? repository
+                               : QDir::cleanPath(fs::join(repository, source.subpath));
+    return PreparedSource{folder, clone.release(), revision};
+}
+
+}  // namespace vantor

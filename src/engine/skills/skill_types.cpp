@@ -1,0 +1,50 @@
+#include "engine/skills/skill_types.h"
+
+#include "engine/store/engine_texts.h"
+#include "engine/store/file_system.h"
+#include "engine/store/json_codec.h"
+
+namespace vantor {
+
+QJsonObject SkillSource::toJson() const {
+    return QJsonObject{{QStringLiteral("kind"), kind},
+                       {QStringLiteral("location"), location},
+                       {QStringLiteral("subpath"), subpath},
+                       {QStringLiteral("ref"), ref}};
+}
+
+SkillSource SkillSource::fromJson(const QJsonObject& object, const QString& source) {
+    return SkillSource{json::requireString(object, QStringLiteral("kind"), source),
+                       json::requireString(object, QStringLiteral("location"), source),
+                       json::requireString(object, QStringLiteral("subpath"), source),
+                       json::requireString(object, QStringLiteral("ref"), source)};
+}
+
+SkillSource SkillSource::bundled() {
+    return SkillSource{QStringLiteral("bundled"), texts::bundledSkillLocation, {}, {}};
+}
+
+QJsonObject SkillReceipt::toJson() const {
+    return QJsonObject{{QStringLiteral("name"), name},
+                       {QStringLiteral("source"), source.toJson()},
+                       {QStringLiteral("revision"), revision},
+                       {QStringLiteral("hashes"), json::fromStringMap(hashes)},
+                       {QStringLiteral("updatedAt"), json::toReferenceSeconds(updatedAt)}};
+}
+
+SkillReceipt SkillReceipt::fromJson(const QJsonObject& object, const QString& source) {
+    return SkillReceipt{
+        json::requireString(object, QStringLiteral("name"), source),
+        SkillSource::fromJson(json::requireObject(object, QStringLiteral("source"), source),
+                              source),
+        json::requireString(object, QStringLiteral("revision"), source),
+        json::stringMap(json::requireObject(object, QStringLiteral("hashes"), source), source),
+        json::fromReferenceSeconds(
+            json::requireNumber(object, QStringLiteral("updatedAt"), source))};
+}
+
+SkillReceipt SkillReceipt::read(const QString& file) {
+    return fromJson(json::parseObject(fs::readFile(file), file), file);
+}
+
+}  // namespace vantor

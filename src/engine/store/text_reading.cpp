@@ -1,0 +1,24 @@
+#include "engine/store/text_reading.h"
+
+#include "engine/store/engine_texts.h"
+#include "engine/store/file_system.h"
+#include "engine/store/switcher_failure.h"
+
+#include <QStringDecoder>
+
+namespace vantor {
+
+QString decodeUtf8(const QByteArray& data, const QString& path) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(data);
+    if (decoder.hasError()) {
+        throw SwitcherFailure(texts::notUtf8 + path);
+    }
+    return text;
+}
+
+QString readUtf8File(const QString& path) {
+    return decodeUtf8(fs::readFile(path), path);
+}
+
+}  // namespace vantor

@@ -1,0 +1,184 @@
+#include "engine/switcher_core.h"
+
+#include "engine/store/file_system.h"
+#include "engine/store/home_folder.h"
+#include "engine/store/json_codec.h"
+#include "engine/store/resource_location.h"
+#include "engine/store/sha256.h"
+
+namespace vantor {
+
+std::optional<QString> shippedSkillBesideProgram() {
+    auto folder = applicationResource(QStringLiteral("tarn-llm-api"));
+    if (folder && !fs::isDirectory(*folder)) {
+        return std::nullopt;
+    }
+    return folder;
+}
+
+SwitcherCore::SwitcherCore(const QString& home, std::optional<QString> bundledSkill,
+                           TrashOperation backupTrash, GitSettings git)
+    : store_(home),
+      guard_(store_, std::move(backupTrash)),
+      nodes_(store_, guard_),
+      skills_(store_, guard_, std::move(bundledSkill), GitRunner(std::move(git))) {}
+
+QString SwitcherCore::defaultHome() {
+    return homeFolder();
+}
+
+QString SwitcherCore::state() const {
+    return store_.layout.state();
+}
+QString SwitcherCore::live() const {
+    return store_.layout.live();
+}
+QString SwitcherCore::profiles() const {
+    return store_.layout.profiles();
+}
+QString SwitcherCore::skillsRoot() const {
+    return store_.layout.skillsRoot();
+}
+QString SwitcherCore::receipts() const {
+    return store_.layout.receipts();
+}
+QString SwitcherCore::path(const QString& node) const {
+    return store_.layout.node(node);
+}
+bool SwitcherCore::safeName(const QString& text) {
+    return HomeLayout::safeName(text);
+}
+
+void SwitcherCore::rejectLinks(const QString& path) const {
+    store_.files.rejectLinks(path);
+}
+void SwitcherCore::makeDirectory(const QString& path) const {
+    store_.files.makeDirectory(path);
+}
+void SwitcherCore::write(const QByteArray& data, const QString& path) const {
+    store_.files.write(data, path);
+}
+QByteArray SwitcherCore::encode(const QJsonValue& value) {
+    return json::encode(value);
+}
+QString SwitcherCore::hash(const QByteArray& data) {
+    return sha256Hex(data);
+}
+QString SwitcherCore::stamp() {
+    return GuardedOperation::stamp();
+}
+
+std::optional<QString> SwitcherCore::configString(const QString& text, const QString& key,
+                                                  const QString& section) {
+    return Nodes::configString(text, key, section);
+}
+
+QList<NodeProfile> SwitcherCore::nodes() const {
+    return nodes_.nodes();
+}
+bool SwitcherCore::complete(const QString& node) const {
+    return nodes_.complete(node);
+}
+QString SwitcherCore::current() const {
+    return nodes_.current();
+}
+bool SwitcherCore::hasPersonalLogin() const {
+    return nodes_.hasPersonalLogin();
+}
+bool SwitcherCore::hasAPIKey() const {
+    return nodes_.hasAPIKey();
+}
+QList<BackupInput> SwitcherCore::settingsInputs() const {
+    return nodes_.settingsInputs();
+}
+
+QStringList SwitcherCore::files(const QString& root) const {
+    return store_.files.files(root);
+}
+QString SwitcherCore::relative(const QString& file, const QString& root) const {
+    return store_.files.relative(file, root);
+}
+QMap<QString, QString> SwitcherCore::hashes(const QString& root) const {
+    return store_.files.hashes(root);
+}
+
+QString SwitcherCore::mutate(const QList<BackupInput>& inputs,
+                             const std::function<QString()>& change) const {
+    return guard_.mutate(inputs, change);
+}
+QString SwitcherCore::snapshot(const QList<BackupInput>& inputs) const {
+    return guard_.snapshot(inputs);
+}
+void SwitcherCore::capture(const QString& source, const QString& node) const {
+    nodes_.capture(source, node);
+}
+QString SwitcherCore::cleanupBackups(bool includeLegacy, const QSet<QString>& approvedIDs,
+                                     TrashOperation trash) const {
+    return guard_.cleanupBackups(includeLegacy, approvedIDs, std::move(trash));
+}
+
+QString SwitcherCore::switchNode(const QString& id, bool codexClosed) const {
+    return nodes_.switchNode(id, codexClosed);
+}
+QString SwitcherCore::personalLoginConfig(const QString& text) {
+    return Nodes::personalLoginConfig(text);
+}
+QString SwitcherCore::preparePersonalLogin(bool codexClosed) const {
+    return nodes_.preparePersonalLogin(codexClosed);
+}
+QString SwitcherCore::savePersonal(bool codexClosed) const {
+    return nodes_.savePersonal(codexClosed);
+}
+QString SwitcherCore::updateTarnKey(const QString& key, bool codexClosed) const {
+    return nodes_.updateTarnKey(key, codexClosed);
+}
+QString SwitcherCore::addNode(const QString& name, const QString& baseURL, const QString& model,
+                              const QString& key, const QString& website) const {
+    return nodes_.addNode(name, baseURL, model, key, website);
+}
+bool SwitcherCore::validHTTPS(const QString& text) {
+    return Nodes::validHTTPS(text);
+}
+QString SwitcherCore::toml(const QString& text) {
+    return Nodes::toml(text);
+}
+
+QList<SkillItem> SwitcherCore::skills() const {
+    return skills_.skills();
+}
+QString SwitcherCore::validateSkill(const QString& folder) {
+    return Skills::validateSkill(folder);
+}
+void SwitcherCore::rejectLinkedSkillFolder(const QString& folder) {
+    Skills::rejectLinkedSkillFolder(folder);
+}
+void SwitcherCore::stageSkill(const QString& candidate, const QString& stage) const {
+    skills_.stageSkill(candidate, stage);
+}
+PreparedSource SwitcherCore::prepared(const SkillSource& source) const {
+    return skills_.prepared(source);
+}
+void SwitcherCore::checkGitHubSource(const SkillSource& source) {
+    Skills::checkGitHubSource(source);
+}
+QString SwitcherCore::git(const QStringList& arguments) const {
+    return skills_.git().run(arguments);
+}
+QString SwitcherCore::installSkill(const SkillSource& source,
+                                   const std::optional<QString>& updating,
+                                   bool replacingBundled) const {
+    return skills_.installSkill(source, updating, replacingBundled);
+}
+QString SwitcherCore::updateSkill(const SkillItem& item) const {
+    return skills_.updateSkill(item);
+}
+QString SwitcherCore::installBundledTarn(bool repair) const {
+    return skills_.installShippedTarn(repair);
+}
+QString SwitcherCore::localChangesMessage(const SkillReceipt& receipt,
+                                          const QMap<QString, QString>& current,
+                                          bool recordDiffers) {
+    return Skills::localChangesMessage(receipt, current, recordDiffers);
+}
+
+}  // namespace vantor
