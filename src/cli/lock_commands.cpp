@@ -1,8 +1,9 @@
 #include "cli/cli_texts.h"
 #include "cli/commands.h"
 #include "cli/terminal_io.h"
+#include "engine/store/home_layout.h"
 #include "engine/switcher_core.h"
-#include "engine/switcher_failure.h"
+#include "engine/store/switcher_failure.h"
 #include "platform/vantor_programs.h"
 
 #include <dirent.h>
@@ -55,7 +56,7 @@ void refuseUnlessStale(const QString& lock) {
 }
 
 QString unlockCommand(const CommandLine& line) {
-    const QString lock = SwitcherCore().state() + QStringLiteral("/gui.lock");
+    const QString lock = HomeLayout(SwitcherCore().home()).lock();
     if (lockState(lock) == LockState::absent) {
         return texts::unlockNothing;
     }

@@ -1,5 +1,5 @@
 // The address rules: HTTPS node addresses, the service addresses and GitHub sources.
-#include "engine/skill_types.h"
+#include "engine/skills/skill_types.h"
 #include "engine/switcher_core.h"
 #include "fuzz/fuzz_input.h"
 #include "service/tarn_service_settings.h"

@@ -1,6 +1,6 @@
 // A node folder's node.json.
-#include "engine/json_codec.h"
-#include "engine/node_profile.h"
+#include "engine/store/json_codec.h"
+#include "engine/nodes/node_profile.h"
 #include "fuzz/fuzz_input.h"
 
 #include <exception>

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QDir>
+#include <QRegularExpression>
 #include <QUuid>
 #include <cerrno>
 
@@ -50,6 +51,12 @@ bool writeAll(int fd, const QByteArray& data) {
 }
 
 }  // namespace
+
+bool SafeFiles::isTemporaryName(const QString& name) {
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\..+\\.tmp-[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$"));
+    return pattern.match(name).hasMatch();
+}
 
 void SafeFiles::write(const QByteArray& data, const QString& path) const {
     const QString target = QDir::cleanPath(path);

@@ -20,6 +20,8 @@ public:
     void makeDirectory(const QString& path) const;
     /// The one file writer: link check, parents created, atomic and durable replacement, mode 0600.
     void write(const QByteArray& data, const QString& path) const;
+    /// Whether `name` is one of the writer's temporary files ("." + name + ".tmp-" + UUID).
+    static bool isTemporaryName(const QString& name);
 
     /// Regular files at or below `root`, sorted by path; refuses links inside.
     QStringList files(const QString& root) const;
