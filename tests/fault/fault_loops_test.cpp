@@ -300,8 +300,7 @@ const Reproduction kReproductions[] = {
 };
 
 // Reproductions not mended yet: reported, not failed (VANTOR_FAULT_STRICT=1 fails them).
-const QSet<QString> kOpenFaults = {u"read-error-as-absent"_s, u"delete-then-rename"_s,
-                                   u"partial-change"_s, u"stale-temporary"_s};
+const QSet<QString> kOpenFaults = {u"stale-temporary"_s};
 
 class ReproducedFault : public ::testing::TestWithParam<Reproduction> {};
 

@@ -20,8 +20,7 @@ using namespace Qt::Literals::StringLiterals;
 
 // Races that are still open are reported, not failed, until they are mended;
 // VANTOR_FAULT_STRICT=1 fails them too.
-const QStringList kKnownRaces = {u"switch-and-key"_s, u"two-nodes-one-name"_s,
-                                 u"two-skills-one-name"_s};
+const QStringList kKnownRaces = {};
 
 void expectOrKnown(bool ok, const QString& race, const std::string& what) {
     if (ok) {
