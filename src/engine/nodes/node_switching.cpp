@@ -29,6 +29,10 @@ QString Nodes::switchNode(const QString& id, bool codexClosed) const {
         return std::nullopt;
     };
 
+    // Refusals need no lock; the same decisions are taken again under it.
+    if (const std::optional<QString> answer = check()) {
+        return *answer;
+    }
     return guard_.mutate(
         settingsInputs(),
         [&]() -> QString {
