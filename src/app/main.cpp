@@ -7,6 +7,7 @@
 
 int main(int argc, char** argv) {
     using namespace vantor::ui;
+    catchTerminationSignals();
     if (!displayConfigured()) {
         reportNoDisplay();
         return 1;

@@ -36,6 +36,7 @@ inline const QString usage =
     "  skill tarn [--repair]          安裝／更新內建的 Tarn API Skill；--repair 修復為內建版本\n"
     "  settings set --usage-website URL\n"
     "                                 保存用量頁網址（須為 Tarn 官方 HTTPS 網址）\n"
+    "  unlock                         移除異常結束後遺留的空 gui.lock（須無 Vantor 程式執行）\n"
     "\n"
     "其他：\n"
     "  check-key                      以內建 tarn-api 檢查 Tarn Key（僅本機，不連網）\n"
@@ -124,6 +125,14 @@ inline const QString tarnInstallPreview = u"將安裝本程式內建的 Tarn API
 inline const QString tarnRepairPreview =
     u"先備份目前版本，再重新安裝內建版本。自訂內容保留於備份，不會自動合併。"_s;
 inline const QString skillRepairQuestion = u"備份並修復？"_s;
+
+inline const QString unlockNothing = u"沒有遺留的 gui.lock，不需要解除。"_s;
+inline const QString unlockNotEmpty = u"gui.lock 不是空的資料夾，未移除；請先檢查其中的內容。"_s;
+inline const QString unlockProgramRuns =
+    u"Vantor 或另一個 vantorctl 正在執行，gui.lock 可能屬於進行中的操作，未移除。"_s;
+inline const QString unlockPreview = u"將移除遺留的鎖定資料夾："_s;
+inline const QString unlockQuestion = u"移除 gui.lock？"_s;
+inline const QString unlockDone = u"已移除遺留的 gui.lock，其他操作現在可以執行："_s;
 
 inline const QString columnName = u"名稱"_s;
 inline const QString columnId = u"ID"_s;

@@ -21,6 +21,7 @@ QList<Command> backupCommands();
 QList<Command> nodeCommands();
 QList<Command> skillCommands();
 QList<Command> serviceCommands();
+QList<Command> lockCommands();
 
 /// Every command, longer command names first; the command-line parser and the shell
 /// completion both read this table.

@@ -18,6 +18,7 @@ QList<Command> allCommands() {
     commands += nodeCommands();
     commands += skillCommands();
     commands += serviceCommands();
+    commands += lockCommands();
     // Longer command names first, so that "backups clean" wins over "backups".
     std::stable_sort(commands.begin(), commands.end(), [](const Command& a, const Command& b) {
         return a.words.size() > b.words.size();

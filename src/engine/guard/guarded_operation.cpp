@@ -1,6 +1,7 @@
 #include "engine/guard/guarded_operation.h"
 
 #include "engine/backups/backup_manager.h"
+#include "engine/guard/stale_files.h"
 #include "engine/store/engine_texts.h"
 #include "engine/store/file_system.h"
 #include "engine/store/json_codec.h"
@@ -45,7 +46,8 @@ void GuardedOperation::releaseLock() const {
 }
 
 QString GuardedOperation::mutate(const QList<BackupInput>& inputs,
-                                 const std::function<QString()>& change) const {
+                                 const std::function<QString()>& change,
+                                 const Check& check) const {
     store_.files.makeDirectory(store_.layout.state());
     if (!takeLock()) {
         throw SwitcherFailure(texts::lockHeld);
@@ -53,7 +55,15 @@ QString GuardedOperation::mutate(const QList<BackupInput>& inputs,
     QString backup;
     QString kind;
     QDateTime started;
+    std::optional<QString> answer;
     try {
+        // Every writer of these folders holds the lock: what such a writer left is stale.
+        removeStaleFiles(inputs, store_.layout);
+        answer = check ? check() : std::nullopt;
+        if (answer) {
+            releaseLock();
+            return *answer;
+        }
         backup = snapshot(inputs);
         kind = std::any_of(inputs.begin(), inputs.end(),
                            [](const BackupInput& input) {

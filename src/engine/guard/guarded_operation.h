@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace vantor {
 
@@ -18,8 +19,15 @@ public:
     /// they go to the user's Trash.
     GuardedOperation(Store store, TrashOperation backupTrash);
 
-    /// Runs `change` under the lock after a verified backup of `inputs`; returns the combined text.
-    QString mutate(const QList<BackupInput>& inputs, const std::function<QString()>& change) const;
+    /// Decisions that depend on files, taken again under the lock before the backup: a failure
+    /// ends the operation with its own message, a text ends it at once with that text (nothing
+    /// to change), no text lets the change run.
+    using Check = std::function<std::optional<QString>()>;
+
+    /// Runs `change` under the lock after `check` and a verified backup of `inputs`; returns the
+    /// combined text. Stale temporary files of the folders it writes are removed first.
+    QString mutate(const QList<BackupInput>& inputs, const std::function<QString()>& change,
+                   const Check& check = {}) const;
     /// Writes a verified backup folder of `inputs` and returns it.
     QString snapshot(const QList<BackupInput>& inputs) const;
     /// The user's cleanup of old backups, under the lock.

@@ -1,3 +1,4 @@
+#include "engine/guard/change_journal.h"
 #include "engine/nodes/nodes.h"
 #include "engine/store/engine_texts.h"
 #include "engine/store/file_system.h"
@@ -10,6 +11,7 @@
 #include <QTextBoundaryFinder>
 #include <QUrl>
 #include <QUuid>
+#include <cstdio>
 
 namespace vantor {
 namespace {
@@ -109,31 +111,49 @@ QString Nodes::updateTarnKey(const QString& key, bool codexClosed) const {
     if (!validTarnKey(key)) {
         throw SwitcherFailure(texts::tarnKeyInvalid);
     }
-    const QString now = current();
-    const bool isNew = !complete(QStringLiteral("tarn"));
-    if ((isNew || now == u"tarn") && !codexClosed) {
-        throw SwitcherFailure(texts::codexRunningForTarnKey);
-    }
+    QString now = current();
+    bool isNew = !complete(QStringLiteral("tarn"));
+    // Decided again under the lock: another process may have switched or made the node.
+    const auto decide = [&]() -> std::optional<QString> {
+        now = current();
+        isNew = !complete(QStringLiteral("tarn"));
+        if ((isNew || now == u"tarn") && !codexClosed) {
+            throw SwitcherFailure(texts::codexRunningForTarnKey);
+        }
+        return std::nullopt;
+    };
+    decide();
     const QString folder = store_.layout.node(QStringLiteral("tarn"));
     const QByteArray auth = keyForm(key, tarnBaseURL());
 
-    return guard_.mutate(settingsInputs(), [&]() -> QString {
-        if (isNew) {
-            // Keep a ChatGPT login that was never saved before the tarn node appears.
-            if (now == u"personal" && !complete(QStringLiteral("personal")) && hasPersonalLogin()) {
-                capture(store_.layout.live(), store_.layout.node(QStringLiteral("personal")));
+    return guard_.mutate(
+        settingsInputs(),
+        [&]() -> QString {
+            ChangeJournal journal(store_.files);
+            try {
+                if (isNew) {
+                    // Keep a ChatGPT login that was never saved before the tarn node appears.
+                    if (now == u"personal" && !complete(QStringLiteral("personal")) &&
+                        hasPersonalLogin()) {
+                        capture(store_.layout.live(), store_.layout.node(QStringLiteral("personal")),
+                                &journal);
+                    }
+                    journal.write(tarnConfigTemplate().toUtf8(),
+                                  fs::join(folder, QStringLiteral("config.toml")));
+                    journal.remove(fs::join(folder, QStringLiteral("config.toml.absent")));
+                }
+                journal.write(auth, fs::join(folder, QStringLiteral("auth.json")));
+                journal.remove(fs::join(folder, QStringLiteral("auth.json.absent")));
+                if (now == u"tarn") {
+                    journal.write(auth, fs::join(store_.layout.live(), QStringLiteral("auth.json")));
+                }
+            } catch (...) {
+                journal.undo();
+                throw;
             }
-            store_.files.write(tarnConfigTemplate().toUtf8(),
-                               fs::join(folder, QStringLiteral("config.toml")));
-            fs::removeFileIfPresent(fs::join(folder, QStringLiteral("config.toml.absent")));
-        }
-        store_.files.write(auth, fs::join(folder, QStringLiteral("auth.json")));
-        fs::removeFileIfPresent(fs::join(folder, QStringLiteral("auth.json.absent")));
-        if (now == u"tarn") {
-            store_.files.write(auth, fs::join(store_.layout.live(), QStringLiteral("auth.json")));
-        }
-        return isNew ? texts::tarnNodeCreated : texts::tarnKeyUpdated;
-    });
+            return isNew ? texts::tarnNodeCreated : texts::tarnKeyUpdated;
+        },
+        decide);
 }
 
 QString Nodes::addNode(const QString& name, const QString& baseURL, const QString& model,
@@ -146,11 +166,16 @@ QString Nodes::addNode(const QString& name, const QString& baseURL, const QStrin
     if (invalid) {
         throw SwitcherFailure(texts::nodeInputInvalid);
     }
-    for (const NodeProfile& node : nodes()) {
-        if (node.name.compare(trimmedName, Qt::CaseInsensitive) == 0) {
-            throw SwitcherFailure(texts::nodeNameTaken);
+    // Checked again under the lock, where another process cannot add the same name meanwhile.
+    const auto nameFree = [&]() -> std::optional<QString> {
+        for (const NodeProfile& node : nodes()) {
+            if (node.name.compare(trimmedName, Qt::CaseInsensitive) == 0) {
+                throw SwitcherFailure(texts::nodeNameTaken);
+            }
         }
-    }
+        return std::nullopt;
+    };
+    nameFree();
 
     const QString id = QStringLiteral("node-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     const QString base = trimSlashes(baseURL);
@@ -174,6 +199,10 @@ QString Nodes::addNode(const QString& name, const QString& baseURL, const QStrin
             store_.files.rejectLinks(folder);
             fs::renameNoReplace(staging, folder);
         } catch (...) {
+            // A failure after the rename (the folder's sync) takes the new node back out.
+            if (fs::lstatPath(folder) && !fs::lstatPath(staging)) {
+                ::rename(fs::encodePath(folder).constData(), fs::encodePath(staging).constData());
+            }
             try {
                 fs::removeTree(staging);
             } catch (const std::exception&) {
@@ -182,7 +211,7 @@ QString Nodes::addNode(const QString& name, const QString& baseURL, const QStrin
             throw;
         }
         return texts::nodeAddedHead + trimmedName + texts::nodeAddedTail;
-    });
+    }, nameFree);
 }
 
 }  // namespace vantor

@@ -1,10 +1,25 @@
+#include "engine/guard/change_journal.h"
 #include "engine/nodes/nodes.h"
 #include "engine/store/file_system.h"
 
 namespace vantor {
 
-void Nodes::capture(const QString& source, const QString& node) const {
+void Nodes::capture(const QString& source, const QString& node, ChangeJournal* journal) const {
     store_.files.makeDirectory(node);
+    ChangeJournal own(store_.files);
+    ChangeJournal& changes = journal ? *journal : own;
+    try {
+        copyLiveFiles(source, node, changes);
+    } catch (...) {
+        if (journal == nullptr) {
+            own.undo();
+        }
+        throw;
+    }
+}
+
+void Nodes::copyLiveFiles(const QString& source, const QString& node,
+                          ChangeJournal& changes) const {
     for (const QString& name : {QStringLiteral("auth.json"), QStringLiteral("config.toml")}) {
         const QString from = fs::join(source, name);
         const QString to = fs::join(node, name);
@@ -12,12 +27,13 @@ void Nodes::capture(const QString& source, const QString& node) const {
         store_.files.rejectLinks(from);
         store_.files.rejectLinks(to);
         store_.files.rejectLinks(marker);
-        if (fs::exists(from)) {
-            store_.files.write(fs::readFile(from), to);
-            fs::removeFileIfPresent(marker);
+        // Only a missing file is absent; a file that cannot be read fails the capture.
+        if (fs::present(from)) {
+            changes.write(fs::readFile(from), to);
+            changes.remove(marker);
         } else {
-            fs::removeFileIfPresent(to);
-            store_.files.write(QByteArray(), marker);
+            changes.remove(to);
+            changes.write(QByteArray(), marker);
         }
     }
 }

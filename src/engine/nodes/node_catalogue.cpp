@@ -7,6 +7,7 @@
 #include "service_origin.h"
 
 #include <QJsonDocument>
+#include <cerrno>
 #include <QJsonObject>
 
 namespace vantor {
@@ -14,20 +15,24 @@ namespace {
 
 const QStringList kLiveNames = {QStringLiteral("auth.json"), QStringLiteral("config.toml")};
 
+// A missing file, or one that holds no JSON object, is no login; a file that cannot be read is
+// an error, never taken for an absent login.
 std::optional<QJsonObject> readJsonObject(const QString& path) {
     const auto st = fs::statPath(path);
-    if (!st || !S_ISREG(st->st_mode)) {
-        return std::nullopt;
-    }
-    try {
-        const QJsonDocument document = QJsonDocument::fromJson(fs::readFile(path));
-        if (!document.isObject()) {
-            return std::nullopt;
+    if (!st) {
+        if (errno != ENOENT && errno != ENOTDIR) {
+            SwitcherFailure::throwSystem(path, errno);
         }
-        return document.object();
-    } catch (const SwitcherFailure&) {
         return std::nullopt;
     }
+    if (!S_ISREG(st->st_mode)) {
+        return std::nullopt;
+    }
+    const QJsonDocument document = QJsonDocument::fromJson(fs::readFile(path));
+    if (!document.isObject()) {
+        return std::nullopt;
+    }
+    return document.object();
 }
 
 bool nonEmptyString(const QJsonValue& value) {

@@ -1,9 +1,8 @@
+#include "engine/guard/change_journal.h"
 #include "engine/nodes/nodes.h"
 #include "engine/store/engine_texts.h"
 #include "engine/store/file_system.h"
 #include "engine/store/switcher_failure.h"
-
-#include <QMap>
 
 namespace vantor {
 
@@ -11,59 +10,75 @@ QString Nodes::switchNode(const QString& id, bool codexClosed) const {
     if (!codexClosed) {
         throw SwitcherFailure(texts::codexRunningForSwitch);
     }
-    const QList<NodeProfile> catalogue = nodes();
-    if (std::none_of(catalogue.begin(), catalogue.end(),
-                     [&](const NodeProfile& node) { return node.id == id; })) {
-        throw SwitcherFailure(texts::nodeNotFound);
-    }
-    const QString folder = store_.layout.node(id);
-    const QString leaving = current();
-    if (!complete(id)) {
-        throw SwitcherFailure(texts::nodeIncomplete);
-    }
-    if (leaving == id) {
-        return texts::nodeAlreadyCurrent;
-    }
+    QString folder;
+    QString leaving;
+    // Decided under the lock, so that another process cannot change the nodes in between.
+    const auto check = [&]() -> std::optional<QString> {
+        const QList<NodeProfile> catalogue = nodes();
+        if (std::none_of(catalogue.begin(), catalogue.end(),
+                         [&](const NodeProfile& node) { return node.id == id; })) {
+            throw SwitcherFailure(texts::nodeNotFound);
+        }
+        folder = store_.layout.node(id);
+        leaving = current();
+        if (!complete(id)) {
+            throw SwitcherFailure(texts::nodeIncomplete);
+        }
+        // A linked node file is refused before the snapshot walks the node folders.
+        for (const QString& name : {QStringLiteral("auth.json"), QStringLiteral("config.toml")}) {
+            store_.files.rejectLinks(fs::join(folder, name));
+        }
+        if (leaving == id) {
+            return texts::nodeAlreadyCurrent;
+        }
+        return std::nullopt;
+    };
 
-    // The target's files are read before anything changes; a missing one stands for its
-    // absence marker and removes the live file.
-    const QStringList names{QStringLiteral("auth.json"), QStringLiteral("config.toml")};
-    QMap<QString, QByteArray> held;
-    for (const QString& name : names) {
-        const QString file = fs::join(folder, name);
-        store_.files.rejectLinks(file);
-        if (fs::exists(file)) {
-            held.insert(name, fs::readFile(file));
-        }
+    // Refusals need no lock; the same decisions are taken again under it.
+    if (const std::optional<QString> answer = check()) {
+        return *answer;
     }
-
-    return guard_.mutate(settingsInputs(), [&]() -> QString {
-        // Codex may have refreshed the login while the node was in use: keep the newest one.
-        if (leaving == u"personal" && hasPersonalLogin()) {
-            capture(store_.layout.live(), store_.layout.node(leaving));
-        } else if (leaving != u"personal" && leaving != u"unknown" && hasAPIKey()) {
-            capture(store_.layout.live(), store_.layout.node(leaving));
-        }
-        for (const QString& name : names) {
-            const QString target = fs::join(store_.layout.live(), name);
-            store_.files.rejectLinks(target);
-            if (held.contains(name)) {
-                store_.files.write(held.value(name), target);
-            } else {
-                fs::removeFileIfPresent(target);
+    return guard_.mutate(
+        settingsInputs(),
+        [&]() -> QString {
+            ChangeJournal journal(store_.files);
+            try {
+                // Codex may have refreshed the login while the node was in use: keep the newest
+                // one.
+                if ((leaving == u"personal" && hasPersonalLogin()) ||
+                    (leaving != u"personal" && leaving != u"unknown" && hasAPIKey())) {
+                    capture(store_.layout.live(), store_.layout.node(leaving), &journal);
+                }
+                // The target's files are read only now, after the login of the node being left
+                // is saved; a missing one stands for its absence marker and removes the live file.
+                for (const QString& name :
+                     {QStringLiteral("auth.json"), QStringLiteral("config.toml")}) {
+                    const QString file = fs::join(folder, name);
+                    const QString target = fs::join(store_.layout.live(), name);
+                    store_.files.rejectLinks(file);
+                    store_.files.rejectLinks(target);
+                    if (fs::present(file)) {
+                        journal.write(fs::readFile(file), target);
+                    } else {
+                        journal.remove(target);
+                    }
+                }
+                journal.write(QString(id + u'\n').toUtf8(),
+                              fs::join(store_.layout.state(), QStringLiteral("active-profile")));
+            } catch (...) {
+                journal.undo();
+                throw;
             }
-        }
-        store_.files.write(QString(id + u'\n').toUtf8(),
-                           fs::join(store_.layout.state(), QStringLiteral("active-profile")));
-        QString name = id;
-        for (const NodeProfile& node : nodes()) {
-            if (node.id == id) {
-                name = node.name;
-                break;
+            QString name = id;
+            for (const NodeProfile& node : nodes()) {
+                if (node.id == id) {
+                    name = node.name;
+                    break;
+                }
             }
-        }
-        return texts::switchedHead + name + texts::switchedTail;
-    });
+            return texts::switchedHead + name + texts::switchedTail;
+        },
+        check);
 }
 
 }  // namespace vantor

@@ -11,6 +11,8 @@
 
 namespace vantor {
 
+class ChangeJournal;
+
 /// The node catalogue, the current node, switching, the Personal login and key-based nodes.
 class Nodes {
 public:
@@ -25,7 +27,9 @@ public:
     QList<BackupInput> settingsInputs() const;
 
     /// Copies Codex's two files from `source` into `node`, with absence markers for missing ones.
-    void capture(const QString& source, const QString& node) const;
+    /// What it writes goes into `journal` when given; without one, a failure part-way puts back
+    /// what it had written.
+    void capture(const QString& source, const QString& node, ChangeJournal* journal = nullptr) const;
     /// Replaces the live files with those of node `id`, after saving the login of the node
     /// being left. `codexClosed` is the caller's finding that Codex is not running.
     QString switchNode(const QString& id, bool codexClosed) const;
@@ -51,6 +55,8 @@ public:
     static QString toml(const QString& text);
 
 private:
+    void copyLiveFiles(const QString& source, const QString& node, ChangeJournal& changes) const;
+
     Store store_;
     GuardedOperation guard_;
 };

@@ -1,3 +1,4 @@
+#include "engine/guard/change_journal.h"
 #include "engine/nodes/nodes.h"
 #include "engine/store/engine_texts.h"
 #include "engine/store/file_system.h"
@@ -86,12 +87,18 @@ QString Nodes::preparePersonalLogin(bool codexClosed) const {
     const bool usableLogin = hasPersonalLogin();
 
     return guard_.mutate(settingsInputs(), [&]() -> QString {
-        store_.files.write(rewritten.toUtf8(), configPath);
-        if (!usableLogin) {
-            fs::removeFileIfPresent(authPath);
+        ChangeJournal journal(store_.files);
+        try {
+            journal.write(rewritten.toUtf8(), configPath);
+            if (!usableLogin) {
+                journal.remove(authPath);
+            }
+            journal.write(QByteArrayLiteral("personal\n"),
+                          fs::join(store_.layout.state(), QStringLiteral("active-profile")));
+        } catch (...) {
+            journal.undo();
+            throw;
         }
-        store_.files.write(QByteArrayLiteral("personal\n"),
-                           fs::join(store_.layout.state(), QStringLiteral("active-profile")));
         return texts::personalPrepared;
     });
 }

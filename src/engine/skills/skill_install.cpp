@@ -1,3 +1,4 @@
+#include "engine/guard/change_journal.h"
 #include "engine/skills/skill_texts.h"
 #include "engine/skills/skills.h"
 #include "engine/store/file_system.h"
@@ -70,6 +71,26 @@ void copyStaged(const SafeFiles& core, const QString& from, const QString& to) {
     }
 }
 
+// Where the installed folder of skill `name` waits while its replacement moves in.
+QString asideFolder(const QString& skillsRoot, const QString& name) {
+    return fs::join(skillsRoot, QStringLiteral(".vantor-aside-") + name);
+}
+
+// A folder left aside by an interrupted replacement goes back when the skill folder is missing
+// and goes away when the skill folder is whole.
+void recoverAside(const QString& skillsRoot, const QString& name) {
+    const QString aside = asideFolder(skillsRoot, name);
+    if (!fs::present(aside)) {
+        return;
+    }
+    const QString dest = fs::join(skillsRoot, name);
+    if (fs::present(dest)) {
+        fs::removeTree(aside);
+    } else {
+        fs::renameNoReplace(aside, dest);
+    }
+}
+
 }  // namespace
 
 QString Skills::installSkill(const SkillSource& source, const std::optional<QString>& updating,
@@ -95,11 +116,22 @@ QString Skills::installSkill(const SkillSource& source, const std::optional<QStr
         if (source != SkillSource::bundled() || name != kBundledName || updating) {
             throw SwitcherFailure(texts::repairOnlyBundled);
         }
-    } else if (!updating) {
-        if (fs::exists(dest)) {
-            throw SwitcherFailure(texts::skillNameClash);
+    }
+    // Taken before the lock for a quick answer, and again under it, where no other process can
+    // install or change the skill meanwhile.
+    const auto decide = [&](bool underLock) -> std::optional<QString> {
+        if (underLock) {
+            recoverAside(store_.layout.skillsRoot(), name);
         }
-    } else {
+        if (replacingShipped) {
+            return std::nullopt;
+        }
+        if (!updating) {
+            if (fs::present(dest)) {
+                throw SwitcherFailure(texts::skillNameClash);
+            }
+            return std::nullopt;
+        }
         const SkillReceipt recorded = SkillReceipt::read(receiptFile);
         const QMap<QString, QString> current = store_.files.hashes(dest);
         const bool recordMatches = recorded.name == name && recorded.source == source;
@@ -109,6 +141,12 @@ QString Skills::installSkill(const SkillSource& source, const std::optional<QStr
         if (store_.files.hashes(stage.path()) == recorded.hashes &&
             recorded.revision == candidate.revision) {
             return texts::sameVersionHead + name + texts::sameVersionTail;
+        }
+        return std::nullopt;
+    };
+    if (!fs::present(asideFolder(store_.layout.skillsRoot(), name))) {
+        if (const std::optional<QString> answer = decide(false)) {
+            return *answer;
         }
     }
 
@@ -131,16 +169,35 @@ QString Skills::installSkill(const SkillSource& source, const std::optional<QStr
         if (store_.files.hashes(incoming) != receipt.hashes) {
             throw SwitcherFailure(texts::skillCopyUnverified);
         }
-        if (fs::lstatPath(dest)) {
-            fs::removeTree(dest);
+        // The installed folder moves aside (hidden, beside it) and is removed only once the new
+        // one and its receipt are in place; any failure before that puts it back.
+        const QString aside = asideFolder(store_.layout.skillsRoot(), name);
+        const bool replacing = fs::present(dest);
+        if (replacing) {
+            fs::renameNoReplace(dest, aside);
         }
-        if (::rename(fs::encodePath(incoming).constData(), fs::encodePath(dest).constData()) != 0) {
-            SwitcherFailure::throwSystem(dest, errno);
+        ChangeJournal journal(store_.files);
+        try {
+            if (::rename(fs::encodePath(incoming).constData(), fs::encodePath(dest).constData()) != 0) {
+                SwitcherFailure::throwSystem(dest, errno);
+            }
+            journal.write(json::encode(receipt.toJson()), receiptFile);
+        } catch (...) {
+            journal.undo();
+            if (!fs::lstatPath(incoming) && fs::lstatPath(dest)) {
+                ::rename(fs::encodePath(dest).constData(), fs::encodePath(incoming).constData());
+            }
+            if (replacing) {
+                ::rename(fs::encodePath(aside).constData(), fs::encodePath(dest).constData());
+            }
+            throw;
         }
-        store_.files.write(json::encode(receipt.toJson()), receiptFile);
+        if (replacing) {
+            removeQuietly(aside);
+        }
         return texts::resultHead + verb + texts::resultSkill + name + texts::resultRevision +
                receipt.revision + texts::resultReopen;
-    });
+    }, [&] { return decide(true); });
 }
 
 QString Skills::updateSkill(const SkillItem& item) const {

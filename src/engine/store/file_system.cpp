@@ -48,6 +48,17 @@ bool exists(const QString& path) {
     return statPath(path).has_value();
 }
 
+bool present(const QString& path) {
+    struct stat st {};
+    if (::lstat(encodePath(path).constData(), &st) == 0) {
+        return true;
+    }
+    if (errno == ENOENT || errno == ENOTDIR) {
+        return false;
+    }
+    SwitcherFailure::throwSystem(path, errno);
+}
+
 bool isDirectory(const QString& path) {
     const auto st = statPath(path);
     return st && S_ISDIR(st->st_mode);

@@ -19,6 +19,9 @@ std::optional<struct stat> statPath(const QString& path);
 
 /// Whether something exists at `path`, following links.
 bool exists(const QString& path);
+/// Whether something exists at `path` (links not followed). Only "no such file" means absence:
+/// any other failure (a read error of the disk, a refused access) throws the system's text.
+bool present(const QString& path);
 bool isDirectory(const QString& path);
 bool isSymlink(const QString& path);
 

@@ -52,6 +52,10 @@ bool isWriterTemporary(QStringView name) {
            std::all_of(name.begin() + prefix.size(), name.end(), isHexDigit);
 }
 
+bool SafeFiles::isTemporaryName(const QString& name) {
+    return isWriterTemporary(name);
+}
+
 void SafeFiles::write(const QByteArray& data, const QString& path, WriteBatch* batch) const {
     const QString target = QDir::cleanPath(path);
     rejectLinks(target);

@@ -40,6 +40,8 @@ public:
     void write(const QByteArray& data, const QString& path) const;
     /// The writer within a batch: the file is synced now, its folder by `batch->sync()`.
     void write(const QByteArray& data, const QString& path, WriteBatch* batch) const;
+    /// Whether `name` is one of the writer's temporary files (see isWriterTemporary).
+    static bool isTemporaryName(const QString& name);
 
     /// Regular files at or below `root`, sorted by path; refuses links inside.
     QStringList files(const QString& root) const;

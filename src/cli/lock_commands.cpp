@@ -1,0 +1,88 @@
+#include "cli/cli_texts.h"
+#include "cli/commands.h"
+#include "cli/terminal_io.h"
+#include "engine/store/home_layout.h"
+#include "engine/switcher_core.h"
+#include "engine/store/switcher_failure.h"
+#include "platform/vantor_programs.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <QFile>
+#include <cerrno>
+#include <memory>
+
+namespace vantor::cli {
+namespace {
+
+const QString kYes = QStringLiteral("--yes");
+
+enum class LockState { absent, emptyFolder, other };
+
+LockState lockState(const QString& path) {
+    const QByteArray encoded = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(encoded.constData(), &st) != 0) {
+        if (errno == ENOENT) {
+            return LockState::absent;
+        }
+        SwitcherFailure::throwSystem(path, errno);
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        return LockState::other;
+    }
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(encoded.constData()), ::closedir);
+    if (!dir) {
+        SwitcherFailure::throwSystem(path, errno);
+    }
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..") {
+            return LockState::other;
+        }
+    }
+    return LockState::emptyFolder;
+}
+
+// The lock has no owner record: it is stale only when no Vantor program could hold it.
+void refuseUnlessStale(const QString& lock) {
+    if (lockState(lock) == LockState::other) {
+        throw SwitcherFailure(texts::unlockNotEmpty);
+    }
+    if (platform::otherVantorProgramRuns()) {
+        throw SwitcherFailure(texts::unlockProgramRuns);
+    }
+}
+
+QString unlockCommand(const CommandLine& line) {
+    const QString lock = HomeLayout(SwitcherCore().home()).lock();
+    if (lockState(lock) == LockState::absent) {
+        return texts::unlockNothing;
+    }
+    refuseUnlessStale(lock);
+    printErr(texts::unlockPreview + lock + u'\n');
+    confirmOrRefuse(texts::unlockQuestion, line.has(kYes));
+    // Checked once more: the answer may have taken a while. rmdir removes only an empty folder.
+    refuseUnlessStale(lock);
+    if (::rmdir(QFile::encodeName(lock).constData()) != 0) {
+        if (errno == ENOTEMPTY || errno == EEXIST) {
+            throw SwitcherFailure(texts::unlockNotEmpty);
+        }
+        SwitcherFailure::throwSystem(lock, errno);
+    }
+    return texts::unlockDone + lock;
+}
+
+}  // namespace
+
+QList<Command> lockCommands() {
+    return {
+        {{QStringLiteral("unlock")},
+         0,
+         {kYes},
+         [](const CommandLine& l, const QStringList&) { return unlockCommand(l); }},
+    };
+}
+
+}  // namespace vantor::cli

@@ -1,0 +1,56 @@
+#include "engine/guard/stale_files.h"
+
+#include "engine/store/file_system.h"
+#include "engine/store/safe_files.h"
+#include "engine/store/temporary_folder.h"
+
+#include <sys/stat.h>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+
+namespace vantor {
+namespace {
+
+void removeTemporaries(const QString& folder, bool recursive) {
+    if (!fs::isDirectory(folder) || fs::isSymlink(folder)) {
+        return;
+    }
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System,
+                    recursive ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const auto st = fs::lstatPath(file);
+        if (st && S_ISREG(st->st_mode) && SafeFiles::isTemporaryName(fs::lastComponent(file))) {
+            QFile::remove(file);
+        }
+    }
+}
+
+void removeHiddenFolders(const QString& folder, const QString& prefix) {
+    for (const QString& name :
+         QDir(folder).entryList({prefix + u'*'}, QDir::Dirs | QDir::Hidden | QDir::NoSymLinks)) {
+        removeQuietly(fs::join(folder, name));
+    }
+}
+
+}  // namespace
+
+void removeStaleFiles(const QList<BackupInput>& inputs, const HomeLayout& layout) {
+    for (const BackupInput& input : inputs) {
+        if (input.label == u"skill") {
+            continue;  // a skill's own files are the user's; a killed copy stays in .incoming-
+        }
+        if (fs::isDirectory(input.path)) {
+            removeTemporaries(input.path, true);
+        } else {
+            removeTemporaries(QDir::cleanPath(input.path).section(u'/', 0, -2), false);
+        }
+    }
+    removeTemporaries(layout.backups(), true);
+    removeTemporaries(layout.backupRecords(), false);
+    removeHiddenFolders(layout.skillsRoot(), QStringLiteral(".incoming-"));
+    removeHiddenFolders(layout.profiles(), QStringLiteral(".staging-"));
+}
+
+}  // namespace vantor

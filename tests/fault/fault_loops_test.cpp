@@ -1,0 +1,357 @@
+// Loops in the manner of SQLite's I/O-error tests: every changing vantorctl command is run with
+// its Nth system call below the home folder failing, for N = 1, 2, 3, … until a run no longer
+// reaches the fault; after every run the home folder must keep Vantor's promises.
+//
+// In CI every N up to VANTOR_FAULT_LOOP_LIMIT runs, and beyond it every
+// VANTOR_FAULT_LOOP_STRIDE-th N, so that the change itself is reached too; a limit of 0 runs every
+// N (scripts/fault-injection.sh).
+#include "fault/fault_run.h"
+#include "fault/home_checks.h"
+#include "fault/scenarios.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFileInfo>
+#include <QMap>
+#include <QSet>
+#include <csignal>
+
+namespace vantor::test {
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+
+constexpr int kDefaultLimit = 12;
+constexpr int kDefaultStride = 16;
+
+int setting(const char* name, int fallback) {
+    bool ok = false;
+    const int value = qEnvironmentVariableIntValue(name, &ok);
+    return ok ? value : fallback;
+}
+
+// The next N after `n`.
+int nextN(int n) {
+    const int limit = setting("VANTOR_FAULT_LOOP_LIMIT", kDefaultLimit);
+    const int stride = setting("VANTOR_FAULT_LOOP_STRIDE", kDefaultStride);
+    if (limit == 0 || n < limit) {
+        return n + 1;
+    }
+    return stride > 0 ? n + stride : 0;
+}
+
+// Faults that the loops still find, by scenario and kind. Each is reported, not failed; the list
+// shrinks as the faults are mended. VANTOR_FAULT_STRICT=1 fails them too.
+const QMap<QString, QSet<QString>>& knownFaults() {
+    // Fault 4: a change that fails part-way leaves what it wrote (a mixed live pair, a skill
+    // without its receipt). Fault 5: stale temporary files, incoming, staging and stage folders
+    // after a kill, an empty one of which blocks the next backup.
+    const QSet<QString> stale{u"stray-temporary"_s, u"stray-incoming"_s,   u"stray-stage"_s,
+                              u"stray-staging"_s,   u"orphan-trashinfo"_s, u"rerun-fails"_s};
+    const QSet<QString> switches = stale + QSet<QString>{u"mixed-live-pair"_s};
+    const QSet<QString> skills = stale + QSet<QString>{u"partial-change"_s, u"skill-lost"_s};
+    static const QMap<QString, QSet<QString>> known = {
+        {u"SwitchToTarn"_s, switches + QSet<QString>{u"secret-lost"_s}},
+        {u"SwitchToPersonal"_s, switches},
+        {u"SwitchToAddedNode"_s, switches},
+        {u"PersonalPrepare"_s, stale},
+        {u"PersonalSave"_s, stale},
+        {u"TarnKey"_s, switches},
+        {u"AddNode"_s, stale + QSet<QString>{u"partial-change"_s}},
+        {u"SkillInstallFromFolder"_s, skills},
+        {u"SkillUpdate"_s, skills},
+        {u"SkillTarn"_s, skills},
+        {u"SkillTarnRepair"_s, skills},
+        {u"SettingsSet"_s, stale},
+        {u"BackupsClean"_s, stale},
+    };
+    return known;
+}
+
+bool strict() {
+    return qEnvironmentVariableIntValue("VANTOR_FAULT_STRICT") == 1;
+}
+
+// Placeholders in a scenario's arguments: the added node's id and the skill sources.
+QStringList resolve(const QStringList& arguments, const QString& home, const QString& sources) {
+    QStringList resolved;
+    for (const QString& argument : arguments) {
+        if (argument == u"NODE") {
+            const QStringList nodes =
+                QDir(home + u"/.vantor/profiles"_s)
+                    .entryList({u"node-*"_s}, QDir::Dirs | QDir::NoDotAndDotDot);
+            resolved.append(nodes.value(0));
+        } else if (argument.startsWith(u"SOURCES/")) {
+            resolved.append(sources + argument.mid(7));
+        } else {
+            resolved.append(argument);
+        }
+    }
+    return resolved;
+}
+
+struct Totals {
+    int runs = 0;
+    int faultsHit = 0;
+    int violations = 0;
+    int known = 0;
+};
+
+class FaultLoop : public ::testing::TestWithParam<std::tuple<std::string, std::string>> {
+protected:
+    void report(const QString& where, const QList<Violation>& found) {
+        const Scenario& scenario = scenarioNamed(QString::fromStdString(std::get<0>(GetParam())));
+        for (const Violation& violation : found) {
+            const bool known = knownFaults().value(scenario.name).contains(violation.kind);
+            if (known && !strict()) {
+                ++totals.known;
+                if (!reportedKinds.contains(violation.kind)) {
+                    reportedKinds.insert(violation.kind);
+                    std::printf("known fault %s at %s: %s\n", qPrintable(violation.kind),
+                                qPrintable(where), qPrintable(violation.detail));
+                }
+                continue;
+            }
+            ++totals.violations;
+            ADD_FAILURE() << where.toStdString() << ": " << violation.kind.toStdString() << " "
+                          << violation.detail.toStdString();
+        }
+    }
+
+    Totals totals;
+    QSet<QString> reportedKinds;
+};
+
+// The checks after one run of a scenario from the state `before`.
+QList<Violation> check(const Scenario& scenario, const RunPlace& place, const RunResult& result,
+                       const LivePair& before, const LivePair& cleanAfter, bool lockBefore,
+                       const QStringList& skillsBefore) {
+    QList<Violation> found;
+    const bool killed = result.signal == SIGKILL;
+    if (result.signal != 0 && !killed) {
+        found.append({u"crash"_s, u"signal %1"_s.arg(result.signal)});
+    }
+    if (!killed) {
+        if (result.exitCode != 0 && result.exitCode != 1) {
+            found.append({u"exit-status"_s, QString::number(result.exitCode) + u' ' + result.err});
+        }
+        if (result.exitCode == 1 && (result.err.trimmed().isEmpty() || !result.out.isEmpty())) {
+            found.append({u"empty-message"_s, result.err});
+        }
+        // A lock whose own removal failed stays; `vantorctl unlock` is the remedy.
+        const bool releaseFailed = result.faultCall.startsWith(u"rmdir "_s) &&
+                                   result.faultCall.endsWith(u"/.vantor/gui.lock"_s);
+        if (!lockBefore && !releaseFailed &&
+            QFileInfo::exists(place.home + u"/.vantor/gui.lock"_s)) {
+            found.append({u"lock-left"_s, result.err.section(u'\n', 0, 0)});
+        }
+    }
+    checkFilesWhole(place.home, found);
+    const LivePair live = livePair(place.home);
+    if (live != before && live != cleanAfter && !nodePairs(place.home).contains(live)) {
+        found.append({u"mixed-live-pair"_s, result.err.section(u'\n', 0, 0)});
+    }
+    for (const QString& skill : skillsBefore) {
+        if (!QFileInfo::exists(place.home + u"/.agents/skills/"_s + skill + u"/SKILL.md"_s)) {
+            found.append({u"skill-lost"_s, skill});
+        }
+    }
+    for (const QByteArray& secret : scenario.kept(killed ? 1 : result.exitCode)) {
+        if (!secretKept(place.home, secret)) {
+            found.append({u"secret-lost"_s,
+                          u"a secret of the prepared home (%1 characters)"_s.arg(secret.size())});
+        }
+    }
+    return found;
+}
+
+// One scenario on its workbench: what a clean run leaves, and one faulted run with every check.
+class Trial {
+public:
+    explicit Trial(const Scenario& scenario) : scenario_(scenario), bench_(scenario) {
+        if (!bench_.ready()) {
+            return;
+        }
+        // A clean run gives the state a successful command leaves; a second one shows whether
+        // the command repeats cleanly or refuses a repetition.
+        RunPlace clean = bench_.copy();
+        arguments_ = resolve(scenario.arguments, clean.home, bench_.sources());
+        const RunResult first = runFaulted(clean, arguments_, scenario.input, {});
+        EXPECT_EQ(first.exitCode, 0) << first.err.toStdString();
+        cleanAfter_ = livePair(clean.home);
+        const RunResult repeated = runFaulted(clean, arguments_, scenario.input, {});
+        repeatRefusal_ = repeated.exitCode == 0 ? QString() : repeated.err.section(u'\n', 0, 0);
+        discard(clean);
+        ready_ = first.exitCode == 0;
+    }
+    bool ready() const { return ready_; }
+    Workbench& bench() { return bench_; }
+
+    /// Runs the command under `plan` on a fresh copy and checks everything afterwards.
+    std::pair<RunResult, QList<Violation>> run(const FaultPlan& plan) {
+        RunPlace place = bench_.copy();
+        const LivePair before = livePair(place.home);
+        const bool lockBefore = QFileInfo::exists(place.home + u"/.vantor/gui.lock"_s);
+        const QStringList skillsBefore =
+            QDir(place.home + u"/.agents/skills"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        const RunResult result = runFaulted(place, arguments_, scenario_.input, plan);
+        if (!result.faultReached) {
+            discard(place);
+            return {result, {}};
+        }
+        QList<Violation> found =
+            check(scenario_, place, result, before, cleanAfter_, lockBefore, skillsBefore);
+        const bool killed = result.signal == SIGKILL;
+        if (!killed) {
+            checkNoStrays(place.home, place.temp, found);
+        }
+        if (killed || result.exitCode != 0) {
+            if (killed) {
+                QDir(place.home).rmdir(u".vantor/gui.lock"_s);
+            }
+            // A plain re-run succeeds (or refuses only as a repetition does, after a kill that
+            // came once the change was complete), and cleans up after a killed run.
+            const RunResult again = runFaulted(place, arguments_, scenario_.input, {});
+            const QString refusal = again.err.section(u'\n', 0, 0);
+            const bool repeatsRefusal = !repeatRefusal_.isEmpty() && refusal == repeatRefusal_;
+            if (again.exitCode != 0 && !(killed && repeatsRefusal)) {
+                // A failed run whose change stayed is refused like a repetition.
+                found.append(
+                    {!killed && repeatsRefusal ? u"partial-change"_s : u"rerun-fails"_s, refusal});
+            }
+            if (killed) {
+                checkNoStrays(place.home, place.temp, found);
+            }
+        }
+        discard(place);
+        return {result, found};
+    }
+
+private:
+    const Scenario& scenario_;
+    Workbench bench_;
+    QStringList arguments_;
+    LivePair cleanAfter_;
+    QString repeatRefusal_;
+    bool ready_ = false;
+};
+
+TEST_P(FaultLoop, EveryCallFailingInTurn) {
+    const Scenario& scenario = scenarioNamed(QString::fromStdString(std::get<0>(GetParam())));
+    const QString mode = QString::fromStdString(std::get<1>(GetParam()));
+    Trial trial(scenario);
+    ASSERT_TRUE(trial.ready());
+    for (int n = 1; n > 0; n = nextN(n)) {
+        FaultPlan plan;
+        plan.mode = mode == u"eio" ? u"once"_s : mode == u"full" ? u"full"_s : u"kill"_s;
+        plan.error = mode == u"full" ? u"ENOSPC"_s : u"EIO"_s;
+        plan.at = n;
+        const auto [result, found] = trial.run(plan);
+        ++totals.runs;
+        if (!result.faultReached) {
+            EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+            std::printf("%s %s: %d runs, %d faults hit, %d violations, %d known\n",
+                        qPrintable(scenario.name), qPrintable(mode), totals.runs, totals.faultsHit,
+                        totals.violations, totals.known);
+            return;
+        }
+        ++totals.faultsHit;
+        report(u"%1 %2 N=%3 (%4)"_s.arg(scenario.name, mode).arg(n).arg(result.faultCall), found);
+    }
+    std::printf("%s %s: stopped at the limit; %d runs, %d faults hit, %d violations, %d known\n",
+                qPrintable(scenario.name), qPrintable(mode), totals.runs, totals.faultsHit,
+                totals.violations, totals.known);
+}
+
+// The faults found by probing, each pinned to the calls that show it; every N of the matching
+// calls runs in turn.
+struct Reproduction {
+    const char* name;
+    const char* fault;  ///< the fault's short name in the known list
+    const char* scenario;
+    const char* mode;
+    const char* calls;
+    const char* path;
+};
+
+void PrintTo(const Reproduction& row, std::ostream* out) {
+    *out << row.name;
+}
+
+const Reproduction kReproductions[] = {
+    {"UnreadableLiveLoginIsNoAbsence", "read-error-as-absent", "SwitchToTarn", "once", "open",
+     "/.codex/auth.json"},
+    {"RepairWhoseRenameFailsKeepsTheSkill", "delete-then-rename", "SkillTarnRepair", "once",
+     "rename", "/.agents/skills/"},
+    {"UpdateWhoseRenameFailsKeepsTheSkill", "delete-then-rename", "SkillUpdate", "once", "rename",
+     "/.agents/skills/"},
+    {"SwitchFailingBetweenTheLiveFilesPutsBackThePair", "partial-change", "SwitchToTarn", "once",
+     "rename", "/.codex/"},
+    {"AddNodeFailingPartWayLeavesNoNode", "partial-change", "AddNode", "once", "fsync",
+     "/.vantor/profiles"},
+    {"InstallWhoseReceiptFailsLeavesNoSkill", "partial-change", "SkillInstallFromFolder", "once",
+     "rename", "/skill-receipts/"},
+    {"KilledWriteInANodeFolderBlocksNothing", "stale-temporary", "SwitchToTarn", "kill", "write",
+     "/profiles/personal/"},
+    {"KilledInstallLeavesNoIncomingFolder", "stale-temporary", "SkillInstallFromFolder", "kill",
+     "write", "/.agents/skills/.incoming-"},
+    {"KilledStagingLeavesNoStageFolder", "stale-temporary", "SkillInstallFromFolder", "kill",
+     "write", "/SwitcherStage-"},
+};
+
+// Reproductions not mended yet: reported, not failed (VANTOR_FAULT_STRICT=1 fails them).
+const QSet<QString> kOpenFaults = {u"stale-temporary"_s};
+
+class ReproducedFault : public ::testing::TestWithParam<Reproduction> {};
+
+TEST_P(ReproducedFault, KeepsEveryPromise) {
+    const Reproduction& row = GetParam();
+    Trial trial(scenarioNamed(QString::fromLatin1(row.scenario)));
+    ASSERT_TRUE(trial.ready());
+    int hits = 0;
+    for (int n = 1;; ++n) {
+        FaultPlan plan;
+        plan.mode = QString::fromLatin1(row.mode);
+        plan.calls = QString::fromLatin1(row.calls);
+        plan.pathFragment = QString::fromLatin1(row.path);
+        plan.at = n;
+        const auto [result, found] = trial.run(plan);
+        if (!result.faultReached) {
+            break;
+        }
+        ++hits;
+        for (const Violation& violation : found) {
+            const QString fault = QString::fromLatin1(row.fault);
+            const std::string text =
+                "N=" + std::to_string(n) + " (" + result.faultCall.toStdString() +
+                "): " + violation.kind.toStdString() + " " + violation.detail.toStdString();
+            if (kOpenFaults.contains(fault) && !strict()) {
+                std::printf("known fault %s: %s\n", row.fault, text.c_str());
+            } else {
+                ADD_FAILURE() << text;
+            }
+        }
+    }
+    EXPECT_GT(hits, 0) << "the calls of this fault were never reached";
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, ReproducedFault, ::testing::ValuesIn(kReproductions),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+std::vector<std::string> scenarioNames() {
+    std::vector<std::string> names;
+    for (const Scenario& scenario : scenarios()) {
+        names.push_back(scenario.name.toStdString());
+    }
+    return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, FaultLoop,
+                         ::testing::Combine(::testing::ValuesIn(scenarioNames()),
+                                            ::testing::Values("eio", "full", "kill")),
+                         [](const auto& param) {
+                             return std::get<0>(param.param) + '_' + std::get<1>(param.param);
+                         });
+
+}  // namespace
+}  // namespace vantor::test

@@ -1,0 +1,128 @@
+// Two vantorctl processes changing one home at once: the first waits right before it takes the
+// lock (the injector delays its mkdir of gui.lock) while the second runs a whole change.
+// Every decision the first took before the lock must be taken again under the lock.
+#include "fault/fault_run.h"
+#include "fault/home_checks.h"
+#include "fault/scenarios.h"
+#include "support/file_builders.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QThread>
+
+namespace vantor::test {
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+
+// Races that are still open are reported, not failed, until they are mended;
+// VANTOR_FAULT_STRICT=1 fails them too.
+const QStringList kKnownRaces = {};
+
+void expectOrKnown(bool ok, const QString& race, const std::string& what) {
+    if (ok) {
+        return;
+    }
+    if (kKnownRaces.contains(race) && qEnvironmentVariableIntValue("VANTOR_FAULT_STRICT") != 1) {
+        std::printf("known fault %s: %s\n", qPrintable(race), what.c_str());
+        return;
+    }
+    ADD_FAILURE() << race.toStdString() << ": " << what;
+}
+
+// Starts `first` held before the lock, runs `second` to its end meanwhile, then lets `first` go.
+std::pair<RunResult, RunResult> race(const RunPlace& place, const QStringList& first,
+                                     const QByteArray& firstInput, const QStringList& second,
+                                     const QByteArray& secondInput) {
+    FaultPlan hold;
+    hold.mode = u"delay"_s;
+    hold.calls = u"mkdir"_s;
+    hold.pathFragment = u"/.vantor/gui.lock"_s;
+    hold.delayMs = 6000;
+    StartedRun held(place, first, firstInput, hold);
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFileInfo::exists(place.report) && waited.elapsed() < 60000) {
+        QThread::msleep(20);
+    }
+    EXPECT_TRUE(QFileInfo::exists(place.report)) << "the first run never reached the lock";
+    RunPlace other = place;
+    other.report = place.report + u".second"_s;
+    const RunResult secondResult = runFaulted(other, second, secondInput, {});
+    EXPECT_LT(waited.elapsed(), hold.delayMs) << "the second run took longer than the hold";
+    return {held.wait(), secondResult};
+}
+
+class Races : public ::testing::Test {
+protected:
+    Workbench bench{scenarioNamed(u"SwitchToTarn"_s)};
+};
+
+TEST_F(Races, SwitchToTarnWhileTheKeyChangesKeepsTheNewKey) {
+    ASSERT_TRUE(bench.ready());
+    const RunPlace place = bench.copy();
+    const auto [switched, keyed] = race(place, {u"switch"_s, u"tarn"_s, u"--yes"_s}, {},
+                                        {u"tarn-key"_s, u"--yes"_s}, secrets::tarnKeyNew + '\n');
+    EXPECT_EQ(keyed.exitCode, 0) << keyed.err.toStdString();
+    EXPECT_TRUE(switched.exitCode == 0 || switched.exitCode == 1) << switched.err.toStdString();
+    // Switching back saves the live login of the Tarn node into its folder.
+    const RunResult back = runFaulted(place, {u"switch"_s, u"personal"_s, u"--yes"_s}, {}, {});
+    EXPECT_EQ(back.exitCode, 0) << back.err.toStdString();
+    const QByteArray stored = readBytes(place.home + u"/.vantor/profiles/tarn/auth.json"_s);
+    expectOrKnown(stored.contains(secrets::tarnKeyNew), u"switch-and-key"_s,
+                  "the Tarn node lost the new key");
+    discard(place);
+}
+
+int nodesNamed(const QString& home, const QByteArray& name) {
+    int count = 0;
+    QDirIterator it(home + u"/.vantor/profiles"_s, {u"node.json"_s}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        if (readBytes(it.next()).contains(QByteArray("\"name\": \"" + name + '"'))) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+TEST_F(Races, TwoNodesOfOneNameAreRefused) {
+    ASSERT_TRUE(bench.ready());
+    const RunPlace place = bench.copy();
+    const QStringList add{
+        u"add-node"_s, u"--name"_s, u"Dup"_s,  u"--base-url"_s, u"https://api.example.com/v1"_s,
+        u"--model"_s,  u"m"_s,      u"--yes"_s};
+    const auto [first, second] =
+        race(place, add, secrets::nodeKeyNew + '\n', add, secrets::nodeKey + '\n');
+    EXPECT_EQ(second.exitCode, 0) << second.err.toStdString();
+    expectOrKnown(nodesNamed(place.home, "Dup") == 1 && first.exitCode == 1,
+                  u"two-nodes-one-name"_s,
+                  "nodes named Dup: " + std::to_string(nodesNamed(place.home, "Dup")));
+    discard(place);
+}
+
+TEST_F(Races, TwoSkillsOfOneNameAreRefused) {
+    ASSERT_TRUE(bench.ready());
+    for (const char* side : {"a", "b"}) {
+        const QString folder = bench.sources() + u"/dup-"_s + QLatin1String(side);
+        writeText(folder + u"/SKILL.md"_s, u"---\nname: dup\ndescription: d\n---\n"_s);
+        writeText(folder + u"/side.txt"_s, QLatin1String(side));
+    }
+    const RunPlace place = bench.copy();
+    const auto install = [&](const char* side) {
+        return QStringList{u"skill"_s, u"install"_s, u"--folder"_s,
+                           bench.sources() + u"/dup-"_s + QLatin1String(side), u"--yes"_s};
+    };
+    const auto [first, second] = race(place, install("a"), {}, install("b"), {});
+    EXPECT_EQ(second.exitCode, 0) << second.err.toStdString();
+    const QByteArray installed = readBytes(place.home + u"/.agents/skills/dup/side.txt"_s);
+    expectOrKnown(installed == "b" && first.exitCode == 1, u"two-skills-one-name"_s,
+                  "the first install replaced the second one's skill");
+    discard(place);
+}
+
+}  // namespace
+}  // namespace vantor::test

@@ -1,0 +1,19 @@
+// Codex's config.toml as Vantor reads it, and the rewrite for the Personal login.
+#include "engine/switcher_core.h"
+#include "fuzz/fuzz_input.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace vantor;
+    const QString text = QString::fromUtf8(fuzz::bytes(data, size));
+    for (const char* key : {"model_provider", "model", "preferred_auth_method", "base_url"}) {
+        SwitcherCore::configString(text, QString::fromLatin1(key), QString());
+        SwitcherCore::configString(text, QString::fromLatin1(key),
+                                   QStringLiteral("[model_providers.tarn]"));
+    }
+    const QString rewritten = SwitcherCore::personalLoginConfig(text);
+    // The rewrite is stable: rewriting its own result changes nothing more.
+    if (SwitcherCore::personalLoginConfig(rewritten) != rewritten) {
+        __builtin_trap();
+    }
+    return 0;
+}

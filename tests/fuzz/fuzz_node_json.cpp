@@ -1,0 +1,17 @@
+// A node folder's node.json.
+#include "engine/store/json_codec.h"
+#include "engine/nodes/node_profile.h"
+#include "fuzz/fuzz_input.h"
+
+#include <exception>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace vantor;
+    try {
+        NodeProfile::fromJson(
+            json::parseObject(fuzz::bytes(data, size), QStringLiteral("node.json")),
+            QStringLiteral("node.json"));
+    } catch (const std::exception&) {
+    }
+    return 0;
+}
