@@ -3,8 +3,8 @@
 // through the list a page at a time, and for comparison the same list as one widget per entry.
 // With 100 skills besides: the main window's first paint (not waiting for the backup scan) and
 // switching to the backups tab after the scan.
-#include "engine/backups/backup_manager.h"
 #include "controller/switcher_service.h"
+#include "engine/backups/backup_manager.h"
 #include "engine/switcher_core.h"
 #include "window/backup_entry_widget.h"
 #include "window/backup_list_model.h"

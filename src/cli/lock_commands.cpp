@@ -2,8 +2,8 @@
 #include "cli/commands.h"
 #include "cli/terminal_io.h"
 #include "engine/store/home_layout.h"
-#include "engine/switcher_core.h"
 #include "engine/store/switcher_failure.h"
+#include "engine/switcher_core.h"
 #include "platform/vantor_programs.h"
 
 #include <dirent.h>

@@ -1,5 +1,5 @@
-#include "engine/backups/backup_manager.h"
 #include "controller/switcher_service.h"
+#include "engine/backups/backup_manager.h"
 #include "engine/switcher_core.h"
 #include "platform/desktop/application_resources.h"
 

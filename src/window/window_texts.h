@@ -156,7 +156,8 @@ inline const QString notInstalled = u"尚未安裝"_s;
 
 // Skill confirmations
 inline const QString confirmTarnTitle = u"安裝／更新 Tarn API Skill？"_s;
-inline const QString confirmTarnMessage = u"將安裝本程式內建的 Tarn API Skill，並先備份現有版本。"_s;
+inline const QString confirmTarnMessage =
+    u"將安裝本程式內建的 Tarn API Skill，並先備份現有版本。"_s;
 inline const QString backupAndInstall = u"備份並安裝"_s;
 inline const QString confirmRepairTitle = u"修復 Tarn API Skill？"_s;
 inline const QString confirmRepairMessage =
@@ -189,7 +190,8 @@ inline const QString openUsagePage = u"開啟官方用量頁"_s;
 inline const QString serviceNote = u"服務狀態與可用功能以官方公告為準。"_s;
 inline const QString officialSite = u"Tarn 官方網站"_s;
 inline const QString otherNodes = u"其他節點"_s;
-inline const QString otherNodesHint = u"Personal 用量請在 Codex 查看；其他服務請使用各自的用量網站。"_s;
+inline const QString otherNodesHint =
+    u"Personal 用量請在 Codex 查看；其他服務請使用各自的用量網站。"_s;
 inline const QString usageSiteTail = u" · 用量網站"_s;
 
 // Service settings sheet

@@ -32,7 +32,16 @@
 #include <time.h>
 #include <unistd.h>
 
-enum family { F_WRITE = 1, F_FSYNC = 2, F_RENAME = 4, F_MKDIR = 8, F_OPEN = 16, F_UNLINK = 32, F_RMDIR = 64, F_CHMOD = 128 };
+enum family {
+    F_WRITE = 1,
+    F_FSYNC = 2,
+    F_RENAME = 4,
+    F_MKDIR = 8,
+    F_OPEN = 16,
+    F_UNLINK = 32,
+    F_RMDIR = 64,
+    F_CHMOD = 128
+};
 enum mode { M_NONE, M_ONCE, M_FROM, M_FULL, M_KILL, M_DELAY };
 
 static struct {
@@ -50,10 +59,12 @@ static atomic_long counter;
 static atomic_int reported;
 
 static int errnoByName(const char* text) {
-    static const struct { const char* name; int value; } names[] = {
-        {"EIO", EIO}, {"ENOSPC", ENOSPC}, {"EACCES", EACCES}, {"EPERM", EPERM}, {"EROFS", EROFS},
-        {"EDQUOT", EDQUOT}, {"ENOENT", ENOENT}, {"EEXIST", EEXIST}, {"EBUSY", EBUSY},
-        {"EINTR", EINTR}, {"EMFILE", EMFILE}, {"ENOMEM", ENOMEM}};
+    static const struct {
+        const char* name;
+        int value;
+    } names[] = {{"EIO", EIO},     {"ENOSPC", ENOSPC}, {"EACCES", EACCES}, {"EPERM", EPERM},
+                 {"EROFS", EROFS}, {"EDQUOT", EDQUOT}, {"ENOENT", ENOENT}, {"EEXIST", EEXIST},
+                 {"EBUSY", EBUSY}, {"EINTR", EINTR},   {"EMFILE", EMFILE}, {"ENOMEM", ENOMEM}};
     for (size_t i = 0; i < sizeof names / sizeof names[0]; ++i) {
         if (strcmp(text, names[i].name) == 0) {
             return names[i].value;
@@ -63,9 +74,12 @@ static int errnoByName(const char* text) {
 }
 
 static int familyByName(const char* name, size_t length) {
-    static const struct { const char* name; int value; } names[] = {
-        {"write", F_WRITE}, {"fsync", F_FSYNC}, {"rename", F_RENAME}, {"mkdir", F_MKDIR},
-        {"open", F_OPEN}, {"unlink", F_UNLINK}, {"rmdir", F_RMDIR}, {"chmod", F_CHMOD}, {"all", 255}};
+    static const struct {
+        const char* name;
+        int value;
+    } names[] = {{"write", F_WRITE}, {"fsync", F_FSYNC}, {"rename", F_RENAME},
+                 {"mkdir", F_MKDIR}, {"open", F_OPEN},   {"unlink", F_UNLINK},
+                 {"rmdir", F_RMDIR}, {"chmod", F_CHMOD}, {"all", 255}};
     for (size_t i = 0; i < sizeof names / sizeof names[0]; ++i) {
         if (strlen(names[i].name) == length && strncmp(name, names[i].name, length) == 0) {
             return names[i].value;
@@ -94,11 +108,16 @@ static void configure(void) {
     const char* mode = getenv("VANTOR_FAULT_MODE");
     config.mode = M_NONE;
     if (mode != NULL) {
-        if (strcmp(mode, "once") == 0) config.mode = M_ONCE;
-        else if (strcmp(mode, "from") == 0) config.mode = M_FROM;
-        else if (strcmp(mode, "full") == 0) config.mode = M_FULL;
-        else if (strcmp(mode, "kill") == 0) config.mode = M_KILL;
-        else if (strcmp(mode, "delay") == 0) config.mode = M_DELAY;
+        if (strcmp(mode, "once") == 0)
+            config.mode = M_ONCE;
+        else if (strcmp(mode, "from") == 0)
+            config.mode = M_FROM;
+        else if (strcmp(mode, "full") == 0)
+            config.mode = M_FULL;
+        else if (strcmp(mode, "kill") == 0)
+            config.mode = M_KILL;
+        else if (strcmp(mode, "delay") == 0)
+            config.mode = M_DELAY;
     }
     const char* at = getenv("VANTOR_FAULT_AT");
     config.at = at ? atol(at) : 0;
@@ -116,7 +135,8 @@ static void note(const char* call, const char* path) {
     if (config.report == NULL || atomic_exchange(&reported, 1)) {
         return;
     }
-    int (*realOpen)(const char*, int, ...) = (int (*)(const char*, int, ...))dlsym(RTLD_NEXT, "open");
+    int (*realOpen)(const char*, int, ...) =
+        (int (*)(const char*, int, ...))dlsym(RTLD_NEXT, "open");
     ssize_t (*realWrite)(int, const void*, size_t) = REAL(write);
     const int fd = realOpen(config.report, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (fd < 0) {
@@ -158,11 +178,12 @@ static int decide(int family, const char* call, const char* path, int takesSpace
     if (config.mode == M_NONE || !(config.families & family)) {
         return 0;
     }
-    if (config.path != NULL && *config.path != '\0' && (path == NULL || strstr(path, config.path) == NULL)) {
+    if (config.path != NULL && *config.path != '\0' &&
+        (path == NULL || strstr(path, config.path) == NULL)) {
         return 0;
     }
     if (config.mode == M_DELAY) {
-        note(call, path);  /* the first delay tells a waiting test that the window is open */
+        note(call, path); /* the first delay tells a waiting test that the window is open */
         const struct timespec wait = {config.delayMs / 1000, (config.delayMs % 1000) * 1000000L};
         nanosleep(&wait, NULL);
         return 0;
@@ -171,7 +192,8 @@ static int decide(int family, const char* call, const char* path, int takesSpace
         return 0;
     }
     const long n = atomic_fetch_add(&counter, 1) + 1;
-    const int strikes = config.mode == M_ONCE || config.mode == M_KILL ? n == config.at : n >= config.at;
+    const int strikes =
+        config.mode == M_ONCE || config.mode == M_KILL ? n == config.at : n >= config.at;
     if (!strikes || config.at <= 0) {
         return 0;
     }
@@ -209,23 +231,25 @@ static mode_t modeArgument(int flags, va_list arguments) {
 
 #define CREATES(flags) (((flags) & (O_CREAT | O_TMPFILE)) != 0)
 
-#define OPEN_WRAPPER(name)                                                          \
-    int name(const char* path, int flags, ...) {                                   \
-        va_list arguments;                                                         \
-        va_start(arguments, flags);                                                \
-        const mode_t mode = modeArgument(flags, arguments);                        \
-        va_end(arguments);                                                         \
-        if (decideAt(F_OPEN, #name, AT_FDCWD, path, CREATES(flags)) != 0) return -1; \
-        return REAL(name)(path, flags, mode);                                      \
+#define OPEN_WRAPPER(name)                                                \
+    int name(const char* path, int flags, ...) {                          \
+        va_list arguments;                                                \
+        va_start(arguments, flags);                                       \
+        const mode_t mode = modeArgument(flags, arguments);               \
+        va_end(arguments);                                                \
+        if (decideAt(F_OPEN, #name, AT_FDCWD, path, CREATES(flags)) != 0) \
+            return -1;                                                    \
+        return REAL(name)(path, flags, mode);                             \
     }
-#define OPENAT_WRAPPER(name)                                                        \
-    int name(int dirfd, const char* path, int flags, ...) {                        \
-        va_list arguments;                                                         \
-        va_start(arguments, flags);                                                \
-        const mode_t mode = modeArgument(flags, arguments);                        \
-        va_end(arguments);                                                         \
-        if (decideAt(F_OPEN, #name, dirfd, path, CREATES(flags)) != 0) return -1;  \
-        return REAL(name)(dirfd, path, flags, mode);                               \
+#define OPENAT_WRAPPER(name)                                           \
+    int name(int dirfd, const char* path, int flags, ...) {            \
+        va_list arguments;                                             \
+        va_start(arguments, flags);                                    \
+        const mode_t mode = modeArgument(flags, arguments);            \
+        va_end(arguments);                                             \
+        if (decideAt(F_OPEN, #name, dirfd, path, CREATES(flags)) != 0) \
+            return -1;                                                 \
+        return REAL(name)(dirfd, path, flags, mode);                   \
     }
 
 OPEN_WRAPPER(open)
@@ -235,92 +259,113 @@ OPENAT_WRAPPER(openat64)
 
 /* The fortified forms that glibc's headers route opens without a mode to. */
 int __open_2(const char* path, int flags) {
-    if (decideAt(F_OPEN, "__open_2", AT_FDCWD, path, CREATES(flags)) != 0) return -1;
+    if (decideAt(F_OPEN, "__open_2", AT_FDCWD, path, CREATES(flags)) != 0)
+        return -1;
     return REAL(open)(path, flags);
 }
 int __open64_2(const char* path, int flags) {
-    if (decideAt(F_OPEN, "__open64_2", AT_FDCWD, path, CREATES(flags)) != 0) return -1;
+    if (decideAt(F_OPEN, "__open64_2", AT_FDCWD, path, CREATES(flags)) != 0)
+        return -1;
     return REAL(open64)(path, flags);
 }
 int __openat_2(int dirfd, const char* path, int flags) {
-    if (decideAt(F_OPEN, "__openat_2", dirfd, path, CREATES(flags)) != 0) return -1;
+    if (decideAt(F_OPEN, "__openat_2", dirfd, path, CREATES(flags)) != 0)
+        return -1;
     return REAL(openat)(dirfd, path, flags);
 }
 int __openat64_2(int dirfd, const char* path, int flags) {
-    if (decideAt(F_OPEN, "__openat64_2", dirfd, path, CREATES(flags)) != 0) return -1;
+    if (decideAt(F_OPEN, "__openat64_2", dirfd, path, CREATES(flags)) != 0)
+        return -1;
     return REAL(openat64)(dirfd, path, flags);
 }
 int creat(const char* path, mode_t mode) {
-    if (decideAt(F_OPEN, "creat", AT_FDCWD, path, 1) != 0) return -1;
+    if (decideAt(F_OPEN, "creat", AT_FDCWD, path, 1) != 0)
+        return -1;
     return REAL(creat)(path, mode);
 }
 int creat64(const char* path, mode_t mode) {
-    if (decideAt(F_OPEN, "creat64", AT_FDCWD, path, 1) != 0) return -1;
+    if (decideAt(F_OPEN, "creat64", AT_FDCWD, path, 1) != 0)
+        return -1;
     return REAL(creat64)(path, mode);
 }
 
 ssize_t write(int fd, const void* data, size_t size) {
-    if (decideFd(F_WRITE, "write", fd, 1) != 0) return -1;
+    if (decideFd(F_WRITE, "write", fd, 1) != 0)
+        return -1;
     return REAL(write)(fd, data, size);
 }
 ssize_t pwrite64(int fd, const void* data, size_t size, off64_t offset) {
-    if (decideFd(F_WRITE, "pwrite64", fd, 1) != 0) return -1;
+    if (decideFd(F_WRITE, "pwrite64", fd, 1) != 0)
+        return -1;
     return REAL(pwrite64)(fd, data, size, offset);
 }
 int fsync(int fd) {
-    if (decideFd(F_FSYNC, "fsync", fd, 1) != 0) return -1;
+    if (decideFd(F_FSYNC, "fsync", fd, 1) != 0)
+        return -1;
     return REAL(fsync)(fd);
 }
 int fdatasync(int fd) {
-    if (decideFd(F_FSYNC, "fdatasync", fd, 1) != 0) return -1;
+    if (decideFd(F_FSYNC, "fdatasync", fd, 1) != 0)
+        return -1;
     return REAL(fdatasync)(fd);
 }
 
 int rename(const char* from, const char* to) {
-    if (decideAt(F_RENAME, "rename", AT_FDCWD, from, 0) != 0) return -1;
+    if (decideAt(F_RENAME, "rename", AT_FDCWD, from, 0) != 0)
+        return -1;
     return REAL(rename)(from, to);
 }
 int renameat(int fromDir, const char* from, int toDir, const char* to) {
-    if (decideAt(F_RENAME, "renameat", fromDir, from, 0) != 0) return -1;
+    if (decideAt(F_RENAME, "renameat", fromDir, from, 0) != 0)
+        return -1;
     return REAL(renameat)(fromDir, from, toDir, to);
 }
 int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned int flags) {
-    if (decideAt(F_RENAME, "renameat2", fromDir, from, 0) != 0) return -1;
+    if (decideAt(F_RENAME, "renameat2", fromDir, from, 0) != 0)
+        return -1;
     return REAL(renameat2)(fromDir, from, toDir, to, flags);
 }
 
 int mkdir(const char* path, mode_t mode) {
-    if (decideAt(F_MKDIR, "mkdir", AT_FDCWD, path, 1) != 0) return -1;
+    if (decideAt(F_MKDIR, "mkdir", AT_FDCWD, path, 1) != 0)
+        return -1;
     return REAL(mkdir)(path, mode);
 }
 int mkdirat(int dirfd, const char* path, mode_t mode) {
-    if (decideAt(F_MKDIR, "mkdirat", dirfd, path, 1) != 0) return -1;
+    if (decideAt(F_MKDIR, "mkdirat", dirfd, path, 1) != 0)
+        return -1;
     return REAL(mkdirat)(dirfd, path, mode);
 }
 
 int unlink(const char* path) {
-    if (decideAt(F_UNLINK, "unlink", AT_FDCWD, path, 0) != 0) return -1;
+    if (decideAt(F_UNLINK, "unlink", AT_FDCWD, path, 0) != 0)
+        return -1;
     return REAL(unlink)(path);
 }
 int unlinkat(int dirfd, const char* path, int flags) {
     const int family = (flags & AT_REMOVEDIR) ? F_RMDIR : F_UNLINK;
-    if (decideAt(family, "unlinkat", dirfd, path, 0) != 0) return -1;
+    if (decideAt(family, "unlinkat", dirfd, path, 0) != 0)
+        return -1;
     return REAL(unlinkat)(dirfd, path, flags);
 }
 int rmdir(const char* path) {
-    if (decideAt(F_RMDIR, "rmdir", AT_FDCWD, path, 0) != 0) return -1;
+    if (decideAt(F_RMDIR, "rmdir", AT_FDCWD, path, 0) != 0)
+        return -1;
     return REAL(rmdir)(path);
 }
 
 int chmod(const char* path, mode_t mode) {
-    if (decideAt(F_CHMOD, "chmod", AT_FDCWD, path, 0) != 0) return -1;
+    if (decideAt(F_CHMOD, "chmod", AT_FDCWD, path, 0) != 0)
+        return -1;
     return REAL(chmod)(path, mode);
 }
 int fchmod(int fd, mode_t mode) {
-    if (decideFd(F_CHMOD, "fchmod", fd, 0) != 0) return -1;
+    if (decideFd(F_CHMOD, "fchmod", fd, 0) != 0)
+        return -1;
     return REAL(fchmod)(fd, mode);
 }
 int fchmodat(int dirfd, const char* path, mode_t mode, int flags) {
-    if (decideAt(F_CHMOD, "fchmodat", dirfd, path, 0) != 0) return -1;
+    if (decideAt(F_CHMOD, "fchmodat", dirfd, path, 0) != 0)
+        return -1;
     return REAL(fchmodat)(dirfd, path, mode, flags);
 }

@@ -1,6 +1,6 @@
 // A node folder's node.json.
-#include "engine/store/json_codec.h"
 #include "engine/nodes/node_profile.h"
+#include "engine/store/json_codec.h"
 #include "fuzz/fuzz_input.h"
 
 #include <exception>

@@ -46,8 +46,7 @@ void GuardedOperation::releaseLock() const {
 }
 
 QString GuardedOperation::mutate(const QList<BackupInput>& inputs,
-                                 const std::function<QString()>& change,
-                                 const Check& check) const {
+                                 const std::function<QString()>& change, const Check& check) const {
     store_.files.makeDirectory(store_.layout.state());
     if (!takeLock()) {
         throw SwitcherFailure(texts::lockHeld);

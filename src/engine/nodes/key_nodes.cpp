@@ -135,8 +135,8 @@ QString Nodes::updateTarnKey(const QString& key, bool codexClosed) const {
                     // Keep a ChatGPT login that was never saved before the tarn node appears.
                     if (now == u"personal" && !complete(QStringLiteral("personal")) &&
                         hasPersonalLogin()) {
-                        capture(store_.layout.live(), store_.layout.node(QStringLiteral("personal")),
-                                &journal);
+                        capture(store_.layout.live(),
+                                store_.layout.node(QStringLiteral("personal")), &journal);
                     }
                     journal.write(tarnConfigTemplate().toUtf8(),
                                   fs::join(folder, QStringLiteral("config.toml")));
@@ -145,7 +145,8 @@ QString Nodes::updateTarnKey(const QString& key, bool codexClosed) const {
                 journal.write(auth, fs::join(folder, QStringLiteral("auth.json")));
                 journal.remove(fs::join(folder, QStringLiteral("auth.json.absent")));
                 if (now == u"tarn") {
-                    journal.write(auth, fs::join(store_.layout.live(), QStringLiteral("auth.json")));
+                    journal.write(auth,
+                                  fs::join(store_.layout.live(), QStringLiteral("auth.json")));
                 }
             } catch (...) {
                 journal.undo();
@@ -190,28 +191,34 @@ QString Nodes::addNode(const QString& name, const QString& baseURL, const QStrin
     // rename, so a failure halfway never leaves a node folder without its node.json.
     const QString staging = fs::join(store_.layout.profiles(), QStringLiteral(".staging-") + id);
 
-    return guard_.mutate(settingsInputs(), [&]() -> QString {
-        try {
-            store_.files.write(keyForm(key, base), fs::join(staging, QStringLiteral("auth.json")));
-            store_.files.write(config.toUtf8(), fs::join(staging, QStringLiteral("config.toml")));
-            store_.files.write(json::encode(profile.toJson()),
-                               fs::join(staging, QStringLiteral("node.json")));
-            store_.files.rejectLinks(folder);
-            fs::renameNoReplace(staging, folder);
-        } catch (...) {
-            // A failure after the rename (the folder's sync) takes the new node back out.
-            if (fs::lstatPath(folder) && !fs::lstatPath(staging)) {
-                ::rename(fs::encodePath(folder).constData(), fs::encodePath(staging).constData());
-            }
+    return guard_.mutate(
+        settingsInputs(),
+        [&]() -> QString {
             try {
-                fs::removeTree(staging);
-            } catch (const std::exception&) {
-                // the hidden folder is skipped by every listing; the original failure matters
+                store_.files.write(keyForm(key, base),
+                                   fs::join(staging, QStringLiteral("auth.json")));
+                store_.files.write(config.toUtf8(),
+                                   fs::join(staging, QStringLiteral("config.toml")));
+                store_.files.write(json::encode(profile.toJson()),
+                                   fs::join(staging, QStringLiteral("node.json")));
+                store_.files.rejectLinks(folder);
+                fs::renameNoReplace(staging, folder);
+            } catch (...) {
+                // A failure after the rename (the folder's sync) takes the new node back out.
+                if (fs::lstatPath(folder) && !fs::lstatPath(staging)) {
+                    ::rename(fs::encodePath(folder).constData(),
+                             fs::encodePath(staging).constData());
+                }
+                try {
+                    fs::removeTree(staging);
+                } catch (const std::exception&) {
+                    // the hidden folder is skipped by every listing; the original failure matters
+                }
+                throw;
             }
-            throw;
-        }
-        return texts::nodeAddedHead + trimmedName + texts::nodeAddedTail;
-    }, nameFree);
+            return texts::nodeAddedHead + trimmedName + texts::nodeAddedTail;
+        },
+        nameFree);
 }
 
 }  // namespace vantor

@@ -7,8 +7,8 @@
 #include "service_origin.h"
 
 #include <QJsonDocument>
-#include <cerrno>
 #include <QJsonObject>
+#include <cerrno>
 
 namespace vantor {
 namespace {

@@ -29,7 +29,8 @@ public:
     /// Copies Codex's two files from `source` into `node`, with absence markers for missing ones.
     /// What it writes goes into `journal` when given; without one, a failure part-way puts back
     /// what it had written.
-    void capture(const QString& source, const QString& node, ChangeJournal* journal = nullptr) const;
+    void capture(const QString& source, const QString& node,
+                 ChangeJournal* journal = nullptr) const;
     /// Replaces the live files with those of node `id`, after saving the login of the node
     /// being left. `codexClosed` is the caller's finding that Codex is not running.
     QString switchNode(const QString& id, bool codexClosed) const;

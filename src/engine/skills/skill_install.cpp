@@ -157,47 +157,52 @@ QString Skills::installSkill(const SkillSource& source, const std::optional<QStr
                                           : texts::verbInstalled;
     const QList<BackupInput> inputs{{QStringLiteral("skill"), dest},
                                     {QStringLiteral("receipt"), receiptFile}};
-    return guard_.mutate(inputs, [&]() -> QString {
-        store_.files.makeDirectory(store_.layout.skillsRoot());
-        const QString incoming =
-            fs::join(store_.layout.skillsRoot(),
-                     QStringLiteral(".incoming-") +
-                         QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
-        // Removed on every way out; after the move nothing is left at this name.
-        const RemovedOnExit cleanup{incoming};
-        copyStaged(store_.files, stage.path(), incoming);
-        if (store_.files.hashes(incoming) != receipt.hashes) {
-            throw SwitcherFailure(texts::skillCopyUnverified);
-        }
-        // The installed folder moves aside (hidden, beside it) and is removed only once the new
-        // one and its receipt are in place; any failure before that puts it back.
-        const QString aside = asideFolder(store_.layout.skillsRoot(), name);
-        const bool replacing = fs::present(dest);
-        if (replacing) {
-            fs::renameNoReplace(dest, aside);
-        }
-        ChangeJournal journal(store_.files);
-        try {
-            if (::rename(fs::encodePath(incoming).constData(), fs::encodePath(dest).constData()) != 0) {
-                SwitcherFailure::throwSystem(dest, errno);
+    return guard_.mutate(
+        inputs,
+        [&]() -> QString {
+            store_.files.makeDirectory(store_.layout.skillsRoot());
+            const QString incoming =
+                fs::join(store_.layout.skillsRoot(),
+                         QStringLiteral(".incoming-") +
+                             QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+            // Removed on every way out; after the move nothing is left at this name.
+            const RemovedOnExit cleanup{incoming};
+            copyStaged(store_.files, stage.path(), incoming);
+            if (store_.files.hashes(incoming) != receipt.hashes) {
+                throw SwitcherFailure(texts::skillCopyUnverified);
             }
-            journal.write(json::encode(receipt.toJson()), receiptFile);
-        } catch (...) {
-            journal.undo();
-            if (!fs::lstatPath(incoming) && fs::lstatPath(dest)) {
-                ::rename(fs::encodePath(dest).constData(), fs::encodePath(incoming).constData());
+            // The installed folder moves aside (hidden, beside it) and is removed only once the new
+            // one and its receipt are in place; any failure before that puts it back.
+            const QString aside = asideFolder(store_.layout.skillsRoot(), name);
+            const bool replacing = fs::present(dest);
+            if (replacing) {
+                fs::renameNoReplace(dest, aside);
+            }
+            ChangeJournal journal(store_.files);
+            try {
+                if (::rename(fs::encodePath(incoming).constData(),
+                             fs::encodePath(dest).constData()) != 0) {
+                    SwitcherFailure::throwSystem(dest, errno);
+                }
+                journal.write(json::encode(receipt.toJson()), receiptFile);
+            } catch (...) {
+                journal.undo();
+                if (!fs::lstatPath(incoming) && fs::lstatPath(dest)) {
+                    ::rename(fs::encodePath(dest).constData(),
+                             fs::encodePath(incoming).constData());
+                }
+                if (replacing) {
+                    ::rename(fs::encodePath(aside).constData(), fs::encodePath(dest).constData());
+                }
+                throw;
             }
             if (replacing) {
-                ::rename(fs::encodePath(aside).constData(), fs::encodePath(dest).constData());
+                removeQuietly(aside);
             }
-            throw;
-        }
-        if (replacing) {
-            removeQuietly(aside);
-        }
-        return texts::resultHead + verb + texts::resultSkill + name + texts::resultRevision +
-               receipt.revision + texts::resultReopen;
-    }, [&] { return decide(true); });
+            return texts::resultHead + verb + texts::resultSkill + name + texts::resultRevision +
+                   receipt.revision + texts::resultReopen;
+        },
+        [&] { return decide(true); });
 }
 
 QString Skills::updateSkill(const SkillItem& item) const {

@@ -1,7 +1,7 @@
 #include "engine/restore/backup_restore.h"
 #include "engine/backups/backup_manager.h"
-#include "engine/switcher_core.h"
 #include "engine/nodes/node_fixtures.h"
+#include "engine/switcher_core.h"
 #include "support/failure_of.h"
 #include "support/file_builders.h"
 #include "support/qt_printers.h"
