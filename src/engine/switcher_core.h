@@ -95,7 +95,8 @@ public:
 
     // Guarded operations
     /// Runs `change` under the lock after a verified backup of `inputs`; returns the combined text.
-    QString mutate(const QList<BackupInput>& inputs, const std::function<QString()>& change) const;
+    QString mutate(const QList<BackupInput>& inputs, const std::function<QString()>& change,
+                   const GuardedOperation::Check& check = {}) const;
     /// Writes a verified backup folder of `inputs` and returns it.
     QString snapshot(const QList<BackupInput>& inputs) const;
     /// Copies Codex's two files from `source` into `node`, with absence markers for missing ones.

@@ -1,6 +1,7 @@
 #include "engine/restore/backup_restore.h"
 
 #include "engine/backups/backup_manager.h"
+#include "engine/guard/change_journal.h"
 #include "engine/restore/restore_texts.h"
 #include "engine/store/file_system.h"
 #include "engine/store/json_codec.h"
@@ -178,18 +179,28 @@ QList<RestoreChange> BackupRestore::preview(const QString& id) const {
 }
 
 QString BackupRestore::restore(const QString& id, bool codexClosed) const {
-    const Plan before = plan(find(id));
-    if (before.files.isEmpty()) {
-        return texts::restoreAlreadyEqual;
+    // Taken first without the lock (a refusal or "nothing to do" makes no backup), then again
+    // under it before the backup, since another process may have changed the files meanwhile.
+    const auto check = [&]() -> std::optional<QString> {
+        const Plan now = plan(find(id));
+        if (now.files.isEmpty()) {
+            return texts::restoreAlreadyEqual;
+        }
+        if (now.touchesLive && !codexClosed) {
+            throw SwitcherFailure(texts::codexRunningForRestore);
+        }
+        return std::nullopt;
+    };
+    if (const std::optional<QString> answer = check()) {
+        return *answer;
     }
-    if (before.touchesLive && !codexClosed) {
-        throw SwitcherFailure(texts::codexRunningForRestore);
-    }
+    // What a backup covers follows from its verified manifest alone, which nothing changes.
     QList<BackupInput> inputs;
-    for (const RestoreInput& input : before.inputs) {
+    for (const RestoreInput& input : plan(find(id)).inputs) {
         inputs.append({input.label, input.path});
     }
-    return core_.mutate(inputs, [&] { return apply(id, codexClosed); });
+    return core_.mutate(
+        inputs, [&] { return apply(id, codexClosed); }, check);
 }
 
 QString BackupRestore::apply(const QString& id, bool codexClosed) const {
@@ -211,6 +222,20 @@ QString BackupRestore::apply(const QString& id, bool codexClosed) const {
         recorded.insert(file.key, bytes);
     }
 
+    // A restore that fails part-way puts back what it had changed, from the bytes it read.
+    ChangeJournal journal(static_cast<const Store&>(core_).files);
+    try {
+        restoreFiles(plan, recorded, journal);
+    } catch (...) {
+        journal.undo();
+        throw;
+    }
+    return texts::restoredHead + plan.item.id() + texts::restoredTail +
+           (plan.touchesLive ? texts::restoredReopen : QString());
+}
+
+void BackupRestore::restoreFiles(const Plan& plan, const QMap<QString, QByteArray>& recorded,
+                                 ChangeJournal& journal) const {
     // Removals first, so that a recorded file can take the place of a folder that goes.
     for (const PlannedFile& file : plan.files) {
         if (!file.key.isEmpty()) {
@@ -221,7 +246,7 @@ QString BackupRestore::apply(const QString& id, bool codexClosed) const {
         if (st && !S_ISREG(st->st_mode)) {
             SwitcherFailure::throwSystem(file.path, EPERM);
         }
-        fs::removeFileIfPresent(file.path);
+        journal.remove(file.path);
         const RestoreInput& input = plan.inputs[file.input];
         if (input.folder) {
             pruneEmptyFolders(core_, file.path.left(file.path.lastIndexOf(u'/')), input.path);
@@ -231,8 +256,8 @@ QString BackupRestore::apply(const QString& id, bool codexClosed) const {
         if (file.key.isEmpty()) {
             continue;
         }
-        const QByteArray& bytes = recorded[file.key];
-        core_.write(bytes, file.path);
+        const QByteArray bytes = recorded.value(file.key);
+        journal.write(bytes, file.path);
         if (file.skillFile && looksExecutable(bytes) &&
             ::chmod(fs::encodePath(file.path).constData(), 0700) != 0) {
             SwitcherFailure::throwSystem(file.path, errno);
@@ -250,8 +275,6 @@ QString BackupRestore::apply(const QString& id, bool codexClosed) const {
             throw SwitcherFailure(texts::restoreNotExact);
         }
     }
-    return texts::restoredHead + plan.item.id() + texts::restoredTail +
-           (plan.touchesLive ? texts::restoredReopen : QString());
 }
 
 }  // namespace vantor

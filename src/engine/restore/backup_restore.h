@@ -10,6 +10,8 @@
 
 namespace vantor {
 
+class ChangeJournal;
+
 /// One file that a restore would change.
 struct RestoreChange {
     QString path;    ///< relative to the home folder, "/"-separated
@@ -72,6 +74,9 @@ private:
     Plan plan(const BackupItem& item) const;
     QMap<QString, QString> currentFiles(const QList<RestoreInput>& inputs) const;
     QString apply(const QString& id, bool codexClosed) const;
+    /// Removes and writes the planned files through `journal`, then checks the result.
+    void restoreFiles(const Plan& plan, const QMap<QString, QByteArray>& recorded,
+                      ChangeJournal& journal) const;
 
     const SwitcherCore& core_;
 };
