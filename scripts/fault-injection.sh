@@ -2,7 +2,6 @@
 # Runs the whole fault-injection loops: every changing vantorctl command with its Nth system call
 # failing (EIO once; a full disk from N on) or killed, for N = 1, 2, 3, … until a run no longer
 # reaches the fault, and the race tests. CI runs the same loops with N capped.
-# VANTOR_FAULT_STRICT=1 also fails the faults still listed as known.
 set -eu
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh

@@ -40,38 +40,6 @@ int nextN(int n) {
     return stride > 0 ? n + stride : 0;
 }
 
-// Faults that the loops still find, by scenario and kind. Each is reported, not failed; the list
-// shrinks as the faults are mended. VANTOR_FAULT_STRICT=1 fails them too.
-const QMap<QString, QSet<QString>>& knownFaults() {
-    // Fault 4: a change that fails part-way leaves what it wrote (a mixed live pair, a skill
-    // without its receipt). Fault 5: stale temporary files, incoming, staging and stage folders
-    // after a kill, an empty one of which blocks the next backup.
-    const QSet<QString> stale{u"stray-temporary"_s, u"stray-incoming"_s,   u"stray-stage"_s,
-                              u"stray-staging"_s,   u"orphan-trashinfo"_s, u"rerun-fails"_s};
-    const QSet<QString> switches = stale + QSet<QString>{u"mixed-live-pair"_s};
-    const QSet<QString> skills = stale + QSet<QString>{u"partial-change"_s, u"skill-lost"_s};
-    static const QMap<QString, QSet<QString>> known = {
-        {u"SwitchToTarn"_s, switches + QSet<QString>{u"secret-lost"_s}},
-        {u"SwitchToPersonal"_s, switches},
-        {u"SwitchToAddedNode"_s, switches},
-        {u"PersonalPrepare"_s, stale},
-        {u"PersonalSave"_s, stale},
-        {u"TarnKey"_s, switches},
-        {u"AddNode"_s, stale + QSet<QString>{u"partial-change"_s}},
-        {u"SkillInstallFromFolder"_s, skills},
-        {u"SkillUpdate"_s, skills},
-        {u"SkillTarn"_s, skills},
-        {u"SkillTarnRepair"_s, skills},
-        {u"SettingsSet"_s, stale},
-        {u"BackupsClean"_s, stale},
-    };
-    return known;
-}
-
-bool strict() {
-    return qEnvironmentVariableIntValue("VANTOR_FAULT_STRICT") == 1;
-}
-
 // Placeholders in a scenario's arguments: the added node's id and the skill sources.
 QStringList resolve(const QStringList& arguments, const QString& home, const QString& sources) {
     QStringList resolved;
@@ -94,24 +62,12 @@ struct Totals {
     int runs = 0;
     int faultsHit = 0;
     int violations = 0;
-    int known = 0;
 };
 
 class FaultLoop : public ::testing::TestWithParam<std::tuple<std::string, std::string>> {
 protected:
     void report(const QString& where, const QList<Violation>& found) {
-        const Scenario& scenario = scenarioNamed(QString::fromStdString(std::get<0>(GetParam())));
         for (const Violation& violation : found) {
-            const bool known = knownFaults().value(scenario.name).contains(violation.kind);
-            if (known && !strict()) {
-                ++totals.known;
-                if (!reportedKinds.contains(violation.kind)) {
-                    reportedKinds.insert(violation.kind);
-                    std::printf("known fault %s at %s: %s\n", qPrintable(violation.kind),
-                                qPrintable(where), qPrintable(violation.detail));
-                }
-                continue;
-            }
             ++totals.violations;
             ADD_FAILURE() << where.toStdString() << ": " << violation.kind.toStdString() << " "
                           << violation.detail.toStdString();
@@ -119,8 +75,23 @@ protected:
     }
 
     Totals totals;
-    QSet<QString> reportedKinds;
 };
+
+void checkLivePair(const QString& home, const LivePair& before, const LivePair& cleanAfter,
+                   const RunResult& result, QList<Violation>& found) {
+    const LivePair live = livePair(home);
+    if (live != before && live != cleanAfter && !nodePairs(home).contains(live)) {
+        found.append({u"mixed-live-pair"_s, result.err.section(u'\n', 0, 0)});
+    }
+}
+
+// A change that always runs as a guarded operation, whatever the home holds.
+RunResult runProbeChange(const RunPlace& place) {
+    return runFaulted(place,
+                      {u"add-node"_s, u"--name"_s, u"Probe"_s, u"--base-url"_s,
+                       u"https://probe.example.com/v1"_s, u"--model"_s, u"p1"_s, u"--yes"_s},
+                      QByteArrayLiteral("sk-probe-0000\n"), {});
+}
 
 // The checks after one run of a scenario from the state `before`.
 QList<Violation> check(const Scenario& scenario, const RunPlace& place, const RunResult& result,
@@ -147,12 +118,17 @@ QList<Violation> check(const Scenario& scenario, const RunPlace& place, const Ru
         }
     }
     checkFilesWhole(place.home, found);
-    const LivePair live = livePair(place.home);
-    if (live != before && live != cleanAfter && !nodePairs(place.home).contains(live)) {
-        found.append({u"mixed-live-pair"_s, result.err.section(u'\n', 0, 0)});
+    // Two files cannot be replaced in one step: after a kill the pair is checked once the next
+    // change has put back what the killed one left half done.
+    if (!killed) {
+        checkLivePair(place.home, before, cleanAfter, result, found);
     }
+    // A folder moved aside by a replacement that was killed is still listed, and the next
+    // operation on that skill puts it back.
+    const QString skills = place.home + u"/.agents/skills/"_s;
     for (const QString& skill : skillsBefore) {
-        if (!QFileInfo::exists(place.home + u"/.agents/skills/"_s + skill + u"/SKILL.md"_s)) {
+        if (!QFileInfo::exists(skills + skill + u"/SKILL.md"_s) &&
+            !(killed && QFileInfo::exists(skills + u".vantor-aside-"_s + skill + u"/SKILL.md"_s))) {
             found.append({u"skill-lost"_s, skill});
         }
     }
@@ -220,6 +196,13 @@ public:
                     {!killed && repeatsRefusal ? u"partial-change"_s : u"rerun-fails"_s, refusal});
             }
             if (killed) {
+                // A re-run that refuses or finds nothing to do takes no lock and leaves the
+                // clean-up to the next change.
+                const RunResult probe = runProbeChange(place);
+                if (probe.exitCode != 0) {
+                    found.append({u"rerun-fails"_s, probe.err.section(u'\n', 0, 0)});
+                }
+                checkLivePair(place.home, before, cleanAfter_, again, found);
                 checkNoStrays(place.home, place.temp, found);
             }
         }
@@ -250,24 +233,23 @@ TEST_P(FaultLoop, EveryCallFailingInTurn) {
         ++totals.runs;
         if (!result.faultReached) {
             EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
-            std::printf("%s %s: %d runs, %d faults hit, %d violations, %d known\n",
-                        qPrintable(scenario.name), qPrintable(mode), totals.runs, totals.faultsHit,
-                        totals.violations, totals.known);
+            std::printf("%s %s: %d runs, %d faults hit, %d violations\n", qPrintable(scenario.name),
+                        qPrintable(mode), totals.runs, totals.faultsHit, totals.violations);
             return;
         }
         ++totals.faultsHit;
         report(u"%1 %2 N=%3 (%4)"_s.arg(scenario.name, mode).arg(n).arg(result.faultCall), found);
     }
-    std::printf("%s %s: stopped at the limit; %d runs, %d faults hit, %d violations, %d known\n",
+    std::printf("%s %s: stopped at the limit; %d runs, %d faults hit, %d violations\n",
                 qPrintable(scenario.name), qPrintable(mode), totals.runs, totals.faultsHit,
-                totals.violations, totals.known);
+                totals.violations);
 }
 
 // The faults found by probing, each pinned to the calls that show it; every N of the matching
 // calls runs in turn.
 struct Reproduction {
     const char* name;
-    const char* fault;  ///< the fault's short name in the known list
+    const char* fault;  ///< the fault's short name
     const char* scenario;
     const char* mode;
     const char* calls;
@@ -297,10 +279,13 @@ const Reproduction kReproductions[] = {
      "write", "/.agents/skills/.incoming-"},
     {"KilledStagingLeavesNoStageFolder", "stale-temporary", "SkillInstallFromFolder", "kill",
      "write", "/SwitcherStage-"},
+    {"SwitchKilledBetweenTheLiveFilesIsPutBack", "partial-change", "SwitchToTarn", "kill", "rename",
+     "/.codex/"},
+    {"UpdateKilledWhileReplacingKeepsSkillAndReceipt", "partial-change", "SkillUpdate", "kill",
+     "rename", "/.agents/skills/"},
+    {"KilledTrashingLeavesNoOrphanInfo", "stale-temporary", "BackupsClean", "kill", "rename",
+     "/.vantor/backups/"},
 };
-
-// Reproductions not mended yet: reported, not failed (VANTOR_FAULT_STRICT=1 fails them).
-const QSet<QString> kOpenFaults = {u"stale-temporary"_s};
 
 class ReproducedFault : public ::testing::TestWithParam<Reproduction> {};
 
@@ -321,15 +306,9 @@ TEST_P(ReproducedFault, KeepsEveryPromise) {
         }
         ++hits;
         for (const Violation& violation : found) {
-            const QString fault = QString::fromLatin1(row.fault);
-            const std::string text =
-                "N=" + std::to_string(n) + " (" + result.faultCall.toStdString() +
-                "): " + violation.kind.toStdString() + " " + violation.detail.toStdString();
-            if (kOpenFaults.contains(fault) && !strict()) {
-                std::printf("known fault %s: %s\n", row.fault, text.c_str());
-            } else {
-                ADD_FAILURE() << text;
-            }
+            ADD_FAILURE() << row.fault << " N=" << n << " (" << result.faultCall.toStdString()
+                          << "): " << violation.kind.toStdString() << " "
+                          << violation.detail.toStdString();
         }
     }
     EXPECT_GT(hits, 0) << "the calls of this fault were never reached";

@@ -18,19 +18,10 @@ namespace {
 
 using namespace Qt::Literals::StringLiterals;
 
-// Races that are still open are reported, not failed, until they are mended;
-// VANTOR_FAULT_STRICT=1 fails them too.
-const QStringList kKnownRaces = {};
-
-void expectOrKnown(bool ok, const QString& race, const std::string& what) {
-    if (ok) {
-        return;
+void expectHeld(bool ok, const QString& race, const std::string& what) {
+    if (!ok) {
+        ADD_FAILURE() << race.toStdString() << ": " << what;
     }
-    if (kKnownRaces.contains(race) && qEnvironmentVariableIntValue("VANTOR_FAULT_STRICT") != 1) {
-        std::printf("known fault %s: %s\n", qPrintable(race), what.c_str());
-        return;
-    }
-    ADD_FAILURE() << race.toStdString() << ": " << what;
 }
 
 // Starts `first` held before the lock, runs `second` to its end meanwhile, then lets `first` go.
@@ -72,8 +63,8 @@ TEST_F(Races, SwitchToTarnWhileTheKeyChangesKeepsTheNewKey) {
     const RunResult back = runFaulted(place, {u"switch"_s, u"personal"_s, u"--yes"_s}, {}, {});
     EXPECT_EQ(back.exitCode, 0) << back.err.toStdString();
     const QByteArray stored = readBytes(place.home + u"/.vantor/profiles/tarn/auth.json"_s);
-    expectOrKnown(stored.contains(secrets::tarnKeyNew), u"switch-and-key"_s,
-                  "the Tarn node lost the new key");
+    expectHeld(stored.contains(secrets::tarnKeyNew), u"switch-and-key"_s,
+               "the Tarn node lost the new key");
     discard(place);
 }
 
@@ -98,9 +89,8 @@ TEST_F(Races, TwoNodesOfOneNameAreRefused) {
     const auto [first, second] =
         race(place, add, secrets::nodeKeyNew + '\n', add, secrets::nodeKey + '\n');
     EXPECT_EQ(second.exitCode, 0) << second.err.toStdString();
-    expectOrKnown(nodesNamed(place.home, "Dup") == 1 && first.exitCode == 1,
-                  u"two-nodes-one-name"_s,
-                  "nodes named Dup: " + std::to_string(nodesNamed(place.home, "Dup")));
+    expectHeld(nodesNamed(place.home, "Dup") == 1 && first.exitCode == 1, u"two-nodes-one-name"_s,
+               "nodes named Dup: " + std::to_string(nodesNamed(place.home, "Dup")));
     discard(place);
 }
 
@@ -119,8 +109,8 @@ TEST_F(Races, TwoSkillsOfOneNameAreRefused) {
     const auto [first, second] = race(place, install("a"), {}, install("b"), {});
     EXPECT_EQ(second.exitCode, 0) << second.err.toStdString();
     const QByteArray installed = readBytes(place.home + u"/.agents/skills/dup/side.txt"_s);
-    expectOrKnown(installed == "b" && first.exitCode == 1, u"two-skills-one-name"_s,
-                  "the first install replaced the second one's skill");
+    expectHeld(installed == "b" && first.exitCode == 1, u"two-skills-one-name"_s,
+               "the first install replaced the second one's skill");
     discard(place);
 }
 

@@ -67,6 +67,48 @@ QString trashInfo(const QString& pathValue) {
            QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + u'\n';
 }
 
+// Info files whose item never arrived in files/ (the trashing process was killed between the
+// two steps) and whose item came from `folder`, the folder being trashed from now: only
+// Vantor trashes from its own folders, under its lock, so no other trashing is under way.
+void removeOrphanInfo(const QString& infoDir, const QString& filesDir, const QString& folder) {
+    QStringList names;
+    try {
+        names = fs::listNames(infoDir);
+    } catch (const std::exception&) {
+        return;
+    }
+    const QString pathLine = QStringLiteral("Path=");
+    for (const QString& name : std::as_const(names)) {
+        if (!name.endsWith(QStringLiteral(".trashinfo"))) {
+            continue;
+        }
+        const QString item = fs::join(filesDir, name.chopped(10));
+        if (fs::lstatPath(item) || errno != ENOENT) {
+            continue;
+        }
+        const QString info = fs::join(infoDir, name);
+        fs::RegularFile file;
+        try {
+            file = fs::readRegularFile(info, 64 * 1024, false);
+        } catch (const std::exception&) {
+            continue;
+        }
+        if (file.refusal != fs::RegularFile::Refusal::none) {
+            continue;
+        }
+        for (const QString& line : QString::fromUtf8(file.data).split(u'\n')) {
+            if (line.startsWith(pathLine)) {
+                const QString recorded =
+                    QUrl::fromPercentEncoding(line.mid(pathLine.size()).toLatin1());
+                if (recorded.section(u'/', 0, -2) == folder) {
+                    ::unlink(fs::encodePath(info).constData());
+                }
+                break;
+            }
+        }
+    }
+}
+
 bool writeAndSync(int fd, const QByteArray& data) {
     qsizetype done = 0;
     while (done < data.size()) {
@@ -170,6 +212,7 @@ void FreedesktopTrash::moveToTrash(const QString& path) const {
             location.topFolder == u"/" ? item.mid(1) : item.mid(location.topFolder.size() + 1);
     }
     const QByteArray info = trashInfo(recorded).toUtf8();
+    removeOrphanInfo(infoDir, filesDir, recorded.section(u'/', 0, -2));
 
     const QString base = fs::lastComponent(item);
     for (int attempt = 1; attempt < 10000; ++attempt) {

@@ -1,6 +1,7 @@
 #include "engine/guard/guarded_operation.h"
 
 #include "engine/backups/backup_manager.h"
+#include "engine/guard/change_journal.h"
 #include "engine/guard/stale_files.h"
 #include "engine/store/engine_texts.h"
 #include "engine/store/file_system.h"
@@ -56,6 +57,8 @@ QString GuardedOperation::mutate(const QList<BackupInput>& inputs,
     QDateTime started;
     std::optional<QString> answer;
     try {
+        // A change killed part-way is put back before anything reads the files it touched.
+        ChangeJournal::recover(store_);
         // Every writer of these folders holds the lock: what such a writer left is stale.
         removeStaleFiles(inputs, store_.layout);
         answer = check ? check() : std::nullopt;

@@ -47,10 +47,19 @@ void removeStaleFiles(const QList<BackupInput>& inputs, const HomeLayout& layout
             removeTemporaries(QDir::cleanPath(input.path).section(u'/', 0, -2), false);
         }
     }
+    // Every folder a guarded operation writes, whatever this one covers: a run killed in one
+    // operation is often followed by a different one.
+    removeTemporaries(layout.live(), false);
+    removeTemporaries(layout.state(), false);
+    removeTemporaries(layout.profiles(), true);
+    removeTemporaries(layout.receipts(), false);
     removeTemporaries(layout.backups(), true);
     removeTemporaries(layout.backupRecords(), false);
     removeHiddenFolders(layout.skillsRoot(), QStringLiteral(".incoming-"));
     removeHiddenFolders(layout.profiles(), QStringLiteral(".staging-"));
+    // Stage and clone folders are made outside the lock; only those of a gone process go.
+    TemporaryFolder::removeAbandoned(QStringLiteral("SwitcherStage-"));
+    TemporaryFolder::removeAbandoned(QStringLiteral("SwitcherSkill-"));
 }
 
 }  // namespace vantor

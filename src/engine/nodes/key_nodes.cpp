@@ -129,7 +129,7 @@ QString Nodes::updateTarnKey(const QString& key, bool codexClosed) const {
     return guard_.mutate(
         settingsInputs(),
         [&]() -> QString {
-            ChangeJournal journal(store_.files);
+            ChangeJournal journal(store_);
             try {
                 if (isNew) {
                     // Keep a ChatGPT login that was never saved before the tarn node appears.

@@ -6,7 +6,7 @@ namespace vantor {
 
 void Nodes::capture(const QString& source, const QString& node, ChangeJournal* journal) const {
     store_.files.makeDirectory(node);
-    ChangeJournal own(store_.files);
+    ChangeJournal own(store_);
     ChangeJournal& changes = journal ? *journal : own;
     try {
         copyLiveFiles(source, node, changes);

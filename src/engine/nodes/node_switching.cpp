@@ -34,14 +34,17 @@ QString Nodes::switchNode(const QString& id, bool codexClosed) const {
         return std::nullopt;
     };
 
-    // Refusals need no lock; the same decisions are taken again under it.
-    if (const std::optional<QString> answer = check()) {
-        return *answer;
+    // Refusals need no lock; the same decisions are taken again under it. After a change that
+    // was killed part-way the live files are not what they seem until it is put back.
+    if (!ChangeJournal::pending(store_)) {
+        if (const std::optional<QString> answer = check()) {
+            return *answer;
+        }
     }
     return guard_.mutate(
         settingsInputs(),
         [&]() -> QString {
-            ChangeJournal journal(store_.files);
+            ChangeJournal journal(store_);
             try {
                 // Codex may have refreshed the login while the node was in use: keep the newest
                 // one.

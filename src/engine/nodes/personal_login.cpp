@@ -87,7 +87,7 @@ QString Nodes::preparePersonalLogin(bool codexClosed) const {
     const bool usableLogin = hasPersonalLogin();
 
     return guard_.mutate(settingsInputs(), [&]() -> QString {
-        ChangeJournal journal(store_.files);
+        ChangeJournal journal(store_);
         try {
             journal.write(rewritten.toUtf8(), configPath);
             if (!usableLogin) {

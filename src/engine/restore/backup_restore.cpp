@@ -223,7 +223,7 @@ QString BackupRestore::apply(const QString& id, bool codexClosed) const {
     }
 
     // A restore that fails part-way puts back what it had changed, from the bytes it read.
-    ChangeJournal journal(static_cast<const Store&>(core_).files);
+    ChangeJournal journal(static_cast<const Store&>(core_));
     try {
         restoreFiles(plan, recorded, journal);
     } catch (...) {

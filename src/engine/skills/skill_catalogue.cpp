@@ -22,12 +22,21 @@ QList<SkillItem> Skills::skills() const {
         QStringList names = fs::listNames(root);
         fs::sortByCodePoint(names);
         const bool managedRoot = root == store_.layout.skillsRoot();
-        for (const QString& name : std::as_const(names)) {
-            if (name.startsWith(u'.')) {
+        for (const QString& entry : std::as_const(names)) {
+            QString name = entry;
+            QString content = fs::join(root, entry);
+            // A replacement killed after moving the installed folder aside: the skill is still
+            // there, and the next operation on it puts the folder back.
+            if (managedRoot && entry.startsWith(kSkillAsidePrefix)) {
+                name = entry.mid(kSkillAsidePrefix.size());
+                if (name.isEmpty() || names.contains(name)) {
+                    continue;
+                }
+            } else if (entry.startsWith(u'.')) {
                 continue;
             }
             const QString folder = fs::join(root, name);
-            if (!fs::exists(fs::join(folder, QStringLiteral("SKILL.md")))) {
+            if (!fs::exists(fs::join(content, QStringLiteral("SKILL.md")))) {
                 continue;
             }
             std::optional<SkillReceipt> receipt;

@@ -73,18 +73,37 @@ void copyStaged(const SafeFiles& core, const QString& from, const QString& to) {
 
 // Where the installed folder of skill `name` waits while its replacement moves in.
 QString asideFolder(const QString& skillsRoot, const QString& name) {
-    return fs::join(skillsRoot, QStringLiteral(".vantor-aside-") + name);
+    return fs::join(skillsRoot, kSkillAsidePrefix + name);
 }
 
-// A folder left aside by an interrupted replacement goes back when the skill folder is missing
-// and goes away when the skill folder is whole.
-void recoverAside(const QString& skillsRoot, const QString& name) {
+// A skill folder moved aside by a replacement that was killed part-way. The replacement is
+// complete when the skill folder matches its receipt (the change journal has by then put back
+// the receipt of an incomplete one); otherwise the new folder goes and the old one comes back.
+// An empty folder aside stands for "no skill was installed".
+void recoverAside(const SafeFiles& files, const QString& skillsRoot, const QString& receiptFile,
+                  const QString& name) {
     const QString aside = asideFolder(skillsRoot, name);
     if (!fs::present(aside)) {
         return;
     }
     const QString dest = fs::join(skillsRoot, name);
+    bool complete = false;
     if (fs::present(dest)) {
+        try {
+            const SkillReceipt receipt = SkillReceipt::read(receiptFile);
+            complete = receipt.name == name && receipt.hashes == files.hashes(dest);
+        } catch (const SwitcherFailure&) {
+            complete = false;
+        }
+    }
+    if (complete) {
+        fs::removeTree(aside);
+        return;
+    }
+    if (fs::present(dest)) {
+        fs::removeTree(dest);
+    }
+    if (fs::listNames(aside).isEmpty()) {
         fs::removeTree(aside);
     } else {
         fs::renameNoReplace(aside, dest);
@@ -96,7 +115,6 @@ void recoverAside(const QString& skillsRoot, const QString& name) {
 QString Skills::installSkill(const SkillSource& source, const std::optional<QString>& updating,
                              bool replacingShipped) const {
     const PreparedSource candidate = prepared(source);
-    const TemporaryFolder clone = TemporaryFolder::adopt(candidate.temporary);
 
     const QString name = validateSkill(candidate.folder);
     if (updating && name != *updating) {
@@ -121,7 +139,7 @@ QString Skills::installSkill(const SkillSource& source, const std::optional<QStr
     // install or change the skill meanwhile.
     const auto decide = [&](bool underLock) -> std::optional<QString> {
         if (underLock) {
-            recoverAside(store_.layout.skillsRoot(), name);
+            recoverAside(store_.files, store_.layout.skillsRoot(), receiptFile, name);
         }
         if (replacingShipped) {
             return std::nullopt;
@@ -171,34 +189,42 @@ QString Skills::installSkill(const SkillSource& source, const std::optional<QStr
             if (store_.files.hashes(incoming) != receipt.hashes) {
                 throw SwitcherFailure(texts::skillCopyUnverified);
             }
-            // The installed folder moves aside (hidden, beside it) and is removed only once the new
-            // one and its receipt are in place; any failure before that puts it back.
+            // The installed folder moves aside (hidden, beside it; an empty one when nothing was
+            // installed) and is removed only once the new one and its receipt are in place; any
+            // failure before that puts it back, and so does the next operation after a kill.
             const QString aside = asideFolder(store_.layout.skillsRoot(), name);
             const bool replacing = fs::present(dest);
-            if (replacing) {
-                fs::renameNoReplace(dest, aside);
-            }
-            ChangeJournal journal(store_.files);
-            try {
-                if (::rename(fs::encodePath(incoming).constData(),
-                             fs::encodePath(dest).constData()) != 0) {
-                    SwitcherFailure::throwSystem(dest, errno);
-                }
-                journal.write(json::encode(receipt.toJson()), receiptFile);
-            } catch (...) {
-                journal.undo();
-                if (!fs::lstatPath(incoming) && fs::lstatPath(dest)) {
-                    ::rename(fs::encodePath(dest).constData(),
-                             fs::encodePath(incoming).constData());
-                }
+            {
+                ChangeJournal journal(store_);
+                journal.expect(receiptFile);
                 if (replacing) {
-                    ::rename(fs::encodePath(aside).constData(), fs::encodePath(dest).constData());
+                    fs::renameNoReplace(dest, aside);
+                } else {
+                    fs::createDirectoryExclusive(aside);
                 }
-                throw;
+                try {
+                    if (::rename(fs::encodePath(incoming).constData(),
+                                 fs::encodePath(dest).constData()) != 0) {
+                        SwitcherFailure::throwSystem(dest, errno);
+                    }
+                    journal.write(json::encode(receipt.toJson()), receiptFile);
+                } catch (...) {
+                    journal.undo();
+                    if (!fs::lstatPath(incoming) && fs::lstatPath(dest)) {
+                        ::rename(fs::encodePath(dest).constData(),
+                                 fs::encodePath(incoming).constData());
+                    }
+                    if (replacing) {
+                        ::rename(fs::encodePath(aside).constData(),
+                                 fs::encodePath(dest).constData());
+                    } else {
+                        ::rmdir(fs::encodePath(aside).constData());
+                    }
+                    throw;
+                }
+                journal.commit();
             }
-            if (replacing) {
-                removeQuietly(aside);
-            }
+            removeQuietly(aside);
             return texts::resultHead + verb + texts::resultSkill + name + texts::resultRevision +
                    receipt.revision + texts::resultReopen;
         },

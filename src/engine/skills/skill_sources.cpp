@@ -120,19 +120,19 @@ PreparedSource Skills::prepared(const SkillSource& source) const {
             throw SwitcherFailure(texts::bundledSkillMissing);
         }
         const QString version = readUtf8File(fs::join(*shipped_, QStringLiteral("VERSION")));
-        return PreparedSource{*shipped_, std::nullopt, version.trimmed()};
+        return PreparedSource{*shipped_, std::nullopt, version.trimmed(), nullptr};
     }
     if (source.kind == u"local") {
         return PreparedSource{QDir::cleanPath(QFileInfo(source.location).absoluteFilePath()),
-                              std::nullopt, texts::localRevision};
+                              std::nullopt, texts::localRevision, nullptr};
     }
     if (source.kind != u"github") {
         throw SwitcherFailure(texts::gitHubAddressInvalid());
     }
     checkGitHubSource(source);
 
-    TemporaryFolder clone(QStringLiteral("SwitcherSkill-"));
-    const QString repository = fs::join(clone.path(), QStringLiteral("repo"));
+    auto clone = std::make_shared<const TemporaryFolder>(QStringLiteral("SwitcherSkill-"));
+    const QString repository = fs::join(clone->path(), QStringLiteral("repo"));
     QStringList arguments{QStringLiteral("clone"), QStringLiteral("--depth"), QStringLiteral("1"),
                           QStringLiteral("--no-recurse-submodules")};
     if (!source.ref.isEmpty()) {
@@ -146,7 +146,7 @@ PreparedSource Skills::prepared(const SkillSource& source) const {
     const QString folder = source.subpath.isEmpty()
                                ? repository
                                : QDir::cleanPath(fs::join(repository, source.subpath));
-    return PreparedSource{folder, clone.release(), revision};
+    return PreparedSource{folder, clone->path(), revision, clone};
 }
 
 }  // namespace vantor

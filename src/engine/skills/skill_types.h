@@ -1,9 +1,12 @@
 #pragma once
 
+#include "engine/store/temporary_folder.h"
+
 #include <QDateTime>
 #include <QJsonObject>
 #include <QMap>
 #include <QString>
+#include <memory>
 #include <optional>
 
 namespace vantor {
@@ -49,11 +52,17 @@ struct SkillItem {
     bool operator==(const SkillItem&) const = default;
 };
 
+/// The hidden name beside the skills that a replacement gives the installed folder until the new
+/// one and its receipt are in place.
+inline const QString kSkillAsidePrefix = QStringLiteral(".vantor-aside-");
+
 /// A skill source turned into a folder on this computer.
 struct PreparedSource {
     QString folder;                    ///< the candidate skill folder
-    std::optional<QString> temporary;  ///< a folder the caller removes when done (GitHub only)
+    std::optional<QString> temporary;  ///< the clone's temporary folder (GitHub only)
     QString revision;                  ///< recorded in the receipt
+    /// Keeps the temporary folder marked as in use; it is removed when the last copy goes.
+    std::shared_ptr<const TemporaryFolder> holder;
 };
 
 }  // namespace vantor

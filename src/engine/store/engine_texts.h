@@ -13,6 +13,8 @@ inline const QString invalidNodeId = u"節點 ID 不合法。"_s;
 inline const QString linkRefused = u"此操作不接受符號連結："_s;
 inline const QString walkHitLink = u"資料夾含符號連結，已停止操作。"_s;
 inline const QString walkCannotStart = u"無法讀取資料夾。"_s;
+inline const QString journalUnreadable =
+    u"上次中斷的變更紀錄無法讀取，請檢查或移除此檔案後再試："_s;
 inline const QString outsideSource = u"檔案不在預期的來源資料夾內。"_s;
 inline const QString nodeDataInconsistent = u"自訂節點資料不一致。"_s;
 inline const QString notRegularFile = u"不是一般檔案，未讀取："_s;

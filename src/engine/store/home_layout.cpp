@@ -36,6 +36,10 @@ QString HomeLayout::lock() const {
     return fs::join(state(), QStringLiteral("gui.lock"));
 }
 
+QString HomeLayout::changeJournal() const {
+    return fs::join(state(), QStringLiteral("change-journal"));
+}
+
 bool HomeLayout::safeName(const QString& text) {
     // \z, not $: "$" would also accept a final line feed.
     static const QRegularExpression rule(QStringLiteral("\\A[a-zA-Z0-9][a-zA-Z0-9_-]{0,63}\\z"));

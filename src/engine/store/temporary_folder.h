@@ -1,33 +1,31 @@
 #pragma once
 
 #include <QString>
-#include <optional>
 
 namespace vantor {
 
 /// A new folder in the user's temporary folder, named by a prefix and an upper-case UUID,
-/// removed with its content when the object goes, unless released. Removal failures are
+/// removed with its content when the object goes. Removal failures are
 /// ignored: the platform cleans its temporary folder in the end.
+///
+/// While the object lives it holds a lock on the folder, which the system drops when the
+/// process ends in any way; a folder without that lock was left by a process that is gone.
 class TemporaryFolder {
 public:
     /// Creates the folder (mode 0700); fails with the system's text.
     explicit TemporaryFolder(const QString& prefix);
-    /// Takes over a folder that already exists, such as one that `release` handed out.
-    static TemporaryFolder adopt(std::optional<QString> path);
     ~TemporaryFolder();
-    TemporaryFolder(TemporaryFolder&& other) noexcept;
     TemporaryFolder(const TemporaryFolder&) = delete;
     TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(TemporaryFolder&&) = delete;
 
     const QString& path() const { return path_; }
-    /// Hands the folder to the caller, who removes it from now on.
-    QString release();
+    /// Removes the folders named with `prefix` whose creating process is gone (killed before it
+    /// could remove them). Folders of running processes stay: two instances may stage at once.
+    static void removeAbandoned(const QString& prefix);
 
 private:
-    TemporaryFolder() = default;
     QString path_;
-    bool owned_ = false;
+    int lock_ = -1;  ///< the open folder whose lock marks it as in use
 };
 
 /// Removes a folder tree, ignoring any failure.
