@@ -51,6 +51,8 @@ void removeStaleFiles(const QList<BackupInput>& inputs, const HomeLayout& layout
     removeTemporaries(layout.backupRecords(), false);
     removeHiddenFolders(layout.skillsRoot(), QStringLiteral(".incoming-"));
     removeHiddenFolders(layout.profiles(), QStringLiteral(".staging-"));
+    // What a killed change kept to put back; the change it served is over.
+    removeHiddenFolders(layout.state(), QStringLiteral(".undo-"));
 }
 
 }  // namespace vantor

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QSet>
+#include <QUuid>
 #include <algorithm>
 #include <cerrno>
 
@@ -222,8 +223,10 @@ QString BackupRestore::apply(const QString& id, bool codexClosed) const {
         recorded.insert(file.key, bytes);
     }
 
-    // A restore that fails part-way puts back what it had changed, from the bytes it read.
-    ChangeJournal journal(static_cast<const Store&>(core_).files);
+    // A restore that fails part-way puts back what it had changed, from the files it kept.
+    const QString keepFolder =
+        fs::join(core_.state(), u".undo-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces));
+    ChangeJournal journal(static_cast<const Store&>(core_).files, keepFolder);
     try {
         restoreFiles(plan, recorded, journal);
     } catch (...) {
@@ -236,7 +239,10 @@ QString BackupRestore::apply(const QString& id, bool codexClosed) const {
 
 void BackupRestore::restoreFiles(const Plan& plan, const QMap<QString, QByteArray>& recorded,
                                  ChangeJournal& journal) const {
-    // Removals first, so that a recorded file can take the place of a folder that goes.
+    // Removals first, so that a recorded file can take the place of a folder that goes. The
+    // folders they empty go only once everything is written, so that an undo can put their
+    // files back without creating folders on a full disk.
+    QList<std::pair<QString, QString>> emptied;  // folder, the input's folder above it
     for (const PlannedFile& file : plan.files) {
         if (!file.key.isEmpty()) {
             continue;
@@ -249,12 +255,15 @@ void BackupRestore::restoreFiles(const Plan& plan, const QMap<QString, QByteArra
         journal.remove(file.path);
         const RestoreInput& input = plan.inputs[file.input];
         if (input.folder) {
-            pruneEmptyFolders(core_, file.path.left(file.path.lastIndexOf(u'/')), input.path);
+            emptied.append({file.path.left(file.path.lastIndexOf(u'/')), input.path});
         }
     }
     for (const PlannedFile& file : plan.files) {
         if (file.key.isEmpty()) {
             continue;
+        }
+        if (plan.inputs[file.input].folder && fs::isDirectory(file.path)) {
+            pruneEmptyFolders(core_, file.path, file.path);
         }
         const QByteArray bytes = recorded.value(file.key);
         journal.write(bytes, file.path);
@@ -263,6 +272,11 @@ void BackupRestore::restoreFiles(const Plan& plan, const QMap<QString, QByteArra
             SwitcherFailure::throwSystem(file.path, errno);
         }
     }
+
+    for (const auto& [folder, top] : std::as_const(emptied)) {
+        pruneEmptyFolders(core_, folder, top);
+    }
+    journal.dropKept();
 
     // Every file of the covered paths is compared with the manifest once more.
     const QMap<QString, QString> present = currentFiles(plan.inputs);
