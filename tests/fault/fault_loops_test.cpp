@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QMap>
 #include <QSet>
 #include <csignal>
@@ -40,7 +42,28 @@ int nextN(int n) {
     return stride > 0 ? n + stride : 0;
 }
 
-// Placeholders in a scenario's arguments: the added node's id and the skill sources.
+// The backup that the last guarded operation of the prepared home took: the newest by the
+// time its record holds (folder names tie within one second).
+QString newestBackup(const QString& home) {
+    const QString records = home + u"/.vantor/backup-status"_s;
+    QString newest;
+    double newestTime = -1;
+    for (const QString& name : QDir(records).entryList({u"v2-*.json"_s}, QDir::Files)) {
+        QFile file(records + u'/' + name);
+        if (!file.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        const double time = QJsonDocument::fromJson(file.readAll())[u"createdAt"_s].toDouble(-1);
+        if (time > newestTime) {
+            newestTime = time;
+            newest = name.chopped(5);
+        }
+    }
+    return newest;
+}
+
+// Placeholders in a scenario's arguments: the added node's id, the newest backup and the skill
+// sources.
 QStringList resolve(const QStringList& arguments, const QString& home, const QString& sources) {
     QStringList resolved;
     for (const QString& argument : arguments) {
@@ -49,6 +72,8 @@ QStringList resolve(const QStringList& arguments, const QString& home, const QSt
                 QDir(home + u"/.vantor/profiles"_s)
                     .entryList({u"node-*"_s}, QDir::Dirs | QDir::NoDotAndDotDot);
             resolved.append(nodes.value(0));
+        } else if (argument == u"BACKUP") {
+            resolved.append(newestBackup(home));
         } else if (argument.startsWith(u"SOURCES/")) {
             resolved.append(sources + argument.mid(7));
         } else {

@@ -53,6 +53,21 @@ void addLegacyBackups(const QString& home) {
     }
 }
 
+RunResult setUpStep(const RunPlace& place, const QStringList& arguments,
+                    const QByteArray& input = {}) {
+    const RunResult result = runFaulted(place, arguments, input, {});
+    EXPECT_EQ(result.exitCode, 0) << arguments.join(u' ').toStdString() << ": "
+                                  << result.err.toStdString();
+    return result;
+}
+
+// The place of the prepared home that `prepare` receives: its temporary folder and report sit
+// beside it (see Workbench).
+RunPlace templatePlace(const QString& home) {
+    const QString folder = QFileInfo(home).path();
+    return {home, folder + u"/tmp"_s, folder + u"/report"_s};
+}
+
 QList<QByteArray> always(std::initializer_list<QByteArray> list) {
     return list;
 }
@@ -140,20 +155,20 @@ QList<Scenario> makeScenarios() {
          {},
          [](const QString& home, const QString&) { addLegacyBackups(home); },
          common},
+        // A switch made after the prepared state: restoring its backup puts Personal back.
+        {u"BackupsRestore"_s,
+         {u"backups"_s, u"restore"_s, u"BACKUP"_s, u"--yes"_s},
+         {},
+         [](const QString& home, const QString&) {
+             setUpStep(templatePlace(home), {u"switch"_s, u"tarn"_s, u"--yes"_s});
+         },
+         common},
         {u"Unlock"_s,
          {u"unlock"_s, u"--yes"_s},
          {},
          [](const QString& home, const QString&) { makeFolder(home + u"/.vantor/gui.lock"_s); },
          common},
     };
-}
-
-RunResult setUpStep(const RunPlace& place, const QStringList& arguments,
-                    const QByteArray& input = {}) {
-    const RunResult result = runFaulted(place, arguments, input, {});
-    EXPECT_EQ(result.exitCode, 0) << arguments.join(u' ').toStdString() << ": "
-                                  << result.err.toStdString();
-    return result;
 }
 
 }  // namespace

@@ -20,6 +20,8 @@ namespace {
 constexpr int kNumberWidth = 6;
 const QString kPathSuffix = QStringLiteral(".path");
 const QString kBytesSuffix = QStringLiteral(".bytes");
+// A journal whose change is complete, renamed so that nothing of it is ever put back.
+const QString kDoneSuffix = QStringLiteral(".done");
 
 std::optional<int> entryNumber(const QString& name) {
     if (name.size() != kNumberWidth + kPathSuffix.size() || !name.endsWith(kPathSuffix)) {
@@ -189,13 +191,22 @@ void ChangeJournal::forget() noexcept {
     if (entries_.isEmpty()) {
         return;
     }
-    for (const Entry& entry : std::as_const(entries_)) {
-        ::unlink(fs::encodePath(entry.base + kPathSuffix).constData());
-        ::unlink(fs::encodePath(entry.base + kBytesSuffix).constData());
-    }
     entries_.clear();
-    if (::rmdir(fs::encodePath(store_.layout.changeJournal()).constData()) == 0) {
+    // One rename ends the journal as a whole: a kill while its entries were removed one by one
+    // would leave some of them to put back half of a complete change.
+    const QString folder = store_.layout.changeJournal();
+    const QString done = folder + kDoneSuffix;
+    try {
+        if (fs::lstatPath(done)) {
+            fs::removeTree(done);
+        }
+        if (::rename(fs::encodePath(folder).constData(), fs::encodePath(done).constData()) != 0) {
+            return;
+        }
         syncFolder(store_.layout.state());
+        fs::removeTree(done);
+    } catch (const std::exception&) {
+        // a finished journal left behind is removed by the next guarded operation
     }
 }
 
@@ -205,6 +216,10 @@ bool ChangeJournal::pending(const Store& store) {
 
 void ChangeJournal::recover(const Store& store) {
     const QString folder = store.layout.changeJournal();
+    if (fs::present(folder + kDoneSuffix)) {
+        store.files.rejectLinks(folder + kDoneSuffix);
+        fs::removeTree(folder + kDoneSuffix);
+    }
     if (!fs::present(folder)) {
         return;
     }

@@ -236,7 +236,10 @@ QString BackupRestore::apply(const QString& id, bool codexClosed) const {
 
 void BackupRestore::restoreFiles(const Plan& plan, const QMap<QString, QByteArray>& recorded,
                                  ChangeJournal& journal) const {
-    // Removals first, so that a recorded file can take the place of a folder that goes.
+    // Removals first, so that a recorded file can take the place of a folder that goes. The
+    // folders they empty go only once everything is written, so that an undo can put their
+    // files back without creating folders on a full disk.
+    QList<std::pair<QString, QString>> emptied;  // folder, the input's folder above it
     for (const PlannedFile& file : plan.files) {
         if (!file.key.isEmpty()) {
             continue;
@@ -249,12 +252,15 @@ void BackupRestore::restoreFiles(const Plan& plan, const QMap<QString, QByteArra
         journal.remove(file.path);
         const RestoreInput& input = plan.inputs[file.input];
         if (input.folder) {
-            pruneEmptyFolders(core_, file.path.left(file.path.lastIndexOf(u'/')), input.path);
+            emptied.append({file.path.left(file.path.lastIndexOf(u'/')), input.path});
         }
     }
     for (const PlannedFile& file : plan.files) {
         if (file.key.isEmpty()) {
             continue;
+        }
+        if (plan.inputs[file.input].folder && fs::isDirectory(file.path)) {
+            pruneEmptyFolders(core_, file.path, file.path);
         }
         const QByteArray bytes = recorded.value(file.key);
         journal.write(bytes, file.path);
@@ -262,6 +268,10 @@ void BackupRestore::restoreFiles(const Plan& plan, const QMap<QString, QByteArra
             ::chmod(fs::encodePath(file.path).constData(), 0700) != 0) {
             SwitcherFailure::throwSystem(file.path, errno);
         }
+    }
+
+    for (const auto& [folder, top] : std::as_const(emptied)) {
+        pruneEmptyFolders(core_, folder, top);
     }
 
     // Every file of the covered paths is compared with the manifest once more.
