@@ -5,11 +5,11 @@
 #include "engine/store/json_codec.h"
 #include "engine/store/switcher_failure.h"
 #include "engine/store/text_lines.h"
+#include "engine/store/web_address.h"
 #include "service_origin.h"
 
 #include <QJsonObject>
 #include <QTextBoundaryFinder>
-#include <QUrl>
 #include <QUuid>
 #include <cstdio>
 
@@ -88,23 +88,7 @@ QString trimSlashes(const QString& text) {
 }  // namespace
 
 bool Nodes::validHTTPS(const QString& text) {
-    // QUrl lower-cases the scheme; the text itself must already have it in lower case.
-    if (!text.startsWith(u"https://")) {
-        return false;
-    }
-    const QUrl url(text, QUrl::StrictMode);
-    if (!url.isValid() || url.scheme() != u"https" || url.host().isEmpty() || url.hasQuery() ||
-        url.hasFragment()) {
-        return false;
-    }
-    // Any user information, even an empty one, is refused.
-    const QStringView afterScheme = QStringView(text).mid(8);
-    qsizetype end = 0;
-    while (end < afterScheme.size() && afterScheme[end] != u'/' && afterScheme[end] != u'?' &&
-           afterScheme[end] != u'#') {
-        ++end;
-    }
-    return !afterScheme.left(end).contains(u'@');
+    return web::httpsAddress(text, web::HttpsRule{}).has_value();
 }
 
 QString Nodes::updateTarnKey(const QString& key, bool codexClosed) const {
