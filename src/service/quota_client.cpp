@@ -1,6 +1,7 @@
 #include "service/quota_client.h"
 
 #include "engine/store/file_system.h"
+#include "keyfile/tarn_key_path.h"
 #include "engine/store/switcher_failure.h"
 #include "service/https_exchange.h"
 #include "service/service_texts.h"
@@ -47,14 +48,15 @@ bool hasWhitespace(const QString& text) {
 }
 
 QString savedKey(const QString& home) {
-    const QString path = fs::join(home, u".vantor/profiles/tarn/auth.json"_s);
+    const QString path = keyfile::tarnKeyFile(home);
     const QByteArray bytes = fs::readFile(path);
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError) {
         throw SwitcherFailure(path + u": "_s + error.errorString());
     }
-    const QJsonValue key = document.object().value(u"OPENAI_API_KEY"_s);
+    const QJsonValue key = document.object().value(QString::fromUtf16(keyfile::kKeyMember));
+    // Only an empty or spaced key is refused here: the engine's stricter rule ran at saving.
     if (!document.isObject() || !key.isString() || key.toString().isEmpty() ||
         hasWhitespace(key.toString())) {
         throw SwitcherFailure(texts::quotaKeyMissing);

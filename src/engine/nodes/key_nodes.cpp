@@ -6,6 +6,7 @@
 #include "engine/store/switcher_failure.h"
 #include "engine/store/text_lines.h"
 #include "engine/store/web_address.h"
+#include "keyfile/tarn_key_path.h"
 #include "service_origin.h"
 
 #include <QJsonObject>
@@ -36,7 +37,7 @@ QString tarnConfigTemplate() {
 // The auth.json that Codex reads for a key-based provider.
 QByteArray keyForm(const QString& key, const QString& baseURL) {
     return json::encode(QJsonObject{{QStringLiteral("auth_mode"), QStringLiteral("apikey")},
-                                    {QStringLiteral("OPENAI_API_KEY"), key},
+                                    {QString::fromUtf16(keyfile::kKeyMember), key},
                                     {QStringLiteral("OPENAI_BASE_URL"), baseURL}});
 }
 
@@ -55,6 +56,7 @@ bool isControlOrFormat(char32_t c) {
     return category == QChar::Other_Control || category == QChar::Other_Format;
 }
 
+// The saving rule; the quota client and tarn-api, which only read the key, check it their own way.
 bool validTarnKey(const QString& key) {
     if (key.isEmpty()) {
         return false;
@@ -126,8 +128,8 @@ QString Nodes::updateTarnKey(const QString& key, bool codexClosed) const {
                                   fs::join(folder, QStringLiteral("config.toml")));
                     journal.remove(fs::join(folder, QStringLiteral("config.toml.absent")));
                 }
-                journal.write(auth, fs::join(folder, QStringLiteral("auth.json")));
-                journal.remove(fs::join(folder, QStringLiteral("auth.json.absent")));
+                journal.write(auth, store_.layout.tarnKeyFile());
+                journal.remove(store_.layout.tarnKeyFile() + QStringLiteral(".absent"));
                 if (now == u"tarn") {
                     journal.write(auth,
                                   fs::join(store_.layout.live(), QStringLiteral("auth.json")));

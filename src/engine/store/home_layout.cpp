@@ -3,6 +3,7 @@
 #include "engine/store/engine_texts.h"
 #include "engine/store/file_system.h"
 #include "engine/store/switcher_failure.h"
+#include "keyfile/tarn_key_path.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -34,6 +35,9 @@ QString HomeLayout::backupRecords() const {
 }
 QString HomeLayout::lock() const {
     return fs::join(state(), QStringLiteral("gui.lock"));
+}
+QString HomeLayout::tarnKeyFile() const {
+    return keyfile::tarnKeyFile(home_);
 }
 
 bool HomeLayout::safeName(const QString& text) {

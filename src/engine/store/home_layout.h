@@ -19,6 +19,7 @@ public:
     QString backups() const;        ///< ~/.vantor/backups
     QString backupRecords() const;  ///< ~/.vantor/backup-status
     QString lock() const;           ///< ~/.vantor/gui.lock
+    QString tarnKeyFile() const;    ///< ~/.vantor/profiles/tarn/auth.json
 
     /// The node folder profiles/<node>; fails when `node` breaks the node id rule.
     QString node(const QString& node) const;
