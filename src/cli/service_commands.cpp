@@ -54,7 +54,7 @@ QString checkKeyCommand() {
     if (text.endsWith(u'\n')) {
         text.chop(1);
     }
-    if (!check.passed || !check.keyReady()) {
+    if (check.key != KeyState::ready) {
         throw SwitcherFailure(text);
     }
     return text;

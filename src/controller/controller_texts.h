@@ -13,7 +13,6 @@ inline const QString working = u"正在處理，請稍候…"_s;
 inline const QString unknownNodeName = u"未知／尚未設定"_s;
 inline const QString keyUnchecked = u"尚未檢查 Tarn Key"_s;
 inline const QString keyChanged = u"Key 已變更，請重新檢查"_s;
-inline const QString keyReadyMarker = u"Tarn Key 已就緒"_s;
 inline const QString keyReady = u"Tarn Key 已就緒（本機檢查，未連網）"_s;
 inline const QString keyNotPassed = u"Tarn Key 檢查未通過，請查看紀錄"_s;
 inline const QString tarnPrompt =

@@ -31,10 +31,6 @@ struct Descriptor {
 
 }  // namespace
 
-bool HelperCheck::keyReady() const {
-    return output.contains(texts::helperReadyMark);
-}
-
 QString helperProgram(const QString& skillFolder) {
     return fs::join(skillFolder, u"scripts/tarn-api"_s);
 }
@@ -86,6 +82,9 @@ HelperCheck runKeyCheck(const std::optional<QString>& skillFolder) {
     HelperCheck result;
     result.passed = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     result.output = QString::fromUtf8(collected);
+    result.key = result.passed && result.output.contains(texts::helperReadyMark)
+                     ? KeyState::ready
+                     : KeyState::notPassed;
     return result;
 }
 
