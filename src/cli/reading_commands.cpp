@@ -131,8 +131,8 @@ QString statusCommand() {
     const QList<SkillItem> skills = core.skills();
     const auto managed = std::count_if(skills.begin(), skills.end(),
                                        [](const SkillItem& skill) { return skill.managed; });
-    out += texts::statusSkillsHead + QString::number(skills.size()) + texts::statusSkillsManaged +
-           QString::number(managed) + texts::statusSkillsTail + u'\n';
+    out +=
+        texts::statusSkills.arg(QString::number(skills.size()), QString::number(managed)) + u'\n';
 
     const BackupManager manager(core);
     const QList<BackupItem> items = manager.inventory();
@@ -141,10 +141,9 @@ QString statusCommand() {
     } else {
         const auto verified = std::count_if(items.begin(), items.end(),
                                             [](const BackupItem& item) { return item.valid; });
-        out += texts::statusBackupsHead + QString::number(items.size()) + texts::statusBackupsVerified +
-               QString::number(verified) + texts::statusBackupsUnverifiable +
-               QString::number(items.size() - verified) + texts::statusBackupsCleanable +
-               QString::number(manager.plan(false, std::nullopt).size()) + texts::statusBackupsTail;
+        out += texts::statusBackups.arg(QString::number(items.size()), QString::number(verified),
+                                        QString::number(items.size() - verified),
+                                        QString::number(manager.plan(false, std::nullopt).size()));
     }
     return out;
 }

@@ -18,12 +18,10 @@ inline const QString keyNotPassed = u"Tarn Key 檢查未通過，請查看紀錄
 inline const QString tarnPrompt =
     u"請使用 $tarn-llm-api 協助我完成接下來的工作。先確認 Tarn 官方目前支援的功能，並使用本機保存的 Key；請勿顯示或分享 Key。"_s;
 inline const QString settingsUnreadable = u"用量頁網址無法讀取，請在「網址設定」重新保存。"_s;
-inline const QString switchNoticeHead = u"已套用 "_s;
-inline const QString switchNoticeTail = u"。請按右上方「開啟 Codex」，讓新設定生效。"_s;
+inline const QString switchNotice = u"已套用 %1。請按右上方「開啟 Codex」，讓新設定生效。"_s;
 inline const QString httpsRequired = u"網址必須是 HTTPS。"_s;
 inline const QString browserFailed = u"無法啟動預設瀏覽器。請自行在瀏覽器開啟："_s;
-inline const QString quotaPageHead = u"已要求預設瀏覽器開啟官方用量頁："_s;
-inline const QString quotaPageTail = u"\n請在瀏覽器查看用量。"_s;
+inline const QString quotaPage = u"已要求預設瀏覽器開啟官方用量頁：%1\n請在瀏覽器查看用量。"_s;
 inline const QString codexNotFound = u"找不到 Codex，請從 Finder 手動開啟。"_s;
 inline const QString codexOpened = u"\n已開啟 Codex，請在 Codex 確認登入與模型。"_s;
 inline const QString noBackupFolder = u"尚未建立備份資料夾。首次變更設定時會建立。"_s;

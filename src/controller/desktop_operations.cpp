@@ -30,7 +30,7 @@ void SwitcherService::openQuotaWebsite() {
     if (!openURL(address)) {
         return;
     }
-    setLog(texts::quotaPageHead + address + texts::quotaPageTail);
+    setLog(texts::quotaPage.arg(address));
 }
 
 void SwitcherService::openCodex() {

@@ -92,16 +92,16 @@ TarnUsage validatedResponse(int status, const QByteArray& data,
         throw SwitcherFailure(texts::quotaForbidden);
     }
     if (status == 404 || status == 410) {
-        throw SwitcherFailure(texts::quotaGoneHead + code + texts::quotaGoneTail);
+        throw SwitcherFailure(texts::quotaGone.arg(code));
     }
     if (status == 429) {
         throw SwitcherFailure(texts::quotaThrottled);
     }
     if (status >= 500 && status <= 599) {
-        throw SwitcherFailure(texts::quotaServerHead + code + texts::quotaServerTail);
+        throw SwitcherFailure(texts::quotaServer.arg(code));
     }
     if (status != 200) {
-        throw SwitcherFailure(texts::quotaFailedHead + code + texts::quotaFailedTail);
+        throw SwitcherFailure(texts::quotaFailed.arg(code));
     }
     if (data.size() > kBodyLimit) {
         throw SwitcherFailure(texts::quotaTooLarge);

@@ -151,7 +151,7 @@ void StatusPanel::update() {
     icon_->setSymbol(unknown ? QStringLiteral("questionmark.circle.fill")
                              : QStringLiteral("checkmark.circle.fill"),
                      unknown ? Tone::secondary : Tone::green);
-    current_->setText(texts::currentNodeHead + service_.currentName());
+    current_->setText(texts::currentNode.arg(service_.currentName()));
     hint_->setText(unknown ? texts::chooseNodeHint : texts::reopenCodexHint);
 }
 

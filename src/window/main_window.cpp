@@ -200,7 +200,7 @@ void MainWindow::confirmSwitch(const NodeProfile& node) {
     pendingNode_ = node;
     const QString name = pendingNode_ ? pendingNode_->name : texts::chosenNodeFallback;
     openAlert(this, QStringLiteral("switchConfirmation"), texts::confirmSwitchTitle,
-              texts::confirmSwitchHead + name + texts::confirmSwitchTail,
+              texts::confirmSwitch.arg(name),
               {{texts::cancel, QMessageBox::RejectRole, {}},
                {texts::backUpAndSwitch, QMessageBox::AcceptRole, [this] {
                     if (pendingNode_) {

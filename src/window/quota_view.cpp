@@ -141,7 +141,7 @@ void QuotaView::listNodeSites() {
         if (SwitcherService::builtin(node) || node.website.isEmpty()) {
             continue;
         }
-        QPushButton* site = button(node.name + texts::usageSiteTail,
+        QPushButton* site = button(texts::usageSite.arg(node.name),
                                    QStringLiteral("usageSite-") + node.id, nodeSites_);
         connect(site, &QPushButton::clicked, this,
                 [this, website = node.website] { service_.openURL(website); });

@@ -159,7 +159,7 @@ BackupCleanupResult BackupManager::cleanup(bool includeLegacy,
             trash_(candidate.url);
             result.moved.append(candidate.id());
         } catch (const std::exception&) {
-            result.warnings.append(candidate.id() + texts::cleanupWarningTail);
+            result.warnings.append(texts::cleanupWarning.arg(candidate.id()));
         }
     }
     return result;

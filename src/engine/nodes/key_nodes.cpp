@@ -202,7 +202,7 @@ QString Nodes::addNode(const QString& name, const QString& baseURL, const QStrin
                 }
                 throw;
             }
-            return texts::nodeAddedHead + trimmedName + texts::nodeAddedTail;
+            return texts::nodeAdded.arg(trimmedName);
         },
         nameFree);
 }

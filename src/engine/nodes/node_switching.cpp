@@ -76,7 +76,7 @@ QString Nodes::switchNode(const QString& id, bool codexClosed) const {
                     break;
                 }
             }
-            return texts::switchedHead + name + texts::switchedTail;
+            return texts::switched.arg(name);
         },
         check);
 }

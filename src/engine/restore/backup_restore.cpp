@@ -230,7 +230,7 @@ QString BackupRestore::apply(const QString& id, bool codexClosed) const {
         journal.undo();
         throw;
     }
-    return texts::restoredHead + plan.item.id() + texts::restoredTail +
+    return texts::restored.arg(plan.item.id()) +
            (plan.touchesLive ? texts::restoredReopen : QString());
 }
 

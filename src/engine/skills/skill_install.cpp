@@ -123,7 +123,7 @@ QString Skills::installSkill(const SkillSource& source, const std::optional<QStr
         }
         if (store_.files.hashes(stage.path()) == recorded.hashes &&
             recorded.revision == candidate.revision) {
-            return texts::sameVersionHead + name + texts::sameVersionTail;
+            return texts::sameVersion.arg(name);
         }
         return std::nullopt;
     };
@@ -182,8 +182,7 @@ QString Skills::installSkill(const SkillSource& source, const std::optional<QStr
             if (replacing) {
                 removeQuietly(aside);
             }
-            return texts::resultHead + verb + texts::resultSkill + name + texts::resultRevision +
-                   receipt.revision + texts::resultReopen;
+            return texts::result.arg(verb, name, receipt.revision);
         },
         [&] { return decide(true); });
 }

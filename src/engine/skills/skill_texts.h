@@ -38,16 +38,14 @@ inline const QString skillCopyUnverified = u"Skill 複製驗證失敗。"_s;
 inline const QString skillNotManaged = u"這個 Skill 並非由本 App 安裝，無法自動更新。"_s;
 inline const QString bundledSourceDiffers = u"已有同名 Skill，但來源不同，已保留原檔。"_s;
 
-inline const QString sameVersionHead = u"Skill："_s;
-inline const QString sameVersionTail = u" 已是相同版本，未改寫檔案，也未產生備份。"_s;
+inline const QString sameVersion = u"Skill：%1 已是相同版本，未改寫檔案，也未產生備份。"_s;
 
 inline const QString verbInstalled = u"安裝"_s;
 inline const QString verbUpdated = u"更新"_s;
 inline const QString verbRepaired = u"修復"_s;
-inline const QString resultHead = u"已"_s;
-inline const QString resultSkill = u" Skill："_s;
-inline const QString resultRevision = u"\n來源版本："_s;
-inline const QString resultReopen = u"\n若 Codex 尚未顯示此 Skill，請重新開啟 Codex。"_s;
+// %1: one of the verbs above; %2: the skill's name; %3: the source revision.
+inline const QString result =
+    u"已%1 Skill：%2\n來源版本：%3\n若 Codex 尚未顯示此 Skill，請重新開啟 Codex。"_s;
 
 inline const QString localChangesHead = u"本機 Skill 與上次安裝紀錄不一致，已保留原檔。\n"_s;
 inline const QString localChangesRecord = u"名稱或安裝來源與紀錄不一致。\n"_s;
@@ -57,7 +55,6 @@ inline const QString changeModified = u"內容變更"_s;
 inline const QString changeMissing = u"缺少"_s;
 inline const QString changeAdded = u"新增"_s;
 inline const QString changeSeparator = u"："_s;
-inline const QString changesMoreHead = u"\n另有 "_s;
-inline const QString changesMoreTail = u" 個差異。"_s;
+inline const QString changesMore = u"\n另有 %1 個差異。"_s;
 
 }  // namespace vantor::texts

@@ -154,6 +154,17 @@ TEST(UpdateTarnKey, RefusalsChangeNothing) {
     }
 }
 
+// Messages are filled from templates: a name with place markers of its own comes out as typed.
+TEST(AddNode, NameWithPercentSignsComesOutAsTyped) {
+    TempHome home;
+    const SwitcherCore core(home.path());
+    test::writeLive(home, test::chatgptLogin(u"a"_s, u"r"_s), "model = \"x\"\n"_ba);
+    const QString result = core.addNode(u"50%1 %2 100%"_s, u"https://api.example.com/v1"_s, u"m"_s,
+                                        u"sk-key"_s, QString());
+    EXPECT_TRUE(result.startsWith(u"已新增 50%1 %2 100%，尚未切換。目前設定不變。\n"_s))
+        << result.toStdString();
+}
+
 TEST(AddNode, WritesTheNodeFolderWithoutSwitching) {
     TempHome home;
     const SwitcherCore core(home.path());
