@@ -76,15 +76,7 @@ bool validNodeKey(const QString& key) {
 }
 
 QString trimSlashes(const QString& text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin] == u'/') {
-        ++begin;
-    }
-    while (end > begin && text[end - 1] == u'/') {
-        --end;
-    }
-    return text.mid(begin, end - begin);
+    return trimmedBy(text, [](QChar c) { return c == u'/'; }).toString();
 }
 
 }  // namespace

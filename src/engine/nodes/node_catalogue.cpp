@@ -3,6 +3,7 @@
 #include "engine/store/file_system.h"
 #include "engine/store/json_codec.h"
 #include "engine/store/switcher_failure.h"
+#include "engine/store/text_lines.h"
 #include "engine/store/text_reading.h"
 #include "service_origin.h"
 
@@ -108,15 +109,8 @@ QString Nodes::current() const {
     if (!base) {
         return unknown;
     }
-    qsizetype begin = 0;
-    qsizetype end = base->size();
-    while (begin < end && base->at(begin) == u'/') {
-        ++begin;
-    }
-    while (end > begin && base->at(end - 1) == u'/') {
-        --end;
-    }
-    return base->mid(begin, end - begin) == tarnBaseURL() ? QStringLiteral("tarn") : unknown;
+    const QStringView trimmed = trimmedBy(*base, [](QChar c) { return c == u'/'; });
+    return trimmed == tarnBaseURL() ? QStringLiteral("tarn") : unknown;
 }
 
 bool Nodes::hasPersonalLogin() const {
