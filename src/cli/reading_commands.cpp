@@ -38,11 +38,11 @@ QString isoUtc(const QDateTime& date) { return date.toUTC().toString(Qt::ISODate
 
 QString nodesCommand(const CommandLine& line) {
     const SwitcherCore core;
-    const QList<NodeProfile> nodes = core.nodes();
+    const QList<Node> nodes = core.nodes();
     const QString current = core.current();
     if (line.has(kJson)) {
         QJsonArray array;
-        for (const NodeProfile& node : nodes) {
+        for (const Node& node : nodes) {
             QJsonObject object = node.toJson();
             object.insert(QStringLiteral("builtin"), node.builtin());
             object.insert(QStringLiteral("ready"), core.complete(node.id));
@@ -52,7 +52,7 @@ QString nodesCommand(const CommandLine& line) {
         return jsonText(array);
     }
     TextTable table({texts::columnName, texts::columnId, texts::columnState});
-    for (const NodeProfile& node : nodes) {
+    for (const Node& node : nodes) {
         table.addRow({node.name, node.id, nodeState(node.id, core.complete(node.id), node.id == current)});
     }
     return table.render();
@@ -110,18 +110,18 @@ QString backupsCommand(const CommandLine& line) {
 
 QString statusCommand() {
     const SwitcherCore core;
-    const QList<NodeProfile> nodes = core.nodes();
+    const QList<Node> nodes = core.nodes();
     const QString current = core.current();
 
     QString currentName = texts::statusUnknownNode;
-    for (const NodeProfile& node : nodes) {
+    for (const Node& node : nodes) {
         if (node.id == current) {
             currentName = node.name;
         }
     }
     QString out = texts::statusCurrent + currentName + u"（" + current + u"）\n" + texts::statusNodes + u'\n';
     TextTable table({texts::columnName, texts::columnId, texts::columnState});
-    for (const NodeProfile& node : nodes) {
+    for (const Node& node : nodes) {
         table.addRow({node.name, node.id, nodeState(node.id, core.complete(node.id), node.id == current)});
     }
     for (const QString& row : table.render().split(u'\n')) {

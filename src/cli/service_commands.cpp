@@ -49,7 +49,7 @@ QString settingsSetCommand(const CommandLine& line) {
 
 // The shipped helper's own text is the result either way, without its final line break.
 QString checkKeyCommand() {
-    const HelperCheck check = runKeyCheck(SwitcherCore().bundledSkill());
+    const HelperCheck check = runKeyCheck(SwitcherCore().shippedSkill());
     QString text = check.output;
     if (text.endsWith(u'\n')) {
         text.chop(1);

@@ -69,7 +69,7 @@ QString tarnCommand(const CommandLine& line) {
     printErr((repair ? texts::tarnRepairPreview : texts::tarnInstallPreview) + u'\n');
     confirmOrRefuse(repair ? texts::skillRepairQuestion : texts::skillInstallQuestion,
                     line.has(kYes));
-    return SwitcherCore().installBundledTarn(repair);
+    return SwitcherCore().installShippedTarn(repair);
 }
 
 }  // namespace

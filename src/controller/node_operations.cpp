@@ -20,7 +20,7 @@ void SwitcherService::switchNode(const QString& id, Done done) {
         },
         [this, id, done = std::move(done)](bool succeeded) {
             // Only when the switch took effect, as the re-read current node shows.
-            if (succeeded && profile_ == id) {
+            if (succeeded && currentNodeId_ == id) {
                 setSwitchNotice(texts::switchNotice.arg(currentName()), id);
             }
             if (done) {

@@ -5,8 +5,8 @@
 #include "service/helper_check.h"
 
 #include <QThreadPool>
-#include <memory>
 #include <QtConcurrent/QtConcurrentRun>
+#include <memory>
 
 namespace vantor {
 

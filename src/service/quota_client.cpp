@@ -1,8 +1,8 @@
 #include "service/quota_client.h"
 
 #include "engine/store/file_system.h"
-#include "keyfile/tarn_key_path.h"
 #include "engine/store/switcher_failure.h"
+#include "keyfile/tarn_key_path.h"
 #include "service/https_exchange.h"
 #include "service/service_texts.h"
 #include "service/tarn_service_settings.h"

@@ -196,7 +196,7 @@ void MainWindow::errorChanged() {
                               });
 }
 
-void MainWindow::confirmSwitch(const NodeProfile& node) {
+void MainWindow::confirmSwitch(const Node& node) {
     pendingNode_ = node;
     const QString name = pendingNode_ ? pendingNode_->name : texts::chosenNodeFallback;
     openAlert(this, QStringLiteral("switchConfirmation"), texts::confirmSwitchTitle,

@@ -137,7 +137,7 @@ void QuotaView::listNodeSites() {
         delete item->widget();
         delete item;
     }
-    for (const NodeProfile& node : service_.nodes()) {
+    for (const Node& node : service_.nodes()) {
         if (SwitcherService::builtin(node) || node.website.isEmpty()) {
             continue;
         }

@@ -155,8 +155,8 @@ BackupCleanupResult BackupManager::cleanup(bool includeLegacy,
             continue;
         }
         try {
-            verifiedManifest(candidate.url);
-            trash_(candidate.url);
+            verifiedManifest(candidate.folder);
+            trash_(candidate.folder);
             result.moved.append(candidate.id());
         } catch (const std::exception&) {
             result.warnings.append(texts::cleanupWarning.arg(candidate.id()));

@@ -22,7 +22,7 @@ BackupRecord BackupRecord::fromJson(const QJsonObject& object, const QString& so
 }
 
 QString BackupItem::id() const {
-    return fs::lastComponent(url);
+    return fs::lastComponent(folder);
 }
 
 QString BackupItem::label() const {

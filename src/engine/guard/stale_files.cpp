@@ -50,7 +50,7 @@ void removeStaleFiles(const QList<BackupInput>& inputs, const HomeLayout& layout
     removeTemporaries(layout.backups(), true);
     removeTemporaries(layout.backupRecords(), false);
     removeHiddenFolders(layout.skillsRoot(), QStringLiteral(".incoming-"));
-    removeHiddenFolders(layout.profiles(), QStringLiteral(".staging-"));
+    removeHiddenFolders(layout.nodesFolder(), QStringLiteral(".staging-"));
 }
 
 }  // namespace vantor

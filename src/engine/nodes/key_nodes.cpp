@@ -147,7 +147,7 @@ QString Nodes::addNode(const QString& name, const QString& baseURL, const QStrin
     }
     // Checked again under the lock, where another process cannot add the same name meanwhile.
     const auto nameFree = [&]() -> std::optional<QString> {
-        for (const NodeProfile& node : nodes()) {
+        for (const Node& node : nodes()) {
             if (node.name.compare(trimmedName, Qt::CaseInsensitive) == 0) {
                 throw SwitcherFailure(texts::nodeNameTaken);
             }
@@ -158,7 +158,7 @@ QString Nodes::addNode(const QString& name, const QString& baseURL, const QStrin
 
     const QString id = QStringLiteral("node-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     const QString base = trimSlashes(baseURL);
-    const NodeProfile profile{id, trimmedName, base, model, website};
+    const Node added{id, trimmedName, base, model, website};
     const QString folder = store_.layout.node(id);
     const QString config =
         QStringLiteral("model_provider = ") + toml(id) + QStringLiteral("\nmodel = ") +
@@ -167,7 +167,7 @@ QString Nodes::addNode(const QString& name, const QString& baseURL, const QStrin
         QStringLiteral("\nrequires_openai_auth = true\nwire_api = \"responses\"\n");
     // The folder is built under a hidden name that the catalogue skips and appears in one
     // rename, so a failure halfway never leaves a node folder without its node.json.
-    const QString staging = fs::join(store_.layout.profiles(), QStringLiteral(".staging-") + id);
+    const QString staging = fs::join(store_.layout.nodesFolder(), QStringLiteral(".staging-") + id);
 
     return guard_.mutate(
         settingsInputs(),
@@ -177,7 +177,7 @@ QString Nodes::addNode(const QString& name, const QString& baseURL, const QStrin
                                    fs::join(staging, QStringLiteral("auth.json")));
                 store_.files.write(config.toUtf8(),
                                    fs::join(staging, QStringLiteral("config.toml")));
-                store_.files.write(json::encode(profile.toJson()),
+                store_.files.write(json::encode(added.toJson()),
                                    fs::join(staging, QStringLiteral("node.json")));
                 store_.files.rejectLinks(folder);
                 fs::renameNoReplace(staging, folder);

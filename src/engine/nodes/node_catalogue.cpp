@@ -45,9 +45,9 @@ bool nonEmptyString(const QJsonValue& value) {
 Nodes::Nodes(Store store, GuardedOperation guard)
     : store_(std::move(store)), guard_(std::move(guard)) {}
 
-QList<NodeProfile> Nodes::nodes() const {
-    QList<NodeProfile> result{NodeProfile::personal(), NodeProfile::tarn()};
-    const QString folder = store_.layout.profiles();
+QList<Node> Nodes::nodes() const {
+    QList<Node> result{Node::personal(), Node::tarn()};
+    const QString folder = store_.layout.nodesFolder();
     if (!fs::exists(folder)) {
         return result;
     }
@@ -60,12 +60,11 @@ QList<NodeProfile> Nodes::nodes() const {
         const QString entry = fs::join(folder, name);
         store_.files.rejectLinks(entry);
         const QString file = fs::join(entry, QStringLiteral("node.json"));
-        const NodeProfile profile =
-            NodeProfile::fromJson(json::parseObject(fs::readFile(file), file), file);
-        if (profile.id != name || profile.builtin()) {
+        const Node node = Node::fromJson(json::parseObject(fs::readFile(file), file), file);
+        if (node.id != name || node.builtin()) {
             throw SwitcherFailure(texts::nodeDataInconsistent);
         }
-        result.append(profile);
+        result.append(node);
     }
     return result;
 }
@@ -99,8 +98,8 @@ QString Nodes::current() const {
     if (provider == u"openai") {
         return QStringLiteral("personal");
     }
-    for (const NodeProfile& profile : nodes()) {
-        if (!profile.builtin() && profile.id == provider) {
+    for (const Node& node : nodes()) {
+        if (!node.builtin() && node.id == provider) {
             return provider;
         }
     }
@@ -145,7 +144,7 @@ bool Nodes::hasAPIKey() const {
 QList<BackupInput> Nodes::settingsInputs() const {
     return {{QStringLiteral("live"), fs::join(store_.layout.live(), QStringLiteral("auth.json"))},
             {QStringLiteral("live"), fs::join(store_.layout.live(), QStringLiteral("config.toml"))},
-            {QStringLiteral("profiles"), store_.layout.profiles()},
+            {QStringLiteral("profiles"), store_.layout.nodesFolder()},
             {QStringLiteral("active"),
              fs::join(store_.layout.state(), QStringLiteral("active-profile"))}};
 }

@@ -15,7 +15,7 @@
 namespace vantor {
 namespace {
 
-const QString kBundledName = QStringLiteral("tarn-llm-api");
+const QString kShippedName = QStringLiteral("tarn-llm-api");
 
 // Removes a folder on every way out of a scope; a failure to remove it is ignored.
 struct RemovedOnExit {
@@ -96,8 +96,8 @@ QString Skills::installSkill(const SkillSource& source, const std::optional<QStr
 
     if (replacingShipped) {
         // A repair replaces whatever is installed; only the shipped skill can be repaired.
-        if (source != SkillSource::bundled() || name != kBundledName || updating) {
-            throw SwitcherFailure(texts::repairOnlyBundled);
+        if (source != SkillSource::shipped() || name != kShippedName || updating) {
+            throw SwitcherFailure(texts::repairOnlyShipped);
         }
     }
     // Taken before the lock for a quick answer, and again under it, where no other process can

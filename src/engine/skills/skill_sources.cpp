@@ -74,8 +74,8 @@ void Skills::checkGitHubSource(const SkillSource& source) {
 
 PreparedSource Skills::prepared(const SkillSource& source) const {
     if (source.kind == u"bundled") {
-        if (source.location != texts::bundledSkillLocation || !shipped_) {
-            throw SwitcherFailure(texts::bundledSkillMissing);
+        if (source.location != texts::shippedSkillLocation || !shipped_) {
+            throw SwitcherFailure(texts::shippedSkillMissing);
         }
         const QString version = readUtf8File(fs::join(*shipped_, QStringLiteral("VERSION")));
         return PreparedSource{*shipped_, std::nullopt, version.trimmed()};

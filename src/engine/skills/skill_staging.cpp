@@ -47,7 +47,8 @@ void Skills::stageSkill(const QString& candidate, const QString& stage) const {
             throw SwitcherFailure(texts::skillTooLarge);
         }
         // Never opened through a link, and never more read than the limit still allows.
-        const fs::RegularFile file = fs::readRegularFile(entry.path, kSkillByteLimit - bytes, false);
+        const fs::RegularFile file =
+            fs::readRegularFile(entry.path, kSkillByteLimit - bytes, false);
         switch (file.refusal) {
             case fs::RegularFile::Refusal::notRegular:
                 throw SwitcherFailure(texts::skillUnsupportedType);

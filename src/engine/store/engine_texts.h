@@ -92,6 +92,6 @@ inline const QString nodeNameTaken = u"節點名稱已存在。"_s;
 inline const QString nodeAdded = u"已新增 %1，尚未切換。目前設定不變。"_s;
 
 inline const QString unmanagedSkill = u"既有 Skill（非本 App 管理）"_s;
-inline const QString bundledSkillLocation = u"Tarn LLM API（App 內建）"_s;
+inline const QString shippedSkillLocation = u"Tarn LLM API（App 內建）"_s;
 
 }  // namespace vantor::texts

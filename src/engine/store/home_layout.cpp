@@ -18,7 +18,7 @@ QString HomeLayout::state() const {
 QString HomeLayout::live() const {
     return fs::join(home_, QStringLiteral(".codex"));
 }
-QString HomeLayout::profiles() const {
+QString HomeLayout::nodesFolder() const {
     return fs::join(state(), QStringLiteral("profiles"));
 }
 QString HomeLayout::skillsRoot() const {
@@ -50,7 +50,7 @@ QString HomeLayout::node(const QString& node) const {
     if (!safeName(node)) {
         throw SwitcherFailure(texts::invalidNodeId);
     }
-    return fs::join(profiles(), node);
+    return fs::join(nodesFolder(), node);
 }
 
 }  // namespace vantor

@@ -13,7 +13,7 @@ public:
     const QString& home() const { return home_; }
     QString state() const;          ///< ~/.vantor
     QString live() const;           ///< ~/.codex
-    QString profiles() const;       ///< ~/.vantor/profiles
+    QString nodesFolder() const;    ///< ~/.vantor/profiles
     QString skillsRoot() const;     ///< ~/.agents/skills
     QString receipts() const;       ///< ~/.vantor/skill-receipts
     QString backups() const;        ///< ~/.vantor/backups

@@ -16,7 +16,7 @@ struct TreeEntry {
         unreadable,  ///< a folder that cannot be read or an entry that cannot be examined
         other,       ///< pipes, sockets, devices, folder cycles
     };
-    QString path;  ///< the root as walked, then "/"-joined names
+    QString path;   ///< the root as walked, then "/"-joined names
     int level = 0;  ///< 0 for the root
     Kind kind = Kind::other;
     mode_t mode = 0;  ///< st_mode as examined (without following a link)
