@@ -2,7 +2,8 @@
 # Fails when a source folder includes a header from a folder it must not use. The layers:
 #   window -> controller only; controller -> engine, service, platform;
 #   engine parts reach only down: store <- backups <- guard <- nodes, skills <- SwitcherCore,
-#   and never the controller, service, window or platform; tarn-api (helper) never the engine.
+#   and never the controller, service, window or platform; tarn-api (helper) never the engine:
+#   from outside its own folder it includes only the shared key-file header and the HTTPS client.
 set -eu
 cd "$(dirname "$0")/.."
 status=0
@@ -31,6 +32,16 @@ refuse src/engine/nodes 'engine/(skills|switcher_core)' 'nodes do not use skills
 refuse src/engine/skills 'engine/(nodes|switcher_core)' 'skills do not use nodes or the facade'
 refuse src/helper 'engine/|controller/|service/|window/|platform/|cli/|app/' \
     'tarn-api stands alone'
+refuse src/keyfile '[^"]' 'the key-file header stands alone: tarn-api includes it'
+# Any other quoted include with a folder in it reaches outside the helper.
+shared='keyfile/tarn_key_path\.h|net/https_client\.h'
+found=$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]+"[^"]*/' src/helper \
+    --include='*.h' --include='*.cpp' --include='*.c' |
+    grep -vE "#[[:space:]]*include[[:space:]]+\"($shared)\"" || true)
+if [ -n "$found" ]; then
+    printf '%s\n' "$found" | sed 's|$|   <- tarn-api shares only the key-file header and net/|'
+    status=1
+fi
 
 [ $status -eq 0 ] && echo "include boundaries: ok"
 exit $status

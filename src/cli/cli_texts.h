@@ -75,15 +75,12 @@ inline const QString stateCurrent = u"目前使用"_s;
 inline const QString stateSaved = u"已儲存"_s;
 inline const QString statePersonalMissing = u"尚未保存個人登入"_s;
 inline const QString stateKeyMissing = u"尚未設定 Key"_s;
-inline const QString statusSkillsHead = u"Skill：已安裝 "_s;
-inline const QString statusSkillsManaged = u" 個（本 App 管理 "_s;
-inline const QString statusSkillsTail = u" 個）"_s;
+// %1: installed skills; %2: those that Vantor manages.
+inline const QString statusSkills = u"Skill：已安裝 %1 個（本 App 管理 %2 個）"_s;
 inline const QString statusBackupsNone = u"備份：尚無備份"_s;
-inline const QString statusBackupsHead = u"備份：共 "_s;
-inline const QString statusBackupsVerified = u" 份（已驗證 "_s;
-inline const QString statusBackupsUnverifiable = u" 份，無法驗證 "_s;
-inline const QString statusBackupsCleanable = u" 份）；可清理 "_s;
-inline const QString statusBackupsTail = u" 份"_s;
+// %1: all backups; %2: verified; %3: unverifiable; %4: those a cleanup would move.
+inline const QString statusBackups =
+    u"備份：共 %1 份（已驗證 %2 份，無法驗證 %3 份）；可清理 %4 份"_s;
 
 inline const QString noSkills = u"沒有已安裝的 Skill。"_s;
 inline const QString noBackups = u"尚無備份。"_s;
@@ -112,15 +109,12 @@ inline const QString settingNotSet = u"（未設定）"_s;
 
 inline const QString skillSourceChoice = u"請指定 --folder 或 --github 其中之一。"_s;
 inline const QString skillGitHubOnlyOptions = u"--subpath 與 --ref 只能與 --github 一起使用。"_s;
-inline const QString skillSourcePreview = u"來源："_s;
-inline const QString skillSourceTrust = u"\n請確認來源可信，再進行安裝。"_s;
+inline const QString skillSourcePreview = u"來源：%1\n請確認來源可信，再進行安裝。"_s;
 inline const QString skillInstallQuestion = u"備份並安裝？"_s;
-inline const QString skillUpdatePreviewHead = u"更新 "_s;
-inline const QString skillUpdatePreviewTail =
-    u" 前會先備份；若本機內容已變更，將保留原檔並停止更新。"_s;
+inline const QString skillUpdatePreview =
+    u"更新 %1 前會先備份；若本機內容已變更，將保留原檔並停止更新。"_s;
 inline const QString skillUpdateQuestion = u"備份並更新？"_s;
-inline const QString skillNotFoundHead = u"~/.agents/skills 中沒有名為 "_s;
-inline const QString skillNotFoundTail = u" 的 Skill。"_s;
+inline const QString skillNotFound = u"~/.agents/skills 中沒有名為 %1 的 Skill。"_s;
 inline const QString tarnInstallPreview = u"將安裝本程式內建的 Tarn API Skill，並先備份現有版本。"_s;
 inline const QString tarnRepairPreview =
     u"先備份目前版本，再重新安裝內建版本。自訂內容保留於備份，不會自動合併。"_s;

@@ -38,11 +38,11 @@ QString isoUtc(const QDateTime& date) { return date.toUTC().toString(Qt::ISODate
 
 QString nodesCommand(const CommandLine& line) {
     const SwitcherCore core;
-    const QList<NodeProfile> nodes = core.nodes();
+    const QList<Node> nodes = core.nodes();
     const QString current = core.current();
     if (line.has(kJson)) {
         QJsonArray array;
-        for (const NodeProfile& node : nodes) {
+        for (const Node& node : nodes) {
             QJsonObject object = node.toJson();
             object.insert(QStringLiteral("builtin"), node.builtin());
             object.insert(QStringLiteral("ready"), core.complete(node.id));
@@ -52,7 +52,7 @@ QString nodesCommand(const CommandLine& line) {
         return jsonText(array);
     }
     TextTable table({texts::columnName, texts::columnId, texts::columnState});
-    for (const NodeProfile& node : nodes) {
+    for (const Node& node : nodes) {
         table.addRow({node.name, node.id, nodeState(node.id, core.complete(node.id), node.id == current)});
     }
     return table.render();
@@ -110,18 +110,18 @@ QString backupsCommand(const CommandLine& line) {
 
 QString statusCommand() {
     const SwitcherCore core;
-    const QList<NodeProfile> nodes = core.nodes();
+    const QList<Node> nodes = core.nodes();
     const QString current = core.current();
 
     QString currentName = texts::statusUnknownNode;
-    for (const NodeProfile& node : nodes) {
+    for (const Node& node : nodes) {
         if (node.id == current) {
             currentName = node.name;
         }
     }
     QString out = texts::statusCurrent + currentName + u"（" + current + u"）\n" + texts::statusNodes + u'\n';
     TextTable table({texts::columnName, texts::columnId, texts::columnState});
-    for (const NodeProfile& node : nodes) {
+    for (const Node& node : nodes) {
         table.addRow({node.name, node.id, nodeState(node.id, core.complete(node.id), node.id == current)});
     }
     for (const QString& row : table.render().split(u'\n')) {
@@ -131,8 +131,8 @@ QString statusCommand() {
     const QList<SkillItem> skills = core.skills();
     const auto managed = std::count_if(skills.begin(), skills.end(),
                                        [](const SkillItem& skill) { return skill.managed; });
-    out += texts::statusSkillsHead + QString::number(skills.size()) + texts::statusSkillsManaged +
-           QString::number(managed) + texts::statusSkillsTail + u'\n';
+    out +=
+        texts::statusSkills.arg(QString::number(skills.size()), QString::number(managed)) + u'\n';
 
     const BackupManager manager(core);
     const QList<BackupItem> items = manager.inventory();
@@ -141,10 +141,9 @@ QString statusCommand() {
     } else {
         const auto verified = std::count_if(items.begin(), items.end(),
                                             [](const BackupItem& item) { return item.valid; });
-        out += texts::statusBackupsHead + QString::number(items.size()) + texts::statusBackupsVerified +
-               QString::number(verified) + texts::statusBackupsUnverifiable +
-               QString::number(items.size() - verified) + texts::statusBackupsCleanable +
-               QString::number(manager.plan(false, std::nullopt).size()) + texts::statusBackupsTail;
+        out += texts::statusBackups.arg(QString::number(items.size()), QString::number(verified),
+                                        QString::number(items.size() - verified),
+                                        QString::number(manager.plan(false, std::nullopt).size()));
     }
     return out;
 }

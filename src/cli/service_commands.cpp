@@ -49,12 +49,12 @@ QString settingsSetCommand(const CommandLine& line) {
 
 // The shipped helper's own text is the result either way, without its final line break.
 QString checkKeyCommand() {
-    const HelperCheck check = runKeyCheck(SwitcherCore().bundledSkill());
+    const HelperCheck check = runKeyCheck(SwitcherCore().shippedSkill());
     QString text = check.output;
     if (text.endsWith(u'\n')) {
         text.chop(1);
     }
-    if (!check.passed || !check.keyReady()) {
+    if (check.key != KeyState::ready) {
         throw SwitcherFailure(text);
     }
     return text;

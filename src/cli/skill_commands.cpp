@@ -42,7 +42,7 @@ SkillSource sourceFrom(const CommandLine& line) {
 
 QString installCommand(const CommandLine& line) {
     const SkillSource source = sourceFrom(line);
-    printErr(texts::skillSourcePreview + source.location + texts::skillSourceTrust + u'\n');
+    printErr(texts::skillSourcePreview.arg(source.location) + u'\n');
     confirmOrRefuse(texts::skillInstallQuestion, line.has(kYes));
     return SwitcherCore().installSkill(source, std::nullopt, false);
 }
@@ -57,9 +57,9 @@ QString updateCommand(const CommandLine& line, const QString& name) {
         }
     }
     if (!found) {
-        throw SwitcherFailure(texts::skillNotFoundHead + name + texts::skillNotFoundTail);
+        throw SwitcherFailure(texts::skillNotFound.arg(name));
     }
-    printErr(texts::skillUpdatePreviewHead + name + texts::skillUpdatePreviewTail + u'\n');
+    printErr(texts::skillUpdatePreview.arg(name) + u'\n');
     confirmOrRefuse(texts::skillUpdateQuestion, line.has(kYes));
     return core.updateSkill(*found);
 }
@@ -69,7 +69,7 @@ QString tarnCommand(const CommandLine& line) {
     printErr((repair ? texts::tarnRepairPreview : texts::tarnInstallPreview) + u'\n');
     confirmOrRefuse(repair ? texts::skillRepairQuestion : texts::skillInstallQuestion,
                     line.has(kYes));
-    return SwitcherCore().installBundledTarn(repair);
+    return SwitcherCore().installShippedTarn(repair);
 }
 
 }  // namespace

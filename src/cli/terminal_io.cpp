@@ -2,6 +2,7 @@
 
 #include "cli/cli_texts.h"
 #include "cli/command_line.h"
+#include "engine/store/descriptor.h"
 
 #include <array>
 #include <csignal>
@@ -13,17 +14,6 @@
 
 namespace vantor::cli {
 namespace {
-
-void writeAll(int fd, const QByteArray& bytes) {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n <= 0) {
-            return;
-        }
-        done += n;
-    }
-}
 
 std::string readLine() {
     std::string line;

@@ -30,7 +30,7 @@ void SwitcherService::openQuotaWebsite() {
     if (!openURL(address)) {
         return;
     }
-    setLog(texts::quotaPageHead + address + texts::quotaPageTail);
+    setLog(texts::quotaPage.arg(address));
 }
 
 void SwitcherService::openCodex() {
@@ -43,7 +43,7 @@ void SwitcherService::openCodex() {
     codex->open(*launch, this, [this](std::optional<QString> failure) {
         if (failure) {
             setError(*failure);
-        } else if (noticeProfile_ && *noticeProfile_ == profile_) {
+        } else if (noticeNode_ && *noticeNode_ == currentNodeId_) {
             setSwitchNotice(std::nullopt, std::nullopt);
             setLog(log_ + texts::codexOpened);
         }

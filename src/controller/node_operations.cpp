@@ -20,9 +20,8 @@ void SwitcherService::switchNode(const QString& id, Done done) {
         },
         [this, id, done = std::move(done)](bool succeeded) {
             // Only when the switch took effect, as the re-read current node shows.
-            if (succeeded && profile_ == id) {
-                setSwitchNotice(texts::switchNoticeHead + currentName() + texts::switchNoticeTail,
-                                id);
+            if (succeeded && currentNodeId_ == id) {
+                setSwitchNotice(texts::switchNotice.arg(currentName()), id);
             }
             if (done) {
                 done(succeeded);

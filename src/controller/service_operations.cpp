@@ -6,6 +6,7 @@
 
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
+#include <memory>
 
 namespace vantor {
 
@@ -27,22 +28,21 @@ void SwitcherService::saveServiceSettings(const TarnServiceSettings& settings, D
 }
 
 void SwitcherService::checkTarnKey(Done done) {
-    const auto writeStatus = [this] {
-        // A plain substring test on what the log now shows.
-        assign(keyStatus_,
-               log_.contains(texts::keyReadyMarker) ? texts::keyReady : texts::keyNotPassed,
-               &SwitcherService::keyStatusChanged);
-    };
+    // Set by the check on the worker and read once the action has finished; a check that never
+    // ran (another action was busy, no helper) has not passed.
+    const auto key = std::make_shared<KeyState>(KeyState::notPassed);
     action(
-        [home = home_, shipped = shippedSkill()] {
+        [home = home_, shipped = shippedSkill(), key] {
             const HelperCheck check = runKeyCheck(shipped);
+            *key = check.key;
             if (!check.passed) {
                 throw SwitcherFailure(check.output);
             }
             return check.output;
         },
-        [writeStatus, done = std::move(done)](bool succeeded) {
-            writeStatus();
+        [this, key, done = std::move(done)](bool succeeded) {
+            assign(keyStatus_, *key == KeyState::ready ? texts::keyReady : texts::keyNotPassed,
+                   &SwitcherService::keyStatusChanged);
             if (done) {
                 done(succeeded);
             }

@@ -30,7 +30,7 @@ QList<BackupItem> SwitcherService::cleanupCandidates(const QList<BackupItem>& it
     return BackupManager::candidates(items, includeLegacy, std::nullopt);
 }
 
-bool SwitcherService::builtin(const NodeProfile& node) {
+bool SwitcherService::builtin(const Node& node) {
     return node.builtin();
 }
 

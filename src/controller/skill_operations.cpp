@@ -13,7 +13,7 @@ void SwitcherService::installTarnSkill(bool repair, Done done) {
     assign(tarnInstallState_, SkillInstallState::installing,
            &SwitcherService::tarnInstallStateChanged);
     action([home = home_, shipped = shippedSkill(),
-            repair] { return engine(home, shipped).installBundledTarn(repair); },
+            repair] { return engine(home, shipped).installShippedTarn(repair); },
            [this, done = std::move(done)](bool succeeded) {
                assign(tarnInstallState_,
                       succeeded && tarnInstalled() ? SkillInstallState::succeeded

@@ -22,7 +22,7 @@ SwitcherService::SwitcherService(Platform platform, QString home, QObject* paren
     : QObject(parent),
       platform_(std::move(platform)),
       home_(std::move(home)),
-      profile_(QStringLiteral("unknown")),
+      currentNodeId_(QStringLiteral("unknown")),
       log_(texts::initialLog),
       keyStatus_(texts::keyUnchecked),
       scanID_(QUuid::createUuid()),
@@ -49,7 +49,7 @@ void SwitcherService::setError(const std::optional<QString>& error) {
 }
 
 void SwitcherService::setSwitchNotice(std::optional<QString> notice, std::optional<QString> node) {
-    noticeProfile_ = std::move(node);
+    noticeNode_ = std::move(node);
     assign(switchNotice_, std::move(notice), &SwitcherService::switchNoticeChanged);
 }
 
@@ -67,8 +67,8 @@ bool SwitcherService::tarnInstalled() const {
 }
 
 QString SwitcherService::currentName() const {
-    for (const NodeProfile& node : nodes_) {
-        if (node.id == profile_) {
+    for (const Node& node : nodes_) {
+        if (node.id == currentNodeId_) {
             return node.name;
         }
     }
@@ -82,23 +82,23 @@ QString SwitcherService::tarnPrompt() {
 void SwitcherService::reload() {
     try {
         const SwitcherCore core = engine(home_, shippedSkill());
-        QList<NodeProfile> nodes = core.nodes();
+        QList<Node> nodes = core.nodes();
         QString current = core.current();
         QList<SkillItem> skills = core.skills();
         QSet<QString> ready;
-        for (const NodeProfile& node : nodes) {
+        for (const Node& node : nodes) {
             if (core.complete(node.id)) {
                 ready.insert(node.id);
             }
         }
         assign(nodes_, std::move(nodes), &SwitcherService::nodesChanged);
-        assign(profile_, std::move(current), &SwitcherService::profileChanged);
+        assign(currentNodeId_, std::move(current), &SwitcherService::currentNodeIdChanged);
         assign(skills_, std::move(skills), &SwitcherService::skillsChanged);
         if (!tarnInstalled() && tarnInstallState_ == SkillInstallState::succeeded) {
             assign(tarnInstallState_, SkillInstallState::idle,
                    &SwitcherService::tarnInstallStateChanged);
         }
-        if (noticeProfile_ && *noticeProfile_ != profile_) {
+        if (noticeNode_ && *noticeNode_ != currentNodeId_) {
             setSwitchNotice(std::nullopt, std::nullopt);
         }
         assign(ready_, std::move(ready), &SwitcherService::readyChanged);
@@ -106,7 +106,7 @@ void SwitcherService::reload() {
         assign(nodes_, {}, &SwitcherService::nodesChanged);
         assign(ready_, {}, &SwitcherService::readyChanged);
         assign(skills_, {}, &SwitcherService::skillsChanged);
-        assign(profile_, QStringLiteral("unknown"), &SwitcherService::profileChanged);
+        assign(currentNodeId_, QStringLiteral("unknown"), &SwitcherService::currentNodeIdChanged);
         setSwitchNotice(std::nullopt, std::nullopt);
         setError(describe(failure));
     }

@@ -2,7 +2,7 @@
 
 #include "controller/skill_install_state.h"
 #include "engine/backups/backup_types.h"
-#include "engine/nodes/node_profile.h"
+#include "engine/nodes/node.h"
 #include "engine/restore/backup_restore.h"
 #include "engine/skills/skill_types.h"
 #include "platform/desktop/desktop_services.h"
@@ -28,8 +28,8 @@ namespace vantor {
 /// that touches files runs on worker threads and reports back here.
 class SwitcherService : public QObject {
     Q_OBJECT
-    Q_PROPERTY(QList<vantor::NodeProfile> nodes READ nodes NOTIFY nodesChanged)
-    Q_PROPERTY(QString profile READ profile NOTIFY profileChanged)
+    Q_PROPERTY(QList<vantor::Node> nodes READ nodes NOTIFY nodesChanged)
+    Q_PROPERTY(QString currentNodeId READ currentNodeId NOTIFY currentNodeIdChanged)
     Q_PROPERTY(QSet<QString> ready READ ready NOTIFY readyChanged)
     Q_PROPERTY(QList<vantor::SkillItem> skills READ skills NOTIFY skillsChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
@@ -76,8 +76,8 @@ public:
     ~SwitcherService() override;
 
     // Observable state
-    const QList<NodeProfile>& nodes() const { return nodes_; }
-    const QString& profile() const { return profile_; }
+    const QList<Node>& nodes() const { return nodes_; }
+    const QString& currentNodeId() const { return currentNodeId_; }
     const QSet<QString>& ready() const { return ready_; }
     const QList<SkillItem>& skills() const { return skills_; }
     bool busy() const { return busy_; }
@@ -127,7 +127,7 @@ public:
     /// The backups of `items` (newest first) that a cleanup would move to the Trash.
     static QList<BackupItem> cleanupCandidates(const QList<BackupItem>& items, bool includeLegacy);
     /// Whether `node` is one of the two built-in nodes ("personal", "tarn").
-    static bool builtin(const NodeProfile& node);
+    static bool builtin(const Node& node);
     /// The application icon among the application's resources, when it is there.
     static std::optional<QString> applicationIcon();
 
@@ -172,7 +172,7 @@ public:
 
 Q_SIGNALS:
     void nodesChanged();
-    void profileChanged();
+    void currentNodeIdChanged();
     void readyChanged();
     void skillsChanged();
     void busyChanged();
@@ -215,13 +215,13 @@ private:
     Platform platform_;
     QString home_;
 
-    QList<NodeProfile> nodes_;
-    QString profile_;
+    QList<Node> nodes_;
+    QString currentNodeId_;
     QSet<QString> ready_;
     QList<SkillItem> skills_;
     bool busy_ = false;
     std::optional<QString> switchNotice_;
-    std::optional<QString> noticeProfile_;
+    std::optional<QString> noticeNode_;
     QString log_;
     std::optional<QString> error_;
     TarnServiceSettings serviceSettings_;

@@ -16,12 +16,12 @@ std::optional<QString> shippedSkillBesideProgram() {
     return folder;
 }
 
-SwitcherCore::SwitcherCore(const QString& home, std::optional<QString> bundledSkill,
+SwitcherCore::SwitcherCore(const QString& home, std::optional<QString> shippedSkill,
                            TrashOperation backupTrash, GitSettings git)
     : store_(home),
       guard_(store_, std::move(backupTrash)),
       nodes_(store_, guard_),
-      skills_(store_, guard_, std::move(bundledSkill), GitRunner(std::move(git))) {}
+      skills_(store_, guard_, std::move(shippedSkill), GitRunner(std::move(git))) {}
 
 QString SwitcherCore::defaultHome() {
     return homeFolder();
@@ -33,8 +33,8 @@ QString SwitcherCore::state() const {
 QString SwitcherCore::live() const {
     return store_.layout.live();
 }
-QString SwitcherCore::profiles() const {
-    return store_.layout.profiles();
+QString SwitcherCore::nodesFolder() const {
+    return store_.layout.nodesFolder();
 }
 QString SwitcherCore::skillsRoot() const {
     return store_.layout.skillsRoot();
@@ -73,7 +73,7 @@ std::optional<QString> SwitcherCore::configString(const QString& text, const QSt
     return Nodes::configString(text, key, section);
 }
 
-QList<NodeProfile> SwitcherCore::nodes() const {
+QList<Node> SwitcherCore::nodes() const {
     return nodes_.nodes();
 }
 bool SwitcherCore::complete(const QString& node) const {
@@ -167,13 +167,13 @@ QString SwitcherCore::git(const QStringList& arguments) const {
 }
 QString SwitcherCore::installSkill(const SkillSource& source,
                                    const std::optional<QString>& updating,
-                                   bool replacingBundled) const {
-    return skills_.installSkill(source, updating, replacingBundled);
+                                   bool replacingShipped) const {
+    return skills_.installSkill(source, updating, replacingShipped);
 }
 QString SwitcherCore::updateSkill(const SkillItem& item) const {
     return skills_.updateSkill(item);
 }
-QString SwitcherCore::installBundledTarn(bool repair) const {
+QString SwitcherCore::installShippedTarn(bool repair) const {
     return skills_.installShippedTarn(repair);
 }
 QString SwitcherCore::localChangesMessage(const SkillReceipt& receipt,

@@ -31,7 +31,7 @@ public:
     /// `home` is stored with "." and ".." removed and every link resolved. The shipped skill
     /// is the caller's choice; without one, the shipped skill cannot be installed.
     explicit SwitcherCore(const QString& home = defaultHome(),
-                          std::optional<QString> bundledSkill = shippedSkillBesideProgram(),
+                          std::optional<QString> shippedSkill = shippedSkillBesideProgram(),
                           TrashOperation backupTrash = {}, GitSettings git = {});
 
     static QString defaultHome();
@@ -47,10 +47,10 @@ public:
     const QString& home() const { return store_.layout.home(); }
     QString state() const;       ///< ~/.vantor
     QString live() const;        ///< ~/.codex
-    QString profiles() const;    ///< ~/.vantor/profiles
+    QString nodesFolder() const;  ///< ~/.vantor/profiles
     QString skillsRoot() const;  ///< ~/.agents/skills
     QString receipts() const;    ///< ~/.vantor/skill-receipts
-    const std::optional<QString>& bundledSkill() const { return skills_.shipped(); }
+    const std::optional<QString>& shippedSkill() const { return skills_.shipped(); }
     const TrashOperation& backupTrash() const { return guard_.backupTrash(); }
 
     /// The node folder profiles/<node>; fails when `node` breaks the node id rule.
@@ -78,7 +78,7 @@ public:
                                                const QString& section);
 
     // Node catalogue
-    QList<NodeProfile> nodes() const;
+    QList<Node> nodes() const;
     bool complete(const QString& node) const;
     QString current() const;
     bool hasPersonalLogin() const;
@@ -157,11 +157,11 @@ public:
     /// The one operation that changes an installed skill: a new install (`updating` absent),
     /// an update of the skill named `updating`, or the repair of the shipped skill.
     QString installSkill(const SkillSource& source, const std::optional<QString>& updating,
-                         bool replacingBundled) const;
+                         bool replacingShipped) const;
     /// Updates a managed skill from the source its receipt records.
     QString updateSkill(const SkillItem& item) const;
     /// Installs, updates (`repair` false) or repairs the skill that ships with the application.
-    QString installBundledTarn(bool repair) const;
+    QString installShippedTarn(bool repair) const;
     /// The report for an installed skill that no longer matches its receipt.
     static QString localChangesMessage(const SkillReceipt& receipt,
                                        const QMap<QString, QString>& current, bool recordDiffers);

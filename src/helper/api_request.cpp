@@ -18,7 +18,7 @@ QString base() {
 }
 
 QString apiFailure(int status) {
-    return texts::apiFailureHead + QString::number(status) + texts::apiFailureTail;
+    return texts::apiFailure.arg(QString::number(status));
 }
 
 QByteArray send(const QString& path, const QString& key, const std::optional<QByteArray>& body,

@@ -1,5 +1,6 @@
 #include "key_source.h"
 
+#include "keyfile/tarn_key_path.h"
 #include "tarn_error.h"
 #include "tarn_texts.h"
 
@@ -31,7 +32,7 @@ bool refusedCharacter(char32_t c) {
 }
 
 QString keyFromFile(const QString& home) {
-    QFile file(home + u"/.vantor/profiles/tarn/auth.json"_s);
+    QFile file(vantor::keyfile::tarnKeyFile(home));
     if (!file.open(QIODevice::ReadOnly)) {
         throw TarnError(texts::keyMissing);
     }
@@ -44,7 +45,8 @@ QString keyFromFile(const QString& home) {
     if (error.error != QJsonParseError::NoError) {
         throw TarnError(error.errorString());
     }
-    const QJsonValue member = document.object().value(u"OPENAI_API_KEY"_s);
+    const QJsonValue member =
+        document.object().value(QString::fromUtf16(vantor::keyfile::kKeyMember));
     if (!document.isObject() || !member.isString()) {
         throw TarnError(texts::keyMissing);
     }
@@ -53,6 +55,7 @@ QString keyFromFile(const QString& home) {
 
 }  // namespace
 
+// tarn-api cannot link the engine and also reads TARN_API_KEY, so it keeps its own rule.
 bool wellFormedKey(const QString& candidate) {
     if (candidate.isEmpty()) {
         return false;

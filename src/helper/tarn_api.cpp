@@ -61,7 +61,7 @@ QString dispatch(const QStringList& arguments) {
         return texts::keyReady + u'\n';
     }
     if (command == u"usage") {
-        throw TarnError(texts::usageHead + vantor::serviceUsagePage() + texts::usageTail);
+        throw TarnError(texts::usage.arg(vantor::serviceUsagePage()));
     }
     if (command == u"models") {
         const QString apiKey = key();

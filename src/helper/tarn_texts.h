@@ -21,18 +21,16 @@ inline const QString help =
 inline const QString errorPrefix = u"Error: "_s;
 inline const QString keyReady =
     u"Tarn Key 已就緒。僅本機檢查，未連線，尚未驗證服務權限。圖片操作會使用 Tarn 美元額度。"_s;
-inline const QString usageHead = u"用量查詢已移至 "_s;
-inline const QString usageTail =
-    u" ，請在瀏覽器以學校 M365 登入。舊 /me/usage 已不適用；本次未連網、未傳送 Key。"_s;
+inline const QString usage =
+    u"用量查詢已移至 %1 ，請在瀏覽器以學校 M365 登入。舊 /me/usage 已不適用；本次未連網、未傳送 Key。"_s;
 
 inline const QString unknownCommand = u"未知命令，請執行 tarn-api help。"_s;
 inline const QString badArguments = u"參數不正確，請執行 tarn-api help。"_s;
 inline const QString keyMissing = u"找不到 Tarn Key，請先在Vantor設定 Tarn Key。"_s;
 inline const QString keyMalformed = u"Tarn Key 格式不正確。"_s;
 inline const QString answerTooLarge = u"回應過大，已停止處理。"_s;
-inline const QString apiFailureHead = u"Tarn API 失敗（HTTP "_s;
-inline const QString apiFailureTail =
-    u"）。401 請更新 Key；403 請確認權限與額度；其他錯誤請核對模型與端點。請勿反覆重試生圖。"_s;
+inline const QString apiFailure =
+    u"Tarn API 失敗（HTTP %1）。401 請更新 Key；403 請確認權限與額度；其他錯誤請核對模型與端點。請勿反覆重試生圖。"_s;
 
 inline const QString promptMissing = u"請填寫 --prompt。"_s;
 inline const QString qualityMalformed = u"quality 格式不正確。"_s;

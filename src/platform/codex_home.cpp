@@ -26,8 +26,7 @@ std::optional<QString> codexHomeWarning(const QString& home, const QString& code
         return std::nullopt;
     }
     const QString named = QDir::cleanPath(QDir::current().absoluteFilePath(codexHome));
-    return platform_texts::codexHomeHead + named + platform_texts::codexHomeMiddle + managed +
-           platform_texts::codexHomeTail;
+    return platform_texts::codexHome.arg(named, managed);
 }
 
 std::optional<QString> codexHomeWarning(const QString& home) {

@@ -1,5 +1,6 @@
 #include "service/helper_check.h"
 
+#include "engine/store/descriptor.h"
 #include "engine/store/file_system.h"
 #include "engine/store/switcher_failure.h"
 #include "service/service_texts.h"
@@ -17,23 +18,7 @@ namespace {
 
 using namespace Qt::Literals::StringLiterals;
 
-// Closes a descriptor once.
-struct Descriptor {
-    int fd = -1;
-    ~Descriptor() { reset(); }
-    void reset() {
-        if (fd >= 0) {
-            ::close(fd);
-            fd = -1;
-        }
-    }
-};
-
 }  // namespace
-
-bool HelperCheck::keyReady() const {
-    return output.contains(texts::helperReadyMark);
-}
 
 QString helperProgram(const QString& skillFolder) {
     return fs::join(skillFolder, u"scripts/tarn-api"_s);
@@ -50,14 +35,14 @@ HelperCheck runKeyCheck(const std::optional<QString>& skillFolder) {
     if (::pipe2(ends, O_CLOEXEC) != 0) {
         SwitcherFailure::throwSystem(program, errno);
     }
-    Descriptor readEnd{ends[0]};
-    Descriptor writeEnd{ends[1]};
+    Descriptor readEnd(ends[0]);
+    Descriptor writeEnd(ends[1]);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, writeEnd.fd, STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, writeEnd.fd, STDERR_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, writeEnd.get(), STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, writeEnd.get(), STDERR_FILENO);
     char check[] = "check";
     char* const argv[] = {const_cast<char*>(path.constData()), check, nullptr};
     pid_t pid = 0;
@@ -72,12 +57,11 @@ HelperCheck runKeyCheck(const std::optional<QString>& skillFolder) {
     QByteArray collected;
     char buffer[4096];
     for (;;) {
-        const ssize_t n = ::read(readEnd.fd, buffer, sizeof buffer);
-        if (n > 0) {
-            collected.append(buffer, n);
-        } else if (n == 0 || errno != EINTR) {
+        const ssize_t n = readSome(readEnd.get(), buffer, sizeof buffer);
+        if (n <= 0) {
             break;
         }
+        collected.append(buffer, n);
     }
     readEnd.reset();
     int status = 0;
@@ -86,6 +70,9 @@ HelperCheck runKeyCheck(const std::optional<QString>& skillFolder) {
     HelperCheck result;
     result.passed = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     result.output = QString::fromUtf8(collected);
+    result.key = result.passed && result.output.contains(texts::helperReadyMark)
+                     ? KeyState::ready
+                     : KeyState::notPassed;
     return result;
 }
 

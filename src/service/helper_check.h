@@ -5,12 +5,17 @@
 
 namespace vantor {
 
+/// What the shipped helper's key check found.
+enum class KeyState {
+    ready,      ///< exit status 0 and the helper's ready line
+    notPassed,  ///< anything else
+};
+
 /// The outcome of the shipped helper's key check.
 struct HelperCheck {
     bool passed = false;  ///< exit status 0
     QString output;       ///< standard output and error as one text
-    /// Whether the output says that a key is ready.
-    bool keyReady() const;
+    KeyState key = KeyState::notPassed;
 };
 
 /// The helper inside a shipped skill folder.

@@ -2,6 +2,7 @@
 
 #include "engine/store/file_system.h"
 #include "engine/store/switcher_failure.h"
+#include "keyfile/tarn_key_path.h"
 #include "service/https_exchange.h"
 #include "service/service_texts.h"
 #include "service/tarn_service_settings.h"
@@ -47,14 +48,15 @@ bool hasWhitespace(const QString& text) {
 }
 
 QString savedKey(const QString& home) {
-    const QString path = fs::join(home, u".vantor/profiles/tarn/auth.json"_s);
+    const QString path = keyfile::tarnKeyFile(home);
     const QByteArray bytes = fs::readFile(path);
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError) {
         throw SwitcherFailure(path + u": "_s + error.errorString());
     }
-    const QJsonValue key = document.object().value(u"OPENAI_API_KEY"_s);
+    const QJsonValue key = document.object().value(QString::fromUtf16(keyfile::kKeyMember));
+    // Only an empty or spaced key is refused here: the engine's stricter rule ran at saving.
     if (!document.isObject() || !key.isString() || key.toString().isEmpty() ||
         hasWhitespace(key.toString())) {
         throw SwitcherFailure(texts::quotaKeyMissing);
@@ -90,16 +92,16 @@ TarnUsage validatedResponse(int status, const QByteArray& data,
         throw SwitcherFailure(texts::quotaForbidden);
     }
     if (status == 404 || status == 410) {
-        throw SwitcherFailure(texts::quotaGoneHead + code + texts::quotaGoneTail);
+        throw SwitcherFailure(texts::quotaGone.arg(code));
     }
     if (status == 429) {
         throw SwitcherFailure(texts::quotaThrottled);
     }
     if (status >= 500 && status <= 599) {
-        throw SwitcherFailure(texts::quotaServerHead + code + texts::quotaServerTail);
+        throw SwitcherFailure(texts::quotaServer.arg(code));
     }
     if (status != 200) {
-        throw SwitcherFailure(texts::quotaFailedHead + code + texts::quotaFailedTail);
+        throw SwitcherFailure(texts::quotaFailed.arg(code));
     }
     if (data.size() > kBodyLimit) {
         throw SwitcherFailure(texts::quotaTooLarge);

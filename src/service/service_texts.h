@@ -20,15 +20,13 @@ inline const QString quotaRedirected =
 inline const QString quotaKeyRejected =
     u"此額度 API 未接受目前 Key，可能已失效或認證方式已改變。請到官方用量頁確認，勿因查詢失敗直接刪除 Key。"_s;
 inline const QString quotaForbidden = u"額度 API 拒絕查詢（HTTP 403）。請到官方用量頁確認權限。"_s;
-inline const QString quotaGoneHead = u"額度 API 已不存在或已搬移（HTTP "_s;
-inline const QString quotaGoneTail =
-    u"）。請使用官方用量頁，或依官方說明更新查詢設定；重新安裝 Skill 無法修復此問題。"_s;
+inline const QString quotaGone =
+    u"額度 API 已不存在或已搬移（HTTP %1）。請使用官方用量頁，或依官方說明更新查詢設定；重新安裝 Skill 無法修復此問題。"_s;
 inline const QString quotaThrottled =
     u"額度服務暫時限制查詢（HTTP 429），請稍後再試或使用官方用量頁。"_s;
-inline const QString quotaServerHead = u"額度服務暫時異常或維護中（HTTP "_s;
-inline const QString quotaServerTail = u"），請稍後再試；這不代表 Key 失效。"_s;
-inline const QString quotaFailedHead = u"額度查詢失敗（HTTP "_s;
-inline const QString quotaFailedTail = u"），請到官方用量頁查看。"_s;
+inline const QString quotaServer =
+    u"額度服務暫時異常或維護中（HTTP %1），請稍後再試；這不代表 Key 失效。"_s;
+inline const QString quotaFailed = u"額度查詢失敗（HTTP %1），請到官方用量頁查看。"_s;
 inline const QString quotaTooLarge = u"Tarn 回應過大，請到官方用量頁查看。"_s;
 inline const QString quotaWebPage =
     u"額度網址回傳了網頁，可能需要登入或服務維護中。請使用官方用量頁；不會把此回應當作額度數字。"_s;

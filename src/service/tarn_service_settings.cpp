@@ -3,29 +3,14 @@
 #include "engine/store/file_system.h"
 #include "engine/store/json_codec.h"
 #include "engine/store/switcher_failure.h"
+#include "engine/store/web_address.h"
 #include "service/service_host.h"
 #include "service/service_texts.h"
 #include "service_origin.h"
 
-#include <QRegularExpression>
-#include <QUrl>
-#include <algorithm>
-
 namespace vantor {
-namespace {
 
 using namespace Qt::Literals::StringLiterals;
-
-// The five components of a URI reference (RFC 3986, appendix B), kept exactly as written:
-// QUrl would lower-case the scheme and the host.
-const QRegularExpression& uriComponents() {
-    static const QRegularExpression rule(
-        u"\\A(?:([^:/?#]+):)?(?://([^/?#]*))?([^?#]*)(\\?[^#]*)?(#.*)?\\z"_s,
-        QRegularExpression::DotMatchesEverythingOption);
-    return rule;
-}
-
-}  // namespace
 
 QString TarnServiceSettings::defaultUsageWebsite() {
     return serviceUsagePage();
@@ -38,38 +23,12 @@ QString TarnServiceSettings::officialGuide() {
 }
 
 bool TarnServiceSettings::validURL(const QString& text) {
-    if (!QUrl(text, QUrl::StrictMode).isValid()) {
-        return false;
-    }
-    const QRegularExpressionMatch parts = uriComponents().match(text);
-    if (!parts.hasMatch() || parts.captured(1) != u"https" || !parts.hasCaptured(2)) {
-        return false;
-    }
-    const QString authority = parts.captured(2);
-    if (authority.contains(u'@')) {
-        return false;  // a user name or password
-    }
-    // The host is everything before a final ":digits" (or an empty port).
-    QString host = authority;
-    int port = 443;
-    static const QRegularExpression portRule(u":([0-9]*)\\z"_s);
-    if (const QRegularExpressionMatch portPart = portRule.match(authority); portPart.hasMatch()) {
-        host = authority.left(portPart.capturedStart());
-        bool ok = true;
-        if (!portPart.captured(1).isEmpty()) {
-            port = portPart.captured(1).toInt(&ok);
-        }
-        if (!ok) {
-            return false;
-        }
-    }
-    if (host != serviceHostName() || port != servicePort()) {
-        return false;
-    }
-    if (parts.hasCaptured(4) || parts.hasCaptured(5) || parts.captured(3).isEmpty()) {
-        return false;
-    }
-    return std::none_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
+    web::HttpsRule rule;
+    rule.host = serviceHostName();
+    rule.port = servicePort();
+    rule.needsPath = true;
+    rule.refuseWhitespace = true;
+    return web::httpsAddress(text, rule).has_value();
 }
 
 TarnServiceSettings TarnServiceSettings::validated() const {

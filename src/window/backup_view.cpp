@@ -122,8 +122,7 @@ void BackupView::follow() {
     scanIndicator_->setVisible(scanning);
     reload_->setEnabled(!scanning);
     const qsizetype count = candidates().size();
-    const QString title =
-        texts::previewCleanupHead + QString::number(count) + texts::previewCleanupTail;
+    const QString title = texts::previewCleanup.arg(QString::number(count));
     preview_->setText(title);
     preview_->setAccessibleName(title);
     preview_->setEnabled(!scanning && count > 0);

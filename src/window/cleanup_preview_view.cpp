@@ -19,8 +19,7 @@ CleanupPreviewView::CleanupPreviewView(SwitcherService& service, QList<BackupIte
       service_(service),
       preview_(std::move(preview)),
       previewLegacy_(includeLegacy) {
-    const QString titleText =
-        texts::previewTitleHead + QString::number(preview_.size()) + texts::previewTitleTail;
+    const QString titleText = texts::previewTitle.arg(QString::number(preview_.size()));
     setWindowTitle(titleText);
     QLabel* title = makeLabel(titleText, TextStyle::title3, Tone::primary, this);
     QFont bold = title->font();

@@ -141,17 +141,17 @@ StatusPanel::StatusPanel(SwitcherService& service, QWidget* parent)
     connect(open, &QPushButton::clicked, &service_, [this] { service_.openCodex(); });
     row->addWidget(open, 0, Qt::AlignVCenter);
 
-    connect(&service_, &SwitcherService::profileChanged, this, &StatusPanel::update);
+    connect(&service_, &SwitcherService::currentNodeIdChanged, this, &StatusPanel::update);
     connect(&service_, &SwitcherService::nodesChanged, this, &StatusPanel::update);
     update();
 }
 
 void StatusPanel::update() {
-    const bool unknown = service_.profile() == u"unknown";
+    const bool unknown = service_.currentNodeId() == u"unknown";
     icon_->setSymbol(unknown ? QStringLiteral("questionmark.circle.fill")
                              : QStringLiteral("checkmark.circle.fill"),
                      unknown ? Tone::secondary : Tone::green);
-    current_->setText(texts::currentNodeHead + service_.currentName());
+    current_->setText(texts::currentNode.arg(service_.currentName()));
     hint_->setText(unknown ? texts::chooseNodeHint : texts::reopenCodexHint);
 }
 

@@ -196,11 +196,11 @@ void MainWindow::errorChanged() {
                               });
 }
 
-void MainWindow::confirmSwitch(const NodeProfile& node) {
+void MainWindow::confirmSwitch(const Node& node) {
     pendingNode_ = node;
     const QString name = pendingNode_ ? pendingNode_->name : texts::chosenNodeFallback;
     openAlert(this, QStringLiteral("switchConfirmation"), texts::confirmSwitchTitle,
-              texts::confirmSwitchHead + name + texts::confirmSwitchTail,
+              texts::confirmSwitch.arg(name),
               {{texts::cancel, QMessageBox::RejectRole, {}},
                {texts::backUpAndSwitch, QMessageBox::AcceptRole, [this] {
                     if (pendingNode_) {

@@ -33,7 +33,7 @@ public:
     void openPersonalSetup();
     void openAddNode();
     void openTarnKey();
-    void confirmSwitch(const NodeProfile& node);
+    void confirmSwitch(const Node& node);
     void confirmPersonalSetup();
 
 protected:
@@ -55,7 +55,7 @@ private:
     QPlainTextEdit* log_ = nullptr;
     QWidget* reminder_ = nullptr;
     QPointer<QMessageBox> failureAlert_;
-    std::optional<NodeProfile> pendingNode_;
+    std::optional<Node> pendingNode_;
     bool shownOnce_ = false;
     bool closePending_ = false;
 };

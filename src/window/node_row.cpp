@@ -37,7 +37,7 @@ QWidget* inUseBadge(QWidget* parent) {
 
 }  // namespace
 
-NodeRow::NodeRow(const NodeProfile& node, bool ready, bool current, QWidget* parent)
+NodeRow::NodeRow(const Node& node, bool ready, bool current, QWidget* parent)
     : RoundedPanel(Tone::primary, 0.035, 10, parent), node_(node) {
     setObjectName(QStringLiteral("nodeRow-") + node.id);
     setAccessibleName(node.name);

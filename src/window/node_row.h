@@ -10,20 +10,20 @@ namespace vantor::ui {
 class NodeRow : public RoundedPanel {
     Q_OBJECT
 public:
-    NodeRow(const NodeProfile& node, bool ready, bool current, QWidget* parent = nullptr);
+    NodeRow(const Node& node, bool ready, bool current, QWidget* parent = nullptr);
 
-    const NodeProfile& node() const { return node_; }
+    const Node& node() const { return node_; }
 
 Q_SIGNALS:
     void personalSetupRequested();
     void keyRequested();
-    void switchRequested(const vantor::NodeProfile& node);
+    void switchRequested(const vantor::Node& node);
 
 private:
     QWidget* status(bool ready, bool current);
     QWidget* action(bool ready, bool current);
 
-    NodeProfile node_;
+    Node node_;
 };
 
 }  // namespace vantor::ui

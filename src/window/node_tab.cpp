@@ -89,7 +89,7 @@ NodeTab::NodeTab(SwitcherService& service, QWidget* parent) : QWidget(parent), s
 
     connect(&service_, &SwitcherService::nodesChanged, this, &NodeTab::rebuildRows);
     connect(&service_, &SwitcherService::readyChanged, this, &NodeTab::rebuildRows);
-    connect(&service_, &SwitcherService::profileChanged, this, &NodeTab::rebuildRows);
+    connect(&service_, &SwitcherService::currentNodeIdChanged, this, &NodeTab::rebuildRows);
     connect(&service_, &SwitcherService::readyChanged, this, &NodeTab::update);
     connect(&service_, &SwitcherService::switchNoticeChanged, this, &NodeTab::update);
     update();
@@ -130,9 +130,9 @@ void NodeTab::rebuildRows() {
         delete item;
     }
     int position = 0;
-    for (const NodeProfile& node : service_.nodes()) {
+    for (const Node& node : service_.nodes()) {
         auto* row = new NodeRow(node, service_.ready().contains(node.id),
-                                node.id == service_.profile(), rows_);
+                                node.id == service_.currentNodeId(), rows_);
         connect(row, &NodeRow::personalSetupRequested, this, &NodeTab::personalSetupRequested);
         connect(row, &NodeRow::keyRequested, this, &NodeTab::keyRequested);
         connect(row, &NodeRow::switchRequested, this, &NodeTab::switchRequested);

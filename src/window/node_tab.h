@@ -24,7 +24,7 @@ Q_SIGNALS:
     void personalSetupRequested();
     void keyRequested();
     void addRequested();
-    void switchRequested(const vantor::NodeProfile& node);
+    void switchRequested(const vantor::Node& node);
 
 private:
     void update();

@@ -137,11 +137,11 @@ void QuotaView::listNodeSites() {
         delete item->widget();
         delete item;
     }
-    for (const NodeProfile& node : service_.nodes()) {
+    for (const Node& node : service_.nodes()) {
         if (SwitcherService::builtin(node) || node.website.isEmpty()) {
             continue;
         }
-        QPushButton* site = button(node.name + texts::usageSiteTail,
+        QPushButton* site = button(texts::usageSite.arg(node.name),
                                    QStringLiteral("usageSite-") + node.id, nodeSites_);
         connect(site, &QPushButton::clicked, this,
                 [this, website = node.website] { service_.openURL(website); });

@@ -94,8 +94,7 @@ void RestorePreviewView::showPreview(const QList<RestoreChange>& changes,
     } else if (changes.isEmpty()) {
         status_->setText(SwitcherService::restoreAlreadyEqual());
     } else {
-        status_->setText(texts::restoreCountHead + QString::number(changes.size()) +
-                         texts::restoreCountTail);
+        status_->setText(texts::restoreCount.arg(QString::number(changes.size())));
     }
     confirm_->setEnabled(!refusal && !changes.isEmpty());
     // The sheet took its height when it opened; the status line may have grown since.

@@ -139,7 +139,7 @@ void SkillsView::confirmTarn(bool repair) {
 void SkillsView::confirmInstall() {
     const QString location = confirmSource_ ? confirmSource_->location : QString();
     openAlert(this, QStringLiteral("confirmInstall"), texts::confirmInstallTitle,
-              texts::confirmInstallHead + location + texts::confirmInstallTail,
+              texts::confirmInstall.arg(location),
               {cancelButton([this] { confirmSource_.reset(); }),
                {texts::install, QMessageBox::AcceptRole, [this] {
                     if (confirmSource_) {
@@ -152,9 +152,8 @@ void SkillsView::confirmInstall() {
 void SkillsView::confirmUpdate(const SkillItem& item) {
     pendingUpdate_ = item;
     openAlert(this, QStringLiteral("confirmUpdate"), texts::confirmUpdateTitle,
-              texts::confirmUpdateHead +
-                  (pendingUpdate_ ? pendingUpdate_->name : texts::confirmUpdateNoName) +
-                  texts::confirmUpdateTail,
+              texts::confirmUpdate.arg(pendingUpdate_ ? pendingUpdate_->name
+                                                      : texts::confirmUpdateNoName),
               {cancelButton([this] { pendingUpdate_.reset(); }),
                {texts::updateSkill, QMessageBox::AcceptRole, [this] {
                     if (pendingUpdate_) {

@@ -23,7 +23,7 @@ inline const QString noDisplay =
     u"請在終端機使用 vantorctl，它提供相同的操作。"_s;
 
 // Status panel
-inline const QString currentNodeHead = u"目前節點："_s;
+inline const QString currentNode = u"目前節點：%1"_s;
 inline const QString chooseNodeHint = u"請先設定要使用的節點。"_s;
 inline const QString reopenCodexHint = u"切換節點後，請重新開啟 Codex。"_s;
 inline const QString openCodex = u"開啟 Codex"_s;
@@ -61,8 +61,7 @@ inline const QString selected = u"已選用"_s;
 
 // Switch confirmation
 inline const QString confirmSwitchTitle = u"確認 Codex 已完整結束？"_s;
-inline const QString confirmSwitchHead = u"請先儲存工作，並以 ⌘Q 結束 Codex，再切換至 "_s;
-inline const QString confirmSwitchTail = u"。"_s;
+inline const QString confirmSwitch = u"請先儲存工作，並以 ⌘Q 結束 Codex，再切換至 %1。"_s;
 inline const QString chosenNodeFallback = u"選定節點"_s;
 inline const QString cancel = u"取消"_s;
 inline const QString backUpAndSwitch = u"備份並切換"_s;
@@ -116,8 +115,7 @@ inline const QString restoreSeparator = u" · "_s;
 inline const QString restoreSheetNote =
     u"會先備份目前設定，再把下列檔案還原為此備份的內容。還原前的設定保留在新的備份中，可再還原。"_s;
 inline const QString restoreLoading = u"正在比對目前設定…"_s;
-inline const QString restoreCountHead = u"將變更 "_s;
-inline const QString restoreCountTail = u" 個檔案："_s;
+inline const QString restoreCount = u"將變更 %1 個檔案："_s;
 inline const QString backUpAndRestore = u"備份並還原"_s;
 
 }  // namespace vantor::window_texts
@@ -164,13 +162,12 @@ inline const QString confirmRepairMessage =
     u"先備份目前版本，再重新安裝內建版本。自訂內容保留於備份，不會自動合併。"_s;
 inline const QString backupAndRepair = u"備份並修復"_s;
 inline const QString confirmInstallTitle = u"安裝此 Skill？"_s;
-inline const QString confirmInstallHead = u"來源："_s;
-inline const QString confirmInstallTail = u"\n請確認來源可信，再進行安裝。"_s;
+inline const QString confirmInstall = u"來源：%1\n請確認來源可信，再進行安裝。"_s;
 inline const QString install = u"安裝"_s;
 inline const QString confirmUpdateTitle = u"備份並更新 Skill？"_s;
-inline const QString confirmUpdateHead = u"更新 "_s;
+inline const QString confirmUpdate =
+    u"更新 %1 前會先備份；若本機內容已變更，將保留原檔並停止更新。"_s;
 inline const QString confirmUpdateNoName = u"Skill"_s;
-inline const QString confirmUpdateTail = u" 前會先備份；若本機內容已變更，將保留原檔並停止更新。"_s;
 
 // GitHub sheet
 inline const QString githubTitle = u"從 GitHub 安裝 Skill"_s;
@@ -192,7 +189,7 @@ inline const QString officialSite = u"Tarn 官方網站"_s;
 inline const QString otherNodes = u"其他節點"_s;
 inline const QString otherNodesHint =
     u"Personal 用量請在 Codex 查看；其他服務請使用各自的用量網站。"_s;
-inline const QString usageSiteTail = u" · 用量網站"_s;
+inline const QString usageSite = u"%1 · 用量網站"_s;
 
 // Service settings sheet
 inline const QString usagePageTitle = u"用量頁網址"_s;
@@ -208,14 +205,12 @@ inline const QString openBackupFolder = u"開啟備份資料夾"_s;
 inline const QString retentionNote =
     u"設定與 Skill 備份各保留最近 10 份，超出的移到垃圾桶。失敗或無法驗證的備份會保留。備份可能包含登入憑證，請勿分享。"_s;
 inline const QString includeLegacy = u"包含舊版備份"_s;
-inline const QString previewCleanupHead = u"預覽清理（"_s;
-inline const QString previewCleanupTail = u" 份）"_s;
+inline const QString previewCleanup = u"預覽清理（%1 份）"_s;
 inline const QString noBackups = u"目前沒有備份。"_s;
 inline const QString restoreNote = u"移到垃圾桶的備份可「放回」。備份不包含對話紀錄。"_s;
 
 // Cleanup preview sheet
-inline const QString previewTitleHead = u"將 "_s;
-inline const QString previewTitleTail = u" 份舊備份移到垃圾桶"_s;
+inline const QString previewTitle = u"將 %1 份舊備份移到垃圾桶"_s;
 inline const QString previewNote =
     u"節點與 Skill 各保留最近 10 份；只處理下方清單。失敗、未完成及驗證不符的備份不會清理。這不會更改目前設定或對話。"_s;
 inline const QString previewSeparator = u" · "_s;

@@ -22,7 +22,7 @@ using test::waitUntil;
 TEST(Controller, InitialValuesReadNothing) {
     ControllerRig rig;
     const SwitcherService& s = *rig.service;
-    EXPECT_EQ(s.profile(), u"unknown");
+    EXPECT_EQ(s.currentNodeId(), u"unknown");
     EXPECT_EQ(s.currentName(), u"未知／尚未設定");
     EXPECT_EQ(s.log(), u"準備讀取本機設定…");
     EXPECT_EQ(s.keyStatus(), u"尚未檢查 Tarn Key");
@@ -48,7 +48,7 @@ TEST(Controller, FirstAndSecondRefresh) {
     s.refresh();
     EXPECT_EQ(s.log(), u"已讀取本機節點及 Skills。");
     EXPECT_EQ(nodesChanged.count(), 1);
-    EXPECT_EQ(s.profile(), u"personal");
+    EXPECT_EQ(s.currentNodeId(), u"personal");
     EXPECT_EQ(s.currentName(), u"Personal ChatGPT / Codex");
     EXPECT_EQ(s.ready(), (QSet<QString>{u"personal"_s, u"tarn"_s}));
     rig.settle();
@@ -127,7 +127,7 @@ TEST(Controller, ReadingFailureEmptiesListsAndKeepsInstallState) {
     EXPECT_TRUE(s.nodes().isEmpty());
     EXPECT_TRUE(s.ready().isEmpty());
     EXPECT_TRUE(s.skills().isEmpty());
-    EXPECT_EQ(s.profile(), u"unknown");
+    EXPECT_EQ(s.currentNodeId(), u"unknown");
     ASSERT_TRUE(s.error());
     EXPECT_TRUE(s.error()->startsWith(rig.home / u".vantor/profiles/node-broken/node.json"_s));
 }
@@ -140,7 +140,7 @@ TEST(Controller, SwitchNoticeSurvivesUntilAnotherNodeIsCurrent) {
     rig.settle();
     ASSERT_TRUE(rig.run([&](auto done) { s.switchNode(u"tarn"_s, done); }))
         << s.log().toStdString();
-    EXPECT_EQ(s.profile(), u"tarn");
+    EXPECT_EQ(s.currentNodeId(), u"tarn");
     EXPECT_EQ(s.switchNotice(), u"已套用 Tarn API。請按右上方「開啟 Codex」，讓新設定生效。"_s);
     s.reload();
     EXPECT_TRUE(s.switchNotice());
@@ -159,7 +159,7 @@ TEST(Controller, SwitchWhileCodexRunsIsRefusedByTheEngine) {
     rig.settle();
     rig.running->running = true;
     EXPECT_FALSE(rig.run([&](auto done) { s.switchNode(u"tarn"_s, done); }));
-    EXPECT_EQ(s.profile(), u"personal");
+    EXPECT_EQ(s.currentNodeId(), u"personal");
     EXPECT_FALSE(s.switchNotice());
 }
 
@@ -204,7 +204,7 @@ TEST(Controller, ARefusalWhileOnlyCodexsDaemonRunsNamesItInLogAndAlert) {
         EXPECT_FALSE(rig.run(c.operation));
         EXPECT_EQ(s.error(), c.message);
         EXPECT_EQ(s.log(), c.message);
-        EXPECT_EQ(s.profile(), u"personal");
+        EXPECT_EQ(s.currentNodeId(), u"personal");
     }
 }
 
@@ -386,7 +386,7 @@ TEST(Controller, CleanBackupsMovesOnlyApprovedOnes) {
 TEST(Controller, ShippedSkillInstalledButNotListedEndsFailed) {
     ControllerRig rig;
     SwitcherService& s = *rig.service;
-    ASSERT_TRUE(SwitcherCore().bundledSkill())
+    ASSERT_TRUE(SwitcherCore().shippedSkill())
         << "the build places the shipped skill beside the tests";
     ASSERT_TRUE(rig.run([&](auto done) { s.installTarnSkill(false, done); }))
         << s.log().toStdString();

@@ -1,5 +1,5 @@
 // A node folder's node.json.
-#include "engine/nodes/node_profile.h"
+#include "engine/nodes/node.h"
 #include "engine/store/json_codec.h"
 #include "fuzz/fuzz_input.h"
 
@@ -8,9 +8,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace vantor;
     try {
-        NodeProfile::fromJson(
-            json::parseObject(fuzz::bytes(data, size), QStringLiteral("node.json")),
-            QStringLiteral("node.json"));
+        Node::fromJson(json::parseObject(fuzz::bytes(data, size), QStringLiteral("node.json")),
+                       QStringLiteral("node.json"));
     } catch (const std::exception&) {
     }
     return 0;

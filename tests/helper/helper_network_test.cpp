@@ -320,7 +320,8 @@ TEST(HelperTrust, CertificateAuthorityFromOpenSslVariablesIsNotTrusted) {
     const auto result = tarnApi({u"models"_s}, environment);
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_TRUE(result.errText().startsWith(texts::errorPrefix));
-    EXPECT_FALSE(result.errText().contains(texts::apiFailureHead));
+    EXPECT_FALSE(
+        result.errText().contains(texts::apiFailure.left(texts::apiFailure.indexOf(u'%'))));
     EXPECT_TRUE(server.requests().isEmpty());
 }
 

@@ -93,7 +93,7 @@ TEST(AddNodeSheet, SavesTheNodeAndForgetsTheKey) {
     rig.controller.settle();
     ASSERT_EQ(rig.service().nodes().size(), 3);
     EXPECT_EQ(rig.service().nodes().constLast().name, u"Example Cloud");
-    EXPECT_EQ(rig.service().profile(), u"unknown");  // added, not switched to
+    EXPECT_EQ(rig.service().currentNodeId(), u"unknown");  // added, not switched to
     EXPECT_FALSE(rig.service().error().has_value());
 
     // A new sheet starts empty.

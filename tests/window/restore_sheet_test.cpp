@@ -93,7 +93,7 @@ TEST(RestoreSheet, PreviewConfirmAndRestoreEndToEnd) {
     EXPECT_TRUE(s.log().startsWith(u"已還原備份 "_s + r.backup.id() + u"。請重新開啟 Codex。\n"_s))
         << s.log();
     EXPECT_FALSE(s.error());
-    EXPECT_EQ(s.profile(), u"personal");
+    EXPECT_EQ(s.currentNodeId(), u"personal");
 
     // Opened again, the sheet has nothing to restore and cannot confirm; cancel closes it.
     sheet = r.open(r.backup);
@@ -107,14 +107,14 @@ TEST(RestoreSheet, PreviewConfirmAndRestoreEndToEnd) {
 
 TEST(RestoreSheet, AnUnverifiableBackupShowsWhyAndCannotConfirm) {
     SheetRig r;
-    test::writeFile(r.backup.url + u"/live/auth.json"_s, "{}");
+    test::writeFile(r.backup.folder + u"/live/auth.json"_s, "{}");
     QPointer<ui::RestorePreviewView> sheet = r.open(r.backup);
     EXPECT_EQ(sheet->findChild<QLabel*>(u"restoreStatus"_s)->text(), u"此備份無法驗證，不能還原。");
     EXPECT_FALSE(sheet->findChild<QPushButton*>(u"confirmRestore"_s)->isEnabled());
     screenshot(*sheet, u"restore-sheet-refused"_s);
     sheet->reject();
     EXPECT_TRUE(waitUntil([&] { return sheet.isNull(); }));
-    EXPECT_EQ(r.rig.service->profile(), u"tarn");
+    EXPECT_EQ(r.rig.service->currentNodeId(), u"tarn");
 }
 
 // The backups tab offers the sheet on each entry, and only for backups that verify.
@@ -144,7 +144,7 @@ TEST(RestoreSheet, EachVerifiedEntryOfTheBackupsTabOpensIt) {
     sheet->reject();
     EXPECT_TRUE(waitUntil([&] { return sheet.isNull(); }));
 
-    test::writeFile(r.backup.url + u"/live/auth.json"_s, "{}");
+    test::writeFile(r.backup.folder + u"/live/auth.json"_s, "{}");
     bool scanned = false;
     r.rig.service->refreshBackups([&] { scanned = true; });
     ASSERT_TRUE(waitUntil([&] { return scanned; }));

@@ -39,7 +39,7 @@ void prepareHome(const QString& home) {
                  u"https://very-long-gateway-name.research.example.org/openai/compatible/v1"_s,
                  u"gpt-4.1-mini"_s, u"sk-screenshot-2"_s, u"https://research.example.org/usage"_s);
     // The shipped skill, one skill installed by Vantor and two installed by hand.
-    core.installBundledTarn(false);
+    core.installShippedTarn(false);
     const QString source = home + u"/skill-sources/pdf-tools"_s;
     test::writeText(source + u"/SKILL.md"_s, u"---\nname: pdf-tools\ndescription: d\n---\n"_s);
     core.installSkill({u"local"_s, source, {}, {}}, std::nullopt, false);

@@ -155,11 +155,11 @@ BackupCleanupResult BackupManager::cleanup(bool includeLegacy,
             continue;
         }
         try {
-            verifiedManifest(candidate.url);
-            trash_(candidate.url);
+            verifiedManifest(candidate.folder);
+            trash_(candidate.folder);
             result.moved.append(candidate.id());
         } catch (const std::exception&) {
-            result.warnings.append(candidate.id() + texts::cleanupWarningTail);
+            result.warnings.append(texts::cleanupWarning.arg(candidate.id()));
         }
     }
     return result;

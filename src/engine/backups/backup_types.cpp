@@ -22,7 +22,7 @@ BackupRecord BackupRecord::fromJson(const QJsonObject& object, const QString& so
 }
 
 QString BackupItem::id() const {
-    return fs::lastComponent(url);
+    return fs::lastComponent(folder);
 }
 
 QString BackupItem::label() const {
@@ -37,10 +37,9 @@ QString BackupItem::label() const {
 
 QString BackupCleanupResult::message() const {
     QString text = moved.isEmpty() ? texts::cleanupNothing
-                                   : texts::cleanupMovedHead + QString::number(moved.size()) +
-                                         texts::cleanupMovedTail;
+                                   : texts::cleanupMoved.arg(QString::number(moved.size()));
     if (!warnings.isEmpty()) {
-        text += texts::cleanupKeptHead + warnings.join(texts::cleanupWarningSeparator);
+        text += texts::cleanupKept.arg(warnings.join(texts::cleanupWarningSeparator));
     }
     return text;
 }

@@ -31,7 +31,7 @@ struct BackupRecord {
 
 /// One listed backup folder with its verdict.
 struct BackupItem {
-    QString url;
+    QString folder;  ///< the backup folder
     QString kind;    ///< "node", "skill" or "other"
     QString status;  ///< a record's status, "legacy" or "unknown"
     QDateTime date;

@@ -1,5 +1,6 @@
 #include "engine/backups/freedesktop_trash.h"
 
+#include "engine/store/descriptor.h"
 #include "engine/store/engine_texts.h"
 #include "engine/store/file_system.h"
 #include "engine/store/switcher_failure.h"
@@ -110,18 +111,7 @@ void removeOrphanInfo(const QString& infoDir, const QString& filesDir, const QSt
 }
 
 bool writeAndSync(int fd, const QByteArray& data) {
-    qsizetype done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        done += n;
-    }
-    return ::fsync(fd) == 0;
+    return writeAll(fd, data) && ::fsync(fd) == 0;
 }
 
 }  // namespace
@@ -220,9 +210,9 @@ void FreedesktopTrash::moveToTrash(const QString& path) const {
         const QString infoPath = fs::join(infoDir, name + QStringLiteral(".trashinfo"));
         const QByteArray infoEncoded = fs::encodePath(infoPath);
         // The info file is claimed first, exclusively: it reserves the name.
-        const int fd = ::open(infoEncoded.constData(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0) {
+        Descriptor fd(::open(infoEncoded.constData(),
+                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (fd.get() < 0) {
             if (errno == EEXIST) {
                 continue;
             }
@@ -230,17 +220,17 @@ void FreedesktopTrash::moveToTrash(const QString& path) const {
         }
         const QString target = fs::join(filesDir, name);
         if (fs::lstatPath(target)) {
-            ::close(fd);
+            fd.reset();
             ::unlink(infoEncoded.constData());
             continue;
         }
-        if (!writeAndSync(fd, info)) {
+        if (!writeAndSync(fd.get(), info)) {
             const int error = errno;
-            ::close(fd);
+            fd.reset();
             ::unlink(infoEncoded.constData());
             SwitcherFailure::throwSystem(infoPath, error);
         }
-        ::close(fd);
+        fd.reset();
         if (::rename(fs::encodePath(item).constData(), fs::encodePath(target).constData()) != 0) {
             const int error = errno;
             ::unlink(infoEncoded.constData());

@@ -125,8 +125,7 @@ QString GuardedOperation::snapshot(const QList<BackupInput>& inputs) const {
             // An empty settings file means something went wrong; a skill may well hold empty
             // files (an empty __init__.py), and refusing them would block every update.
             if (bytes.isEmpty() && !isAbsenceMarker(file) && input.label != u"skill") {
-                throw SwitcherFailure(texts::emptySourceHead + fs::lastComponent(file) +
-                                      texts::emptySourceTail);
+                throw SwitcherFailure(texts::emptySource.arg(fs::lastComponent(file)));
             }
             const QString key = input.label + u'/' + rel;
             const QString copy = fs::join(folder, key);

@@ -51,12 +51,12 @@ void removeStaleFiles(const QList<BackupInput>& inputs, const HomeLayout& layout
     // operation is often followed by a different one.
     removeTemporaries(layout.live(), false);
     removeTemporaries(layout.state(), false);
-    removeTemporaries(layout.profiles(), true);
+    removeTemporaries(layout.nodesFolder(), true);
     removeTemporaries(layout.receipts(), false);
     removeTemporaries(layout.backups(), true);
     removeTemporaries(layout.backupRecords(), false);
     removeHiddenFolders(layout.skillsRoot(), QStringLiteral(".incoming-"));
-    removeHiddenFolders(layout.profiles(), QStringLiteral(".staging-"));
+    removeHiddenFolders(layout.nodesFolder(), QStringLiteral(".staging-"));
     // Stage and clone folders are made outside the lock; only those of a gone process go.
     TemporaryFolder::removeAbandoned(QStringLiteral("SwitcherStage-"));
     TemporaryFolder::removeAbandoned(QStringLiteral("SwitcherSkill-"));

@@ -5,11 +5,12 @@
 #include "engine/store/json_codec.h"
 #include "engine/store/switcher_failure.h"
 #include "engine/store/text_lines.h"
+#include "engine/store/web_address.h"
+#include "keyfile/tarn_key_path.h"
 #include "service_origin.h"
 
 #include <QJsonObject>
 #include <QTextBoundaryFinder>
-#include <QUrl>
 #include <QUuid>
 #include <cstdio>
 
@@ -36,7 +37,7 @@ QString tarnConfigTemplate() {
 // The auth.json that Codex reads for a key-based provider.
 QByteArray keyForm(const QString& key, const QString& baseURL) {
     return json::encode(QJsonObject{{QStringLiteral("auth_mode"), QStringLiteral("apikey")},
-                                    {QStringLiteral("OPENAI_API_KEY"), key},
+                                    {QString::fromUtf16(keyfile::kKeyMember), key},
                                     {QStringLiteral("OPENAI_BASE_URL"), baseURL}});
 }
 
@@ -55,6 +56,7 @@ bool isControlOrFormat(char32_t c) {
     return category == QChar::Other_Control || category == QChar::Other_Format;
 }
 
+// The saving rule; the quota client and tarn-api, which only read the key, check it their own way.
 bool validTarnKey(const QString& key) {
     if (key.isEmpty()) {
         return false;
@@ -74,37 +76,13 @@ bool validNodeKey(const QString& key) {
 }
 
 QString trimSlashes(const QString& text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin] == u'/') {
-        ++begin;
-    }
-    while (end > begin && text[end - 1] == u'/') {
-        --end;
-    }
-    return text.mid(begin, end - begin);
+    return trimmedBy(text, [](QChar c) { return c == u'/'; }).toString();
 }
 
 }  // namespace
 
 bool Nodes::validHTTPS(const QString& text) {
-    // QUrl lower-cases the scheme; the text itself must already have it in lower case.
-    if (!text.startsWith(u"https://")) {
-        return false;
-    }
-    const QUrl url(text, QUrl::StrictMode);
-    if (!url.isValid() || url.scheme() != u"https" || url.host().isEmpty() || url.hasQuery() ||
-        url.hasFragment()) {
-        return false;
-    }
-    // Any user information, even an empty one, is refused.
-    const QStringView afterScheme = QStringView(text).mid(8);
-    qsizetype end = 0;
-    while (end < afterScheme.size() && afterScheme[end] != u'/' && afterScheme[end] != u'?' &&
-           afterScheme[end] != u'#') {
-        ++end;
-    }
-    return !afterScheme.left(end).contains(u'@');
+    return web::httpsAddress(text, web::HttpsRule{}).has_value();
 }
 
 QString Nodes::updateTarnKey(const QString& key, bool codexClosed) const {
@@ -142,8 +120,8 @@ QString Nodes::updateTarnKey(const QString& key, bool codexClosed) const {
                                   fs::join(folder, QStringLiteral("config.toml")));
                     journal.remove(fs::join(folder, QStringLiteral("config.toml.absent")));
                 }
-                journal.write(auth, fs::join(folder, QStringLiteral("auth.json")));
-                journal.remove(fs::join(folder, QStringLiteral("auth.json.absent")));
+                journal.write(auth, store_.layout.tarnKeyFile());
+                journal.remove(store_.layout.tarnKeyFile() + QStringLiteral(".absent"));
                 if (now == u"tarn") {
                     journal.write(auth,
                                   fs::join(store_.layout.live(), QStringLiteral("auth.json")));
@@ -169,7 +147,7 @@ QString Nodes::addNode(const QString& name, const QString& baseURL, const QStrin
     }
     // Checked again under the lock, where another process cannot add the same name meanwhile.
     const auto nameFree = [&]() -> std::optional<QString> {
-        for (const NodeProfile& node : nodes()) {
+        for (const Node& node : nodes()) {
             if (node.name.compare(trimmedName, Qt::CaseInsensitive) == 0) {
                 throw SwitcherFailure(texts::nodeNameTaken);
             }
@@ -180,7 +158,7 @@ QString Nodes::addNode(const QString& name, const QString& baseURL, const QStrin
 
     const QString id = QStringLiteral("node-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     const QString base = trimSlashes(baseURL);
-    const NodeProfile profile{id, trimmedName, base, model, website};
+    const Node added{id, trimmedName, base, model, website};
     const QString folder = store_.layout.node(id);
     const QString config =
         QStringLiteral("model_provider = ") + toml(id) + QStringLiteral("\nmodel = ") +
@@ -189,7 +167,7 @@ QString Nodes::addNode(const QString& name, const QString& baseURL, const QStrin
         QStringLiteral("\nrequires_openai_auth = true\nwire_api = \"responses\"\n");
     // The folder is built under a hidden name that the catalogue skips and appears in one
     // rename, so a failure halfway never leaves a node folder without its node.json.
-    const QString staging = fs::join(store_.layout.profiles(), QStringLiteral(".staging-") + id);
+    const QString staging = fs::join(store_.layout.nodesFolder(), QStringLiteral(".staging-") + id);
 
     return guard_.mutate(
         settingsInputs(),
@@ -199,7 +177,7 @@ QString Nodes::addNode(const QString& name, const QString& baseURL, const QStrin
                                    fs::join(staging, QStringLiteral("auth.json")));
                 store_.files.write(config.toUtf8(),
                                    fs::join(staging, QStringLiteral("config.toml")));
-                store_.files.write(json::encode(profile.toJson()),
+                store_.files.write(json::encode(added.toJson()),
                                    fs::join(staging, QStringLiteral("node.json")));
                 store_.files.rejectLinks(folder);
                 fs::renameNoReplace(staging, folder);
@@ -216,7 +194,7 @@ QString Nodes::addNode(const QString& name, const QString& baseURL, const QStrin
                 }
                 throw;
             }
-            return texts::nodeAddedHead + trimmedName + texts::nodeAddedTail;
+            return texts::nodeAdded.arg(trimmedName);
         },
         nameFree);
 }

@@ -3,6 +3,7 @@
 #include "engine/store/file_system.h"
 #include "engine/store/json_codec.h"
 #include "engine/store/switcher_failure.h"
+#include "engine/store/text_lines.h"
 #include "engine/store/text_reading.h"
 #include "service_origin.h"
 
@@ -44,9 +45,9 @@ bool nonEmptyString(const QJsonValue& value) {
 Nodes::Nodes(Store store, GuardedOperation guard)
     : store_(std::move(store)), guard_(std::move(guard)) {}
 
-QList<NodeProfile> Nodes::nodes() const {
-    QList<NodeProfile> result{NodeProfile::personal(), NodeProfile::tarn()};
-    const QString folder = store_.layout.profiles();
+QList<Node> Nodes::nodes() const {
+    QList<Node> result{Node::personal(), Node::tarn()};
+    const QString folder = store_.layout.nodesFolder();
     if (!fs::exists(folder)) {
         return result;
     }
@@ -59,12 +60,11 @@ QList<NodeProfile> Nodes::nodes() const {
         const QString entry = fs::join(folder, name);
         store_.files.rejectLinks(entry);
         const QString file = fs::join(entry, QStringLiteral("node.json"));
-        const NodeProfile profile =
-            NodeProfile::fromJson(json::parseObject(fs::readFile(file), file), file);
-        if (profile.id != name || profile.builtin()) {
+        const Node node = Node::fromJson(json::parseObject(fs::readFile(file), file), file);
+        if (node.id != name || node.builtin()) {
             throw SwitcherFailure(texts::nodeDataInconsistent);
         }
-        result.append(profile);
+        result.append(node);
     }
     return result;
 }
@@ -98,8 +98,8 @@ QString Nodes::current() const {
     if (provider == u"openai") {
         return QStringLiteral("personal");
     }
-    for (const NodeProfile& profile : nodes()) {
-        if (!profile.builtin() && profile.id == provider) {
+    for (const Node& node : nodes()) {
+        if (!node.builtin() && node.id == provider) {
             return provider;
         }
     }
@@ -108,15 +108,8 @@ QString Nodes::current() const {
     if (!base) {
         return unknown;
     }
-    qsizetype begin = 0;
-    qsizetype end = base->size();
-    while (begin < end && base->at(begin) == u'/') {
-        ++begin;
-    }
-    while (end > begin && base->at(end - 1) == u'/') {
-        --end;
-    }
-    return base->mid(begin, end - begin) == tarnBaseURL() ? QStringLiteral("tarn") : unknown;
+    const QStringView trimmed = trimmedBy(*base, [](QChar c) { return c == u'/'; });
+    return trimmed == tarnBaseURL() ? QStringLiteral("tarn") : unknown;
 }
 
 bool Nodes::hasPersonalLogin() const {
@@ -151,7 +144,7 @@ bool Nodes::hasAPIKey() const {
 QList<BackupInput> Nodes::settingsInputs() const {
     return {{QStringLiteral("live"), fs::join(store_.layout.live(), QStringLiteral("auth.json"))},
             {QStringLiteral("live"), fs::join(store_.layout.live(), QStringLiteral("config.toml"))},
-            {QStringLiteral("profiles"), store_.layout.profiles()},
+            {QStringLiteral("profiles"), store_.layout.nodesFolder()},
             {QStringLiteral("active"),
              fs::join(store_.layout.state(), QStringLiteral("active-profile"))}};
 }

@@ -14,9 +14,9 @@ QString Nodes::switchNode(const QString& id, bool codexClosed) const {
     QString leaving;
     // Decided under the lock, so that another process cannot change the nodes in between.
     const auto check = [&]() -> std::optional<QString> {
-        const QList<NodeProfile> catalogue = nodes();
+        const QList<Node> catalogue = nodes();
         if (std::none_of(catalogue.begin(), catalogue.end(),
-                         [&](const NodeProfile& node) { return node.id == id; })) {
+                         [&](const Node& node) { return node.id == id; })) {
             throw SwitcherFailure(texts::nodeNotFound);
         }
         folder = store_.layout.node(id);
@@ -73,13 +73,13 @@ QString Nodes::switchNode(const QString& id, bool codexClosed) const {
                 throw;
             }
             QString name = id;
-            for (const NodeProfile& node : nodes()) {
+            for (const Node& node : nodes()) {
                 if (node.id == id) {
                     name = node.name;
                     break;
                 }
             }
-            return texts::switchedHead + name + texts::switchedTail;
+            return texts::switched.arg(name);
         },
         check);
 }

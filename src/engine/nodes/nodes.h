@@ -2,7 +2,7 @@
 
 #include "engine/backups/backup_types.h"
 #include "engine/guard/guarded_operation.h"
-#include "engine/nodes/node_profile.h"
+#include "engine/nodes/node.h"
 #include "engine/store/store.h"
 
 #include <QList>
@@ -18,7 +18,7 @@ class Nodes {
 public:
     Nodes(Store store, GuardedOperation guard);
 
-    QList<NodeProfile> nodes() const;
+    QList<Node> nodes() const;
     bool complete(const QString& node) const;
     QString current() const;
     bool hasPersonalLogin() const;

@@ -105,11 +105,11 @@ BackupRestore::Plan BackupRestore::plan(const BackupItem& item) const {
     Plan plan;
     plan.item = item;
     try {
-        plan.manifest = BackupManager(core_).verifiedManifest(item.url);
+        plan.manifest = BackupManager(core_).verifiedManifest(item.folder);
     } catch (const SwitcherFailure&) {
         throw SwitcherFailure(texts::restoreUnverifiable);
     }
-    plan.inputs = restoreScope(core_, item.url, plan.manifest);
+    plan.inputs = restoreScope(core_, item.folder, plan.manifest);
 
     const QMap<QString, QString> present = currentFiles(plan.inputs);
     QStringList keys = plan.manifest.keys();
@@ -153,7 +153,7 @@ BackupInspection BackupRestore::inspect(const QString& id) const {
     BackupInspection inspection;
     inspection.item = find(id);
     try {
-        const QString manifest = fs::join(inspection.item.url, u"SHA256.json"_s);
+        const QString manifest = fs::join(inspection.item.folder, u"SHA256.json"_s);
         core_.rejectLinks(manifest);
         inspection.files =
             json::stringMap(json::parseObject(fs::readFile(manifest), manifest), manifest);
@@ -215,7 +215,7 @@ QString BackupRestore::apply(const QString& id, bool codexClosed) const {
         if (file.key.isEmpty()) {
             continue;
         }
-        const QByteArray bytes = fs::readFile(fs::join(plan.item.url, file.key));
+        const QByteArray bytes = fs::readFile(fs::join(plan.item.folder, file.key));
         if (SwitcherCore::hash(bytes) != plan.manifest.value(file.key)) {
             throw SwitcherFailure(texts::restoreUnverifiable);
         }
@@ -230,7 +230,7 @@ QString BackupRestore::apply(const QString& id, bool codexClosed) const {
         journal.undo();
         throw;
     }
-    return texts::restoredHead + plan.item.id() + texts::restoredTail +
+    return texts::restored.arg(plan.item.id()) +
            (plan.touchesLive ? texts::restoredReopen : QString());
 }
 

@@ -16,8 +16,7 @@ inline const QString restoreSkillNameUnknown = u"無法從此備份判斷 Skill 
 inline const QString restoreAlreadyEqual = u"目前設定已與此備份相同，無需還原。"_s;
 inline const QString codexRunningForRestore = u"請先儲存工作，按 ⌘Q 完整結束 Codex，再還原備份。"_s;
 inline const QString restoreNotExact = u"還原後的檔案與備份不符，已停止。"_s;
-inline const QString restoredHead = u"已還原備份 "_s;
-inline const QString restoredTail = u"。"_s;
+inline const QString restored = u"已還原備份 %1。"_s;
 inline const QString restoredReopen = u"請重新開啟 Codex。"_s;
 
 inline const QString changeChangedWord = u"內容變更"_s;

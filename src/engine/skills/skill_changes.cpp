@@ -33,8 +33,7 @@ QString Skills::localChangesMessage(const SkillReceipt& receipt,
     constexpr qsizetype shown = 12;
     QString report = lines.mid(0, shown).join(u'\n');
     if (lines.size() > shown) {
-        report +=
-            texts::changesMoreHead + QString::number(lines.size() - shown) + texts::changesMoreTail;
+        report += texts::changesMore.arg(QString::number(lines.size() - shown));
     }
     return texts::localChangesHead + (recordDiffers ? texts::localChangesRecord : QString()) +
            report + texts::localChangesRepairHint;

@@ -5,20 +5,17 @@
 #include "engine/store/json_codec.h"
 #include "engine/store/switcher_failure.h"
 #include "engine/store/temporary_folder.h"
+#include "engine/store/tree_walk.h"
 
-#include <fts.h>
 #include <sys/stat.h>
 #include <QDir>
-#include <QFile>
 #include <QUuid>
 #include <cerrno>
-#include <cstring>
-#include <memory>
 
 namespace vantor {
 namespace {
 
-const QString kBundledName = QStringLiteral("tarn-llm-api");
+const QString kShippedName = QStringLiteral("tarn-llm-api");
 
 // Removes a folder on every way out of a scope; a failure to remove it is ignored.
 struct RemovedOnExit {
@@ -30,45 +27,31 @@ struct RemovedOnExit {
 // execute bit.
 void copyStaged(const SafeFiles& core, const QString& from, const QString& to) {
     core.makeDirectory(to);
-    QByteArray root = fs::encodePath(from);
-    char* const arguments[] = {root.data(), nullptr};
-    const std::unique_ptr<FTS, int (*)(FTS*)> walk(
-        ::fts_open(arguments, FTS_PHYSICAL | FTS_NOCHDIR, nullptr), ::fts_close);
-    if (!walk) {
-        SwitcherFailure::throwSystem(from, errno);
-    }
-    errno = 0;
-    while (FTSENT* entry = ::fts_read(walk.get())) {
-        if (entry->fts_level == 0 || entry->fts_info == FTS_DP) {
-            continue;
+    fs::walkTree(from, fs::TreeWalk{}, [&](const fs::TreeEntry& entry) {
+        if (entry.level == 0) {
+            return fs::TreeStep::enter;
         }
-        const QString path = QFile::decodeName(entry->fts_path);
-        const QString destination = fs::join(to, core.relative(path, from));
-        switch (entry->fts_info) {
-            case FTS_D:
+        const QString destination = fs::join(to, core.relative(entry.path, from));
+        switch (entry.kind) {
+            case fs::TreeEntry::Kind::folder:
                 core.makeDirectory(destination);
                 break;
-            case FTS_F:
-                core.write(fs::readFile(path), destination);
-                if ((entry->fts_statp->st_mode & 0100) != 0 &&
+            case fs::TreeEntry::Kind::file:
+                core.write(fs::readFile(entry.path), destination);
+                if ((entry.mode & 0100) != 0 &&
                     ::chmod(fs::encodePath(destination).constData(), 0700) != 0) {
                     SwitcherFailure::throwSystem(destination, errno);
                 }
                 break;
-            case FTS_SL:
-            case FTS_SLNONE:
+            case fs::TreeEntry::Kind::link:
                 throw SwitcherFailure(texts::skillHoldsLink);
-            case FTS_DNR:
-            case FTS_ERR:
-            case FTS_NS:
-                SwitcherFailure::throwSystem(path, entry->fts_errno);
-            default:
+            case fs::TreeEntry::Kind::unreadable:
+                entry.fail();
+            case fs::TreeEntry::Kind::other:
                 throw SwitcherFailure(texts::skillUnsupportedType);
         }
-    }
-    if (errno != 0) {
-        SwitcherFailure::throwSystem(from, errno);
-    }
+        return fs::TreeStep::enter;
+    });
 }
 
 // Where the installed folder of skill `name` waits while its replacement moves in.
@@ -131,8 +114,8 @@ QString Skills::installSkill(const SkillSource& source, const std::optional<QStr
 
     if (replacingShipped) {
         // A repair replaces whatever is installed; only the shipped skill can be repaired.
-        if (source != SkillSource::bundled() || name != kBundledName || updating) {
-            throw SwitcherFailure(texts::repairOnlyBundled);
+        if (source != SkillSource::shipped() || name != kShippedName || updating) {
+            throw SwitcherFailure(texts::repairOnlyShipped);
         }
     }
     // Taken before the lock for a quick answer, and again under it, where no other process can
@@ -158,7 +141,7 @@ QString Skills::installSkill(const SkillSource& source, const std::optional<QStr
         }
         if (store_.files.hashes(stage.path()) == recorded.hashes &&
             recorded.revision == candidate.revision) {
-            return texts::sameVersionHead + name + texts::sameVersionTail;
+            return texts::sameVersion.arg(name);
         }
         return std::nullopt;
     };
@@ -225,8 +208,7 @@ QString Skills::installSkill(const SkillSource& source, const std::optional<QStr
                 journal.commit();
             }
             removeQuietly(aside);
-            return texts::resultHead + verb + texts::resultSkill + name + texts::resultRevision +
-                   receipt.revision + texts::resultReopen;
+            return texts::result.arg(verb, name, receipt.revision);
         },
         [&] { return decide(true); });
 }

@@ -5,63 +5,18 @@
 #include "engine/store/switcher_failure.h"
 #include "engine/store/temporary_folder.h"
 #include "engine/store/text_reading.h"
+#include "engine/store/web_address.h"
 
 #include <sys/stat.h>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QUrl>
 
 namespace vantor {
 namespace {
 
-// The components of a URI reference, as RFC 3986 appendix B splits them, with their case kept.
-struct AddressParts {
-    QString scheme;
-    std::optional<QString> authority;
-    QString path;
-    bool hasQuery = false;
-    bool hasFragment = false;
-};
-
-std::optional<AddressParts> splitAddress(const QString& text) {
-    if (!QUrl(text, QUrl::StrictMode).isValid()) {
-        return std::nullopt;
-    }
-    static const QRegularExpression pattern(
-        QStringLiteral("\\A(?:([^:/?#]+):)?(?://([^/?#]*))?([^?#]*)(\\?[^#]*)?(#.*)?\\z"),
-        QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpressionMatch match = pattern.match(text);
-    if (!match.hasMatch()) {
-        return std::nullopt;
-    }
-    AddressParts parts;
-    parts.scheme = match.captured(1);
-    if (match.capturedStart(2) >= 0) {
-        parts.authority = match.captured(2);
-    }
-    parts.path = match.captured(3);
-    parts.hasQuery = match.capturedStart(4) >= 0;
-    parts.hasFragment = match.capturedStart(5) >= 0;
-    return parts;
-}
-
 QStringList pieces(const QString& path) {
     return path.split(u'/', Qt::SkipEmptyParts);
-}
-
-// Scheme, host, user, password, query and fragment; a port is not examined.
-bool addressAccepted(const AddressParts& parts) {
-    if (parts.scheme != u"https" || !parts.authority || parts.hasQuery || parts.hasFragment) {
-        return false;
-    }
-    const QString& authority = *parts.authority;
-    if (authority.contains(u'@')) {
-        return false;
-    }
-    const qsizetype colon = authority.indexOf(u':');
-    const QString host = colon >= 0 ? authority.left(colon) : authority;
-    return host == gitHubHost();
 }
 
 bool ownerAndRepository(const QString& path) {
@@ -104,8 +59,11 @@ void rejectLinksBelow(const QString& repository, const QString& subpath) {
 }  // namespace
 
 void Skills::checkGitHubSource(const SkillSource& source) {
-    const std::optional<AddressParts> parts = splitAddress(source.location);
-    if (!parts || !addressAccepted(*parts)) {
+    // Scheme, host, user, password, query and fragment; a port is not examined.
+    web::HttpsRule rule;
+    rule.host = gitHubHost();
+    const std::optional<web::AddressParts> parts = web::httpsAddress(source.location, rule);
+    if (!parts) {
         throw SwitcherFailure(texts::gitHubAddressInvalid());
     }
     if (!ownerAndRepository(parts->path) || !refAccepted(source.ref) ||
@@ -116,8 +74,8 @@ void Skills::checkGitHubSource(const SkillSource& source) {
 
 PreparedSource Skills::prepared(const SkillSource& source) const {
     if (source.kind == u"bundled") {
-        if (source.location != texts::bundledSkillLocation || !shipped_) {
-            throw SwitcherFailure(texts::bundledSkillMissing);
+        if (source.location != texts::shippedSkillLocation || !shipped_) {
+            throw SwitcherFailure(texts::shippedSkillMissing);
         }
         const QString version = readUtf8File(fs::join(*shipped_, QStringLiteral("VERSION")));
         return PreparedSource{*shipped_, std::nullopt, version.trimmed(), nullptr};

@@ -3,72 +3,52 @@
 #include "engine/skills/skills.h"
 #include "engine/store/file_system.h"
 #include "engine/store/switcher_failure.h"
+#include "engine/store/tree_walk.h"
 
-#include <fts.h>
 #include <sys/stat.h>
 #include <QDir>
-#include <QFile>
 #include <cerrno>
-#include <cstring>
-#include <memory>
 
 namespace vantor {
 
 void Skills::stageSkill(const QString& candidate, const QString& stage) const {
-    QByteArray root = fs::encodePath(QDir::cleanPath(candidate));
-    char* const arguments[] = {root.data(), nullptr};
-    const std::unique_ptr<FTS, int (*)(FTS*)> walk(
-        ::fts_open(arguments, FTS_PHYSICAL | FTS_NOCHDIR, nullptr), ::fts_close);
-    if (!walk) {
-        throw SwitcherFailure(texts::skillWalkCannotStart);
-    }
     qint64 bytes = 0;
     qint64 count = 0;
-    std::optional<QString> walkError;
-    errno = 0;
-    while (FTSENT* entry = ::fts_read(walk.get())) {
-        if (entry->fts_info == FTS_DP) {
-            continue;  // the second, post-order visit of a folder
-        }
-        if (entry->fts_level == 0) {
+    fs::TreeWalk how;
+    how.cannotStart = texts::skillWalkCannotStart;
+    how.rootName = candidate;
+    fs::walkTree(QDir::cleanPath(candidate), how, [&](const fs::TreeEntry& entry) {
+        if (entry.level == 0) {
             // The candidate itself: only a failure to read it matters here.
-            if (entry->fts_info == FTS_DNR || entry->fts_info == FTS_ERR ||
-                entry->fts_info == FTS_NS) {
-                walkError = QFile::decodeName(entry->fts_path) + QStringLiteral(": ") +
-                            QString::fromLocal8Bit(std::strerror(entry->fts_errno));
-                break;
+            if (entry.kind == fs::TreeEntry::Kind::unreadable) {
+                entry.fail();
             }
-            continue;
+            return fs::TreeStep::enter;
         }
-        const QString path = QFile::decodeName(entry->fts_path);
         // Repository metadata never reaches an installed skill, whether folder or file.
-        if (fs::lastComponent(path) == u".git") {
-            if (entry->fts_info == FTS_D) {
-                ::fts_set(walk.get(), entry, FTS_SKIP);
-            }
-            continue;
+        if (fs::lastComponent(entry.path) == u".git") {
+            return fs::TreeStep::skip;
         }
-        if (entry->fts_info == FTS_DNR || entry->fts_info == FTS_ERR || entry->fts_info == FTS_NS) {
-            walkError = path + QStringLiteral(": ") +
-                        QString::fromLocal8Bit(std::strerror(entry->fts_errno));
-            break;
+        if (entry.kind == fs::TreeEntry::Kind::unreadable) {
+            entry.fail();
         }
-        if (entry->fts_info == FTS_SL || entry->fts_info == FTS_SLNONE) {
+        if (entry.kind == fs::TreeEntry::Kind::link) {
             throw SwitcherFailure(texts::skillHoldsLink);
         }
-        const QString destination = fs::join(stage, store_.files.relative(path, candidate));
-        if (entry->fts_info == FTS_D) {
+        const QString destination = fs::join(stage, store_.files.relative(entry.path, candidate));
+        if (entry.kind == fs::TreeEntry::Kind::folder) {
             store_.files.makeDirectory(destination);
-            continue;
+            return fs::TreeStep::enter;
         }
-        if (entry->fts_info != FTS_F) {
+        if (entry.kind != fs::TreeEntry::Kind::file) {
             throw SwitcherFailure(texts::skillUnsupportedType);
         }
         if (++count > kSkillFileLimit) {
             throw SwitcherFailure(texts::skillTooLarge);
         }
         // Never opened through a link, and never more read than the limit still allows.
-        const fs::RegularFile file = fs::readRegularFile(path, kSkillByteLimit - bytes, false);
+        const fs::RegularFile file =
+            fs::readRegularFile(entry.path, kSkillByteLimit - bytes, false);
         switch (file.refusal) {
             case fs::RegularFile::Refusal::notRegular:
                 throw SwitcherFailure(texts::skillUnsupportedType);
@@ -84,13 +64,8 @@ void Skills::stageSkill(const QString& candidate, const QString& stage) const {
             ::chmod(fs::encodePath(destination).constData(), 0700) != 0) {
             SwitcherFailure::throwSystem(destination, errno);
         }
-    }
-    if (!walkError && errno != 0) {
-        walkError = candidate + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
-    }
-    if (walkError) {
-        throw SwitcherFailure(*walkError);
-    }
+        return fs::TreeStep::enter;
+    });
 }
 
 }  // namespace vantor

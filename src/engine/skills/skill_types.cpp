@@ -20,8 +20,8 @@ SkillSource SkillSource::fromJson(const QJsonObject& object, const QString& sour
                        json::requireString(object, QStringLiteral("ref"), source)};
 }
 
-SkillSource SkillSource::bundled() {
-    return SkillSource{QStringLiteral("bundled"), texts::bundledSkillLocation, {}, {}};
+SkillSource SkillSource::shipped() {
+    return SkillSource{QStringLiteral("bundled"), texts::shippedSkillLocation, {}, {}};
 }
 
 QJsonObject SkillReceipt::toJson() const {

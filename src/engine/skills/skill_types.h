@@ -23,7 +23,7 @@ struct SkillSource {
     QJsonObject toJson() const;
     static SkillSource fromJson(const QJsonObject& object, const QString& source);
     /// The skill that ships with the application.
-    static SkillSource bundled();
+    static SkillSource shipped();
 };
 
 /// The record of one skill that Vantor installed.

@@ -17,15 +17,7 @@ bool isHorizontalSpace(QChar c) {
 }
 
 QString trimHorizontal(const QString& line) {
-    qsizetype begin = 0;
-    qsizetype end = line.size();
-    while (begin < end && isHorizontalSpace(line[begin])) {
-        ++begin;
-    }
-    while (end > begin && isHorizontalSpace(line[end - 1])) {
-        --end;
-    }
-    return line.mid(begin, end - begin);
+    return trimmedBy(line, isHorizontalSpace).toString();
 }
 
 bool isQuote(QChar c) {
@@ -78,16 +70,8 @@ QString Skills::validateSkill(const QString& folder) {
         const QString prefix = key + u':';
         for (const QString& line : frontMatter) {
             if (line.startsWith(prefix)) {
-                QString value = line.mid(prefix.size()).trimmed();
-                qsizetype begin = 0;
-                qsizetype end = value.size();
-                while (begin < end && isQuote(value[begin])) {
-                    ++begin;
-                }
-                while (end > begin && isQuote(value[end - 1])) {
-                    --end;
-                }
-                return value.mid(begin, end - begin);
+                const QString value = line.mid(prefix.size()).trimmed();
+                return trimmedBy(value, isQuote).toString();
             }
         }
         return std::nullopt;

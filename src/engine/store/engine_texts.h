@@ -23,8 +23,7 @@ inline const QString notUtf8 = u"檔案不是有效的 UTF-8 文字："_s;
 inline const QString lockHeld =
     u"另一項操作正在執行。若先前異常結束，請確認沒有操作後再移除空的 gui.lock 資料夾。"_s;
 inline const QString lockHeldForCleanup = u"另一項操作正在執行，暫時無法清理。"_s;
-inline const QString emptySourceHead = u"備份發現空檔 "_s;
-inline const QString emptySourceTail = u"，未進行修改。"_s;
+inline const QString emptySource = u"備份發現空檔 %1，未進行修改。"_s;
 inline const QString snapshotHashMismatch = u"備份雜湊不符，已停止。"_s;
 inline const QString verifiedBackupLine = u"\n已驗證備份："_s;
 inline const QString failedBackupKept = u"\n失敗備份會保留，不會自動清理或還原。"_s;
@@ -42,11 +41,10 @@ inline const QString labelNode = u"節點設定"_s;
 inline const QString labelSkill = u"Skill"_s;
 inline const QString labelOther = u"其他"_s;
 
-inline const QString cleanupMovedHead = u"已將 "_s;
-inline const QString cleanupMovedTail = u" 份舊備份移到垃圾桶；可從垃圾桶放回。"_s;
+inline const QString cleanupMoved = u"已將 %1 份舊備份移到垃圾桶；可從垃圾桶放回。"_s;
 inline const QString cleanupNothing = u"沒有需要清理的備份。"_s;
-inline const QString cleanupKeptHead = u"\n部分備份已保留："_s;
-inline const QString cleanupWarningTail = u"（移到垃圾桶失敗或驗證不符）"_s;
+inline const QString cleanupKept = u"\n部分備份已保留：%1"_s;
+inline const QString cleanupWarning = u"%1（移到垃圾桶失敗或驗證不符）"_s;
 inline const QString cleanupWarningSeparator = u"；"_s;
 
 inline const QString trashUnavailable = u"找不到可用的垃圾桶："_s;
@@ -55,8 +53,7 @@ inline const QString codexRunningForSwitch = u"請先儲存工作，按 ⌘Q 完
 inline const QString nodeNotFound = u"找不到節點。"_s;
 inline const QString nodeIncomplete = u"此節點尚未保存完整設定。請先完成節點設定。"_s;
 inline const QString nodeAlreadyCurrent = u"目前已使用此節點，未改寫設定，也未產生備份。"_s;
-inline const QString switchedHead = u"已切換到 "_s;
-inline const QString switchedTail = u"。請重新開啟 Codex。"_s;
+inline const QString switched = u"已切換到 %1。請重新開啟 Codex。"_s;
 
 inline const QString personalHeader =
     u"model_provider = \"openai\"\ncli_auth_credentials_store = \"file\"\n"_s;
@@ -94,10 +91,9 @@ inline const QString tarnKeyUpdated = u"已更新 Tarn Key。"_s;
 inline const QString nodeInputInvalid =
     u"請填寫名稱、HTTPS Base URL、模型與不含空白的 Key。額度網站可留空。"_s;
 inline const QString nodeNameTaken = u"節點名稱已存在。"_s;
-inline const QString nodeAddedHead = u"已新增 "_s;
-inline const QString nodeAddedTail = u"，尚未切換。目前設定不變。"_s;
+inline const QString nodeAdded = u"已新增 %1，尚未切換。目前設定不變。"_s;
 
 inline const QString unmanagedSkill = u"既有 Skill（非本 App 管理）"_s;
-inline const QString bundledSkillLocation = u"Tarn LLM API（App 內建）"_s;
+inline const QString shippedSkillLocation = u"Tarn LLM API（App 內建）"_s;
 
 }  // namespace vantor::texts

@@ -128,11 +128,8 @@ RegularFile readRegularFile(const QString& path, qint64 limit, bool followLinks)
             result.data.resize(qsizetype(std::min<qint64>(qint64(filled) * 2, limit + 1)));
         }
         const ssize_t n =
-            ::read(fd.get(), result.data.data() + filled, size_t(result.data.size() - filled));
+            readSome(fd.get(), result.data.data() + filled, size_t(result.data.size() - filled));
         if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
             SwitcherFailure::throwSystem(path, errno);
         }
         if (n == 0) {
@@ -218,16 +215,14 @@ void renameNoReplace(const QString& from, const QString& to) {
         }
     }
     const QString folder = QDir::cleanPath(to).section(u'/', 0, -2);
-    const int fd = ::open(encodePath(folder.isEmpty() ? QStringLiteral("/") : folder).constData(),
-                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
+    const Descriptor fd(
+        ::open(encodePath(folder.isEmpty() ? QStringLiteral("/") : folder).constData(),
+               O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() < 0) {
         SwitcherFailure::throwSystem(folder, errno);
     }
-    const int synced = ::fsync(fd);
-    const int error = errno;
-    ::close(fd);
-    if (synced != 0) {
-        SwitcherFailure::throwSystem(folder, error);
+    if (::fsync(fd.get()) != 0) {
+        SwitcherFailure::throwSystem(folder, errno);
     }
 }
 

@@ -5,19 +5,13 @@
 #include "engine/store/parallel.h"
 #include "engine/store/sha256.h"
 #include "engine/store/switcher_failure.h"
+#include "engine/store/tree_walk.h"
 
-#include <fts.h>
 #include <QDir>
-#include <QFile>
-#include <algorithm>
 #include <cerrno>
-#include <cstring>
-#include <memory>
 
 namespace vantor {
 namespace {
-
-using FtsHandle = std::unique_ptr<FTS, int (*)(FTS*)>;
 
 // Hashing is the cost that grows with backups: both cores share it, each worker holding only
 // one read buffer.
@@ -45,46 +39,27 @@ QStringList SafeFiles::files(const QString& root) const {
         return {clean};
     }
 
-    QByteArray encoded = fs::encodePath(clean);
-    char* const arguments[] = {encoded.data(), nullptr};
-    FtsHandle walk(::fts_open(arguments, FTS_PHYSICAL | FTS_COMFOLLOW | FTS_NOCHDIR, nullptr),
-                   ::fts_close);
-    if (!walk) {
-        throw SwitcherFailure(texts::walkCannotStart);
-    }
     QStringList found;
-    std::optional<QString> walkError;
-    errno = 0;
-    while (FTSENT* entry = ::fts_read(walk.get())) {
-        switch (entry->fts_info) {
-            case FTS_SL:
-            case FTS_SLNONE:
-                if (entry->fts_level > 0) {
+    fs::TreeWalk how;
+    how.followRoot = true;
+    how.cannotStart = texts::walkCannotStart;
+    fs::walkTree(clean, how, [&](const fs::TreeEntry& entry) {
+        switch (entry.kind) {
+            case fs::TreeEntry::Kind::link:
+                if (entry.level > 0) {
                     throw SwitcherFailure(texts::walkHitLink);
                 }
                 break;
-            case FTS_F:
-                found.append(QFile::decodeName(entry->fts_path));
+            case fs::TreeEntry::Kind::file:
+                found.append(entry.path);
                 break;
-            case FTS_DNR:
-            case FTS_ERR:
-            case FTS_NS:
-                walkError = QFile::decodeName(entry->fts_path) + QStringLiteral(": ") +
-                            QString::fromLocal8Bit(std::strerror(entry->fts_errno));
-                break;
+            case fs::TreeEntry::Kind::unreadable:
+                entry.fail();
             default:
                 break;  // folders, pipes, sockets, devices
         }
-        if (walkError) {
-            break;
-        }
-    }
-    if (!walkError && errno != 0) {
-        walkError = clean + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
-    }
-    if (walkError) {
-        throw SwitcherFailure(*walkError);
-    }
+        return fs::TreeStep::enter;
+    });
     fs::sortByCodePoint(found);
     return found;
 }

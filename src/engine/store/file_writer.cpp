@@ -15,23 +15,6 @@
 namespace vantor {
 namespace {
 
-bool writeAll(int fd, const QByteArray& data) {
-    const char* cursor = data.constData();
-    qsizetype left = data.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, cursor, size_t(left));
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        cursor += n;
-        left -= n;
-    }
-    return true;
-}
-
 // A short name of fixed length whatever the target's name, so that any name that fits the
 // folder can be written.
 QString writerTemporaryName() {

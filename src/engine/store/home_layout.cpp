@@ -3,6 +3,7 @@
 #include "engine/store/engine_texts.h"
 #include "engine/store/file_system.h"
 #include "engine/store/switcher_failure.h"
+#include "keyfile/tarn_key_path.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -17,7 +18,7 @@ QString HomeLayout::state() const {
 QString HomeLayout::live() const {
     return fs::join(home_, QStringLiteral(".codex"));
 }
-QString HomeLayout::profiles() const {
+QString HomeLayout::nodesFolder() const {
     return fs::join(state(), QStringLiteral("profiles"));
 }
 QString HomeLayout::skillsRoot() const {
@@ -35,6 +36,9 @@ QString HomeLayout::backupRecords() const {
 QString HomeLayout::lock() const {
     return fs::join(state(), QStringLiteral("gui.lock"));
 }
+QString HomeLayout::tarnKeyFile() const {
+    return keyfile::tarnKeyFile(home_);
+}
 
 QString HomeLayout::changeJournal() const {
     return fs::join(state(), QStringLiteral("change-journal"));
@@ -50,7 +54,7 @@ QString HomeLayout::node(const QString& node) const {
     if (!safeName(node)) {
         throw SwitcherFailure(texts::invalidNodeId);
     }
-    return fs::join(profiles(), node);
+    return fs::join(nodesFolder(), node);
 }
 
 }  // namespace vantor

@@ -13,13 +13,14 @@ public:
     const QString& home() const { return home_; }
     QString state() const;          ///< ~/.vantor
     QString live() const;           ///< ~/.codex
-    QString profiles() const;       ///< ~/.vantor/profiles
+    QString nodesFolder() const;    ///< ~/.vantor/profiles
     QString skillsRoot() const;     ///< ~/.agents/skills
     QString receipts() const;       ///< ~/.vantor/skill-receipts
     QString backups() const;        ///< ~/.vantor/backups
     QString backupRecords() const;  ///< ~/.vantor/backup-status
     QString lock() const;           ///< ~/.vantor/gui.lock
     QString changeJournal() const;  ///< ~/.vantor/change-journal
+    QString tarnKeyFile() const;    ///< ~/.vantor/profiles/tarn/auth.json
 
     /// The node folder profiles/<node>; fails when `node` breaks the node id rule.
     QString node(const QString& node) const;

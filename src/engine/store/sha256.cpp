@@ -70,11 +70,8 @@ QString sha256HexOfFile(const QString& path) {
         capacity = wanted;
     }
     for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer.get(), capacity);
+        const ssize_t n = readSome(fd.get(), buffer.get(), capacity);
         if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
             SwitcherFailure::throwSystem(path, errno);
         }
         if (n == 0) {

@@ -21,15 +21,7 @@ QStringList splitLines(const QString& text) {
 }
 
 QString trimSpacesAndTabs(QStringView text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && (text[begin] == u' ' || text[begin] == u'\t')) {
-        ++begin;
-    }
-    while (end > begin && (text[end - 1] == u' ' || text[end - 1] == u'\t')) {
-        --end;
-    }
-    return text.mid(begin, end - begin).toString();
+    return trimmedBy(text, [](QChar c) { return c == u' ' || c == u'\t'; }).toString();
 }
 
 }  // namespace vantor

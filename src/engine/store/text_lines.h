@@ -14,6 +14,20 @@ bool isLineBreak(QChar c);
 /// Splits at every line break, each one a break of its own: "a\r\nb" gives "a", "" and "b".
 QStringList splitLines(const QString& text);
 
+/// The one trim: `text` without the characters that `trimmed` picks, at both ends.
+template <typename Picks>
+QStringView trimmedBy(QStringView text, Picks trimmed) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && trimmed(text[begin])) {
+        ++begin;
+    }
+    while (end > begin && trimmed(text[end - 1])) {
+        --end;
+    }
+    return text.mid(begin, end - begin);
+}
+
 /// `text` with spaces and tabs removed from both ends.
 QString trimSpacesAndTabs(QStringView text);
 

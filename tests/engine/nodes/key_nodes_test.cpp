@@ -154,6 +154,17 @@ TEST(UpdateTarnKey, RefusalsChangeNothing) {
     }
 }
 
+// Messages are filled from templates: a name with place markers of its own comes out as typed.
+TEST(AddNode, NameWithPercentSignsComesOutAsTyped) {
+    TempHome home;
+    const SwitcherCore core(home.path());
+    test::writeLive(home, test::chatgptLogin(u"a"_s, u"r"_s), "model = \"x\"\n"_ba);
+    const QString result = core.addNode(u"50%1 %2 100%"_s, u"https://api.example.com/v1"_s, u"m"_s,
+                                        u"sk-key"_s, QString());
+    EXPECT_TRUE(result.startsWith(u"已新增 50%1 %2 100%，尚未切換。目前設定不變。\n"_s))
+        << result.toStdString();
+}
+
 TEST(AddNode, WritesTheNodeFolderWithoutSwitching) {
     TempHome home;
     const SwitcherCore core(home.path());
@@ -167,16 +178,16 @@ TEST(AddNode, WritesTheNodeFolderWithoutSwitching) {
         result.startsWith(u"已新增 My \"Lab\" 節點，尚未切換。目前設定不變。\n已驗證備份："_s))
         << result.toStdString();
 
-    const QList<NodeProfile> nodes = core.nodes();
+    const QList<Node> nodes = core.nodes();
     ASSERT_EQ(nodes.size(), 3);
-    const NodeProfile node = nodes[2];
+    const Node node = nodes[2];
     EXPECT_TRUE(
         QRegularExpression(u"^node-[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$"_s)
             .match(node.id)
             .hasMatch())
         << node.id.toStdString();
-    EXPECT_EQ(node, (NodeProfile{node.id, u"My \"Lab\" 節點"_s, u"https://api.example.com/v1"_s,
-                                 u"model with spaces"_s, QString()}));
+    EXPECT_EQ(node, (Node{node.id, u"My \"Lab\" 節點"_s, u"https://api.example.com/v1"_s,
+                          u"model with spaces"_s, QString()}));
     const QString folder = home / (u".vantor/profiles/"_s + node.id);
     EXPECT_EQ(test::entries(folder),
               (QStringList{u"auth.json"_s, u"config.toml"_s, u"node.json"_s}));

@@ -17,9 +17,8 @@ using test::failureOf;
 using test::TempHome;
 
 void addNodeFolder(const TempHome& home, const QString& folder, const QString& id) {
-    const NodeProfile profile{id, QStringLiteral("Node ") + id,
-                              QStringLiteral("https://api.example/v1"), QStringLiteral("m"),
-                              QString()};
+    const Node profile{id, QStringLiteral("Node ") + id, QStringLiteral("https://api.example/v1"),
+                       QStringLiteral("m"), QString()};
     test::writeFile(
         home / (QStringLiteral(".vantor/profiles/") + folder + QStringLiteral("/node.json")),
         SwitcherCore::encode(profile.toJson()));
@@ -28,9 +27,9 @@ void addNodeFolder(const TempHome& home, const QString& folder, const QString& i
 TEST(Nodes, BuiltInsThenUserNodesInIdOrder) {
     TempHome home;
     const SwitcherCore core(home.path());
-    QList<NodeProfile> nodes = core.nodes();
+    QList<Node> nodes = core.nodes();
     ASSERT_EQ(nodes.size(), 2);
-    EXPECT_EQ(nodes[0], NodeProfile::personal());
+    EXPECT_EQ(nodes[0], Node::personal());
     EXPECT_EQ(nodes[1].id, u"tarn");
     EXPECT_EQ(nodes[1].baseURL, serviceOrigin() + QStringLiteral("/tarnllmapi/v1"));
     EXPECT_EQ(nodes[1].website, serviceOrigin() + QStringLiteral("/mireloapi/"));
@@ -54,9 +53,9 @@ TEST(Nodes, InconsistentOrBrokenUserNodeFailsTheListing) {
         const char* folder;
         QString expected;  // empty: only that it fails with the reader's error
     } cases[] = {
-        {"other id", SwitcherCore::encode(NodeProfile{u"node-x"_s, u"n"_s, {}, {}, {}}.toJson()),
-         "node-y", u"自訂節點資料不一致。"_s},
-        {"builtin id", SwitcherCore::encode(NodeProfile{u"tarn"_s, u"n"_s, {}, {}, {}}.toJson()),
+        {"other id", SwitcherCore::encode(Node{u"node-x"_s, u"n"_s, {}, {}, {}}.toJson()), "node-y",
+         u"自訂節點資料不一致。"_s},
+        {"builtin id", SwitcherCore::encode(Node{u"tarn"_s, u"n"_s, {}, {}, {}}.toJson()),
          "node-tarn", u"自訂節點資料不一致。"_s},
         {"not JSON", QByteArrayLiteral("{broken"), "node-z", {}},
         {"missing member", QByteArrayLiteral("{\"id\":\"node-z\",\"name\":\"n\"}"), "node-z", {}},

@@ -115,7 +115,7 @@ TEST_F(NodeRestore, UndoesTwoSwitchesAndTheRestoreItselfCanBeUndone) {
     // The backup the restore took first puts the state after the switches back.
     const QString own = backupNamedIn(result);
     const auto item = BackupManager(core).inventory().first();
-    EXPECT_EQ(item.url, own);
+    EXPECT_EQ(item.folder, own);
     EXPECT_EQ(item.status, u"success");
     restorer.restore(idOf(own), true);
     EXPECT_EQ(settingsState(home), afterSwitches);

@@ -141,7 +141,7 @@ TEST_F(SkillCatalogue, ReceiptRoundTripsWithSortedKeysAndReferenceDate) {
     EXPECT_EQ(back.revision, receipt.revision);
     EXPECT_EQ(back.hashes, receipt.hashes);
     EXPECT_EQ(back.updatedAt, date);
-    EXPECT_EQ(SkillSource::bundled(),
+    EXPECT_EQ(SkillSource::shipped(),
               (SkillSource{
                   QStringLiteral("bundled"), QStringLiteral("Tarn LLM API（App 內建）"), {}, {}}));
 }

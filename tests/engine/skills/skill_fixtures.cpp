@@ -127,7 +127,7 @@ void writeGitRedirect(const QString& path, const QString& target) {
     ::chmod(QFile::encodeName(path).constData(), 0700);
 }
 
-void writeBundledSkill(const QString& folder, const QString& version, const QString& name) {
+void writeShippedSkill(const QString& folder, const QString& version, const QString& name) {
     writeSkill(folder, name, QStringLiteral("Tarn API 的操作指引"));
     writeText(folder + QStringLiteral("/VERSION"), version + u'\n');
     const QString script = folder + QStringLiteral("/scripts/tarn-api");

@@ -67,7 +67,7 @@ void commitAll(const QString& folder, const QString& message);
 void writeGitRedirect(const QString& path, const QString& target);
 
 /// A shipped skill folder for tests: SKILL.md, VERSION and an executable scripts/tarn-api.
-void writeBundledSkill(const QString& folder, const QString& version,
+void writeShippedSkill(const QString& folder, const QString& version,
                        const QString& name = QStringLiteral("tarn-llm-api"));
 
 /// A home and a temporary folder per test; after each test no temporary folder of the skills

@@ -183,12 +183,12 @@ TEST_F(SkillInstall, RefusalsThatChangeNothing) {
                              QStringLiteral("https://") + gitHubHost() + QStringLiteral("/o/r"),
                              {},
                              {}};
-    test::writeBundledSkill(scratch / QStringLiteral("shipped"), QStringLiteral("1"));
+    test::writeShippedSkill(scratch / QStringLiteral("shipped"), QStringLiteral("1"));
     const SwitcherCore withShipped = core(scratch / QStringLiteral("shipped"));
     EXPECT_EQ(test::failureOf([&] { withShipped.installSkill(local, std::nullopt, true); }),
               repairOnly);
     EXPECT_EQ(test::failureOf([&] {
-                  withShipped.installSkill(SkillSource::bundled(), QStringLiteral("tarn-llm-api"),
+                  withShipped.installSkill(SkillSource::shipped(), QStringLiteral("tarn-llm-api"),
                                            true);
               }),
               repairOnly);

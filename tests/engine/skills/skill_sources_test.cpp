@@ -240,7 +240,7 @@ TEST_F(FakeGit, TimeLimitEndsEveryRun) {
     EXPECT_EQ(prepareFailure(githubSource(github(QStringLiteral("/owner/repo")))), kGitFailed);
 }
 
-TEST_F(FakeGit, LocalAndBundledSourcesAndOtherKinds) {
+TEST_F(FakeGit, LocalAndShippedSourcesAndOtherKinds) {
     const PreparedSource local = core().prepared(
         SkillSource{QStringLiteral("local"), scratch / QStringLiteral("a/../skills/./pdf/"),
                     QStringLiteral("x"), QStringLiteral("y")});
@@ -249,18 +249,18 @@ TEST_F(FakeGit, LocalAndBundledSourcesAndOtherKinds) {
     EXPECT_EQ(local.revision, u"本機來源");
 
     const QString shipped = scratch / QStringLiteral("shipped");
-    test::writeBundledSkill(shipped, QStringLiteral("  2.5.0 \n"));
-    const PreparedSource bundled = core(shipped).prepared(SkillSource::bundled());
+    test::writeShippedSkill(shipped, QStringLiteral("  2.5.0 \n"));
+    const PreparedSource bundled = core(shipped).prepared(SkillSource::shipped());
     EXPECT_EQ(bundled.folder, shipped);
     EXPECT_EQ(bundled.temporary, std::nullopt);
     EXPECT_EQ(bundled.revision, u"2.5.0");
 
-    SkillSource renamed = SkillSource::bundled();
+    SkillSource renamed = SkillSource::shipped();
     renamed.location += u' ';
     EXPECT_EQ(test::failureOf([&] { core(shipped).prepared(renamed); }),
               QStringLiteral("找不到 App 內建的 Tarn Skill。"));
     // No VERSION in the shipped folder: the file system's own text.
-    const auto noVersion = test::failureOf([&] { core().prepared(SkillSource::bundled()); });
+    const auto noVersion = test::failureOf([&] { core().prepared(SkillSource::shipped()); });
     ASSERT_TRUE(noVersion);
     EXPECT_TRUE(noVersion->endsWith(u"No such file or directory"));
 

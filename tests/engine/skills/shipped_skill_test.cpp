@@ -17,24 +17,24 @@ const QString kName = QStringLiteral("tarn-llm-api");
 const QString kHint = QStringLiteral("\n可在 Skills 的「使用說明與修復」選擇「修復 Skill…」。");
 const QString kLocalHead = QStringLiteral("本機 Skill 與上次安裝紀錄不一致，已保留原檔。\n");
 
-class BundledSkill : public SkillTest {
+class ShippedSkillInstall : public SkillTest {
 protected:
     QString shipped = scratch / QStringLiteral("shipped/tarn-llm-api");
     QString dest = home / QStringLiteral(".agents/skills/tarn-llm-api");
     QString receiptFile = home / QStringLiteral(".vantor/skill-receipts/tarn-llm-api.json");
 
-    void SetUp() override { test::writeBundledSkill(shipped, QStringLiteral("1.0.0")); }
-    QString run(bool repair) const { return core(shipped).installBundledTarn(repair); }
+    void SetUp() override { test::writeShippedSkill(shipped, QStringLiteral("1.0.0")); }
+    QString run(bool repair) const { return core(shipped).installShippedTarn(repair); }
     std::optional<QString> failure(bool repair) const {
         return test::failureOf([&] { run(repair); });
     }
 };
 
-TEST_F(BundledSkill, FirstInstallThenSameVersionThenUpdate) {
+TEST_F(ShippedSkillInstall, FirstInstallThenSameVersionThenUpdate) {
     EXPECT_TRUE(run(false).startsWith(u"已安裝 Skill：tarn-llm-api\n來源版本：1.0.0\n"));
     const SkillReceipt receipt = SkillReceipt::read(receiptFile);
     EXPECT_EQ(receipt.revision, u"1.0.0");
-    EXPECT_EQ(receipt.source, SkillSource::bundled());
+    EXPECT_EQ(receipt.source, SkillSource::shipped());
     const QList<SkillItem> listed = core(shipped).skills();
     ASSERT_EQ(listed.size(), 1);
     EXPECT_EQ(listed.first().name, kName);
@@ -62,7 +62,7 @@ TEST_F(BundledSkill, FirstInstallThenSameVersionThenUpdate) {
     EXPECT_EQ(backupFolders().size(), 3);
 }
 
-TEST_F(BundledSkill, LocalEditIsRefusedAndRepaired) {
+TEST_F(ShippedSkillInstall, LocalEditIsRefusedAndRepaired) {
     run(false);
     test::writeText(dest + QStringLiteral("/SKILL.md"),
                     QStringLiteral("---\nname: tarn-llm-api\ndescription: mine\n---\n"));
@@ -75,7 +75,7 @@ TEST_F(BundledSkill, LocalEditIsRefusedAndRepaired) {
     EXPECT_EQ(run(false), u"Skill：tarn-llm-api 已是相同版本，未改寫檔案，也未產生備份。");
 }
 
-TEST_F(BundledSkill, DeletedFolderIsReportedMissingAndRepaired) {
+TEST_F(ShippedSkillInstall, DeletedFolderIsReportedMissingAndRepaired) {
     run(false);
     fs::removeTree(dest);
     EXPECT_EQ(failure(false),
@@ -85,7 +85,7 @@ TEST_F(BundledSkill, DeletedFolderIsReportedMissingAndRepaired) {
     EXPECT_EQ(test::modeOf(dest + QStringLiteral("/scripts/tarn-api")), 0700u);
 }
 
-TEST_F(BundledSkill, ForeignCopiesAreKeptUnlessRepaired) {
+TEST_F(ShippedSkillInstall, ForeignCopiesAreKeptUnlessRepaired) {
     // Installed by hand, no receipt.
     test::writeSkill(dest, kName, QStringLiteral("by hand"));
     EXPECT_EQ(
@@ -109,20 +109,20 @@ TEST_F(BundledSkill, ForeignCopiesAreKeptUnlessRepaired) {
 
     // A repair replaces any of them and writes a new receipt.
     EXPECT_TRUE(run(true).startsWith(u"已修復 Skill：tarn-llm-api"));
-    EXPECT_EQ(SkillReceipt::read(receiptFile).source, SkillSource::bundled());
+    EXPECT_EQ(SkillReceipt::read(receiptFile).source, SkillSource::shipped());
     EXPECT_TRUE(QFile::exists(dest + QStringLiteral("/scripts/tarn-api")));
 }
 
-TEST_F(BundledSkill, RenamedShippedSkillIsRefused) {
+TEST_F(ShippedSkillInstall, RenamedShippedSkillIsRefused) {
     run(false);
     test::writeSkill(shipped, QStringLiteral("tarn-other"));
     EXPECT_EQ(failure(false), QStringLiteral("來源 Skill 的名稱已改變，更新已停止。"));
     EXPECT_EQ(failure(true), QStringLiteral("修復僅適用於 App 內建的 Tarn Skill。"));
 }
 
-TEST_F(BundledSkill, MissingShippedFolderFailsWithTheSystemText) {
+TEST_F(ShippedSkillInstall, MissingShippedFolderFailsWithTheSystemText) {
     const auto missing =
-        test::failureOf([&] { core(scratch / QStringLiteral("gone")).installBundledTarn(false); });
+        test::failureOf([&] { core(scratch / QStringLiteral("gone")).installShippedTarn(false); });
     ASSERT_TRUE(missing);
     EXPECT_TRUE(missing->endsWith(u"No such file or directory")) << missing->toStdString();
     EXPECT_FALSE(QFile::exists(home / QStringLiteral(".vantor")));
@@ -137,7 +137,7 @@ TEST(ShippedSkill, DeclaresItsNameAndAVersionAndIsFoundBesideThePrograms) {
     EXPECT_EQ(test::readBytes(built + QStringLiteral("/SKILL.md")),
               test::readBytes(source + QStringLiteral("/SKILL.md")));
     const test::TempHome home;
-    EXPECT_EQ(SwitcherCore(home.path()).bundledSkill(), QFileInfo(built).canonicalFilePath());
+    EXPECT_EQ(SwitcherCore(home.path()).shippedSkill(), QFileInfo(built).canonicalFilePath());
 }
 
 }  // namespace

@@ -7,7 +7,7 @@ namespace vantor {
 
 /// One node: a complete saved setup of Codex. Ids are "personal", "tarn" or "node-" followed
 /// by a lower-case UUID.
-struct NodeProfile {
+struct Node {
     QString id;
     QString name;
     QString baseURL;
@@ -15,14 +15,14 @@ struct NodeProfile {
     QString website;
 
     bool builtin() const { return id == u"personal" || id == u"tarn"; }
-    bool operator==(const NodeProfile&) const = default;
+    bool operator==(const Node&) const = default;
 
     QJsonObject toJson() const;
     /// Reads a node.json object: all five members are required strings; others are ignored.
-    static NodeProfile fromJson(const QJsonObject& object, const QString& source);
+    static Node fromJson(const QJsonObject& object, const QString& source);
 
-    static NodeProfile personal();
-    static NodeProfile tarn();
+    static Node personal();
+    static Node tarn();
 };
 
 }  // namespace vantor

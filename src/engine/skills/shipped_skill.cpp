@@ -7,7 +7,7 @@ namespace vantor {
 
 QString Skills::installShippedTarn(bool repair) const {
     const QString name = QStringLiteral("tarn-llm-api");
-    const SkillSource source = SkillSource::bundled();
+    const SkillSource source = SkillSource::shipped();
     if (repair) {
         return installSkill(source, std::nullopt, true);
     }
@@ -15,7 +15,7 @@ QString Skills::installShippedTarn(bool repair) const {
     // Only the existence of the file counts: a damaged receipt is reported, never reinstalled over.
     if (fs::exists(receiptFile)) {
         if (SkillReceipt::read(receiptFile).source != source) {
-            throw SwitcherFailure(texts::bundledSourceDiffers);
+            throw SwitcherFailure(texts::shippedSourceDiffers);
         }
         return installSkill(source, name, false);
     }

@@ -1,0 +1,33 @@
+#include "engine/nodes/node.h"
+
+#include "engine/store/json_codec.h"
+#include "service_origin.h"
+
+namespace vantor {
+
+QJsonObject Node::toJson() const {
+    return QJsonObject{{QStringLiteral("id"), id},
+                       {QStringLiteral("name"), name},
+                       {QStringLiteral("baseURL"), baseURL},
+                       {QStringLiteral("model"), model},
+                       {QStringLiteral("website"), website}};
+}
+
+Node Node::fromJson(const QJsonObject& object, const QString& source) {
+    return Node{json::requireString(object, QStringLiteral("id"), source),
+                json::requireString(object, QStringLiteral("name"), source),
+                json::requireString(object, QStringLiteral("baseURL"), source),
+                json::requireString(object, QStringLiteral("model"), source),
+                json::requireString(object, QStringLiteral("website"), source)};
+}
+
+Node Node::personal() {
+    return Node{QStringLiteral("personal"), QStringLiteral("Personal ChatGPT / Codex"), {}, {}, {}};
+}
+
+Node Node::tarn() {
+    return Node{QStringLiteral("tarn"), QStringLiteral("Tarn API"), tarnBaseURL(),
+                QStringLiteral("gpt-5.6-luna"), serviceGuidePage()};
+}
+
+}  // namespace vantor
