@@ -1,5 +1,6 @@
 #include "cli/cli_texts.h"
 #include "cli/commands.h"
+#include "cli/engine.h"
 #include "cli/terminal_io.h"
 #include "cli/text_table.h"
 #include "engine/backups/backup_manager.h"
@@ -21,7 +22,7 @@ const QString kYes = QStringLiteral("--yes");
 const QString kJson = QStringLiteral("--json");
 
 QString cleanCommand(const CommandLine& line) {
-    const SwitcherCore core;
+    const SwitcherCore core = engine();
     const bool includeLegacy = line.has(kIncludeLegacy);
     const QList<BackupItem> candidates = BackupManager(core).plan(includeLegacy, std::nullopt);
     if (candidates.isEmpty()) {
@@ -76,7 +77,7 @@ QString showJson(const BackupInspection& inspection) {
 }
 
 QString showCommand(const CommandLine& line, const QString& id) {
-    const SwitcherCore core;
+    const SwitcherCore core = engine();
     const BackupInspection inspection = BackupRestore(core).inspect(id);
     if (line.has(kJson)) {
         return showJson(inspection);
@@ -109,7 +110,7 @@ QString showCommand(const CommandLine& line, const QString& id) {
 }
 
 QString restoreCommand(const CommandLine& line, const QString& id) {
-    const SwitcherCore core;
+    const SwitcherCore core = engine();
     const BackupRestore restorer(core);
     const QList<RestoreChange> changes = restorer.preview(id);
     if (changes.isEmpty()) {

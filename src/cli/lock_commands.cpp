@@ -1,5 +1,6 @@
 #include "cli/cli_texts.h"
 #include "cli/commands.h"
+#include "cli/engine.h"
 #include "cli/terminal_io.h"
 #include "engine/store/home_layout.h"
 #include "engine/store/switcher_failure.h"
@@ -56,7 +57,7 @@ void refuseUnlessStale(const QString& lock) {
 }
 
 QString unlockCommand(const CommandLine& line) {
-    const QString lock = HomeLayout(SwitcherCore().home()).lock();
+    const QString lock = HomeLayout(engine().home()).lock();
     if (lockState(lock) == LockState::absent) {
         return texts::unlockNothing;
     }

@@ -1,5 +1,6 @@
 #include "cli/cli_texts.h"
 #include "cli/commands.h"
+#include "cli/engine.h"
 #include "cli/terminal_io.h"
 #include "engine/codex_refusal.h"
 #include "engine/store/switcher_failure.h"
@@ -42,23 +43,23 @@ QString requiredValue(const CommandLine& line, const QString& option) {
 
 QString switchCommand(const CommandLine& line, const QString& id) {
     confirmOrRefuse(texts::switchQuestion, line.has(kYes));
-    return withCodexClosed([&](bool closed) { return SwitcherCore().switchNode(id, closed); });
+    return withCodexClosed([&](bool closed) { return engine().switchNode(id, closed); });
 }
 
 QString prepareCommand(const CommandLine& line) {
     confirmOrRefuse(texts::prepareQuestion, line.has(kYes));
-    return withCodexClosed([](bool closed) { return SwitcherCore().preparePersonalLogin(closed); });
+    return withCodexClosed([](bool closed) { return engine().preparePersonalLogin(closed); });
 }
 
 QString saveCommand(const CommandLine& line) {
     confirmOrRefuse(texts::saveQuestion, line.has(kYes));
-    return withCodexClosed([](bool closed) { return SwitcherCore().savePersonal(closed); });
+    return withCodexClosed([](bool closed) { return engine().savePersonal(closed); });
 }
 
 QString tarnKeyCommand(const CommandLine& line) {
     confirmOrRefuse(texts::updateKeyQuestion, line.has(kYes));
     const QString key = readSecretLine(texts::tarnKeyPrompt);
-    return withCodexClosed([&](bool closed) { return SwitcherCore().updateTarnKey(key, closed); });
+    return withCodexClosed([&](bool closed) { return engine().updateTarnKey(key, closed); });
 }
 
 QString addNodeCommand(const CommandLine& line) {
@@ -69,7 +70,7 @@ QString addNodeCommand(const CommandLine& line) {
     const QString website = line.value(kWebsite).value_or(QString());
     confirmOrRefuse(texts::saveQuestion, line.has(kYes));
     const QString key = readSecretLine(texts::apiKeyPrompt);
-    return SwitcherCore().addNode(name, baseURL, model, key, website);
+    return engine().addNode(name, baseURL, model, key, website);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "cli/cli_texts.h"
 #include "cli/commands.h"
+#include "cli/engine.h"
 #include "cli/text_table.h"
 #include "engine/backups/backup_manager.h"
 #include "engine/switcher_core.h"
@@ -37,7 +38,7 @@ QString nodeState(const QString& id, bool ready, bool current) {
 QString isoUtc(const QDateTime& date) { return date.toUTC().toString(Qt::ISODate); }
 
 QString nodesCommand(const CommandLine& line) {
-    const SwitcherCore core;
+    const SwitcherCore core = engine();
     const QList<Node> nodes = core.nodes();
     const QString current = core.current();
     if (line.has(kJson)) {
@@ -59,7 +60,7 @@ QString nodesCommand(const CommandLine& line) {
 }
 
 QString skillsCommand(const CommandLine& line) {
-    const QList<SkillItem> skills = SwitcherCore().skills();
+    const QList<SkillItem> skills = engine().skills();
     if (line.has(kJson)) {
         QJsonArray array;
         for (const SkillItem& skill : skills) {
@@ -82,7 +83,7 @@ QString skillsCommand(const CommandLine& line) {
 }
 
 QString backupsCommand(const CommandLine& line) {
-    const SwitcherCore core;
+    const SwitcherCore core = engine();
     const QList<BackupItem> items = BackupManager(core).inventory();
     if (line.has(kJson)) {
         QJsonArray array;
@@ -109,7 +110,7 @@ QString backupsCommand(const CommandLine& line) {
 }
 
 QString statusCommand() {
-    const SwitcherCore core;
+    const SwitcherCore core = engine();
     const QList<Node> nodes = core.nodes();
     const QString current = core.current();
 
@@ -152,11 +153,26 @@ QString statusCommand() {
 
 QList<Command> readingCommands() {
     return {
-        {{u"status"_s}, 0, {}, [](const CommandLine&, const QStringList&) { return statusCommand(); }},
-        {{u"nodes"_s}, 0, {kJson}, [](const CommandLine& l, const QStringList&) { return nodesCommand(l); }},
-        {{u"current"_s}, 0, {}, [](const CommandLine&, const QStringList&) { return SwitcherCore().current(); }},
-        {{u"skills"_s}, 0, {kJson}, [](const CommandLine& l, const QStringList&) { return skillsCommand(l); }},
-        {{u"backups"_s}, 0, {kJson}, [](const CommandLine& l, const QStringList&) { return backupsCommand(l); }},
+        {{u"status"_s},
+         0,
+         {},
+         [](const CommandLine&, const QStringList&) { return statusCommand(); }},
+        {{u"nodes"_s},
+         0,
+         {kJson},
+         [](const CommandLine& l, const QStringList&) { return nodesCommand(l); }},
+        {{u"current"_s},
+         0,
+         {},
+         [](const CommandLine&, const QStringList&) { return engine().current(); }},
+        {{u"skills"_s},
+         0,
+         {kJson},
+         [](const CommandLine& l, const QStringList&) { return skillsCommand(l); }},
+        {{u"backups"_s},
+         0,
+         {kJson},
+         [](const CommandLine& l, const QStringList&) { return backupsCommand(l); }},
     };
 }
 

@@ -1,5 +1,6 @@
 #include "cli/cli_texts.h"
 #include "cli/commands.h"
+#include "cli/engine.h"
 #include "cli/terminal_io.h"
 #include "cli/text_table.h"
 #include "engine/store/switcher_failure.h"
@@ -49,7 +50,7 @@ QString settingsSetCommand(const CommandLine& line) {
 
 // The shipped helper's own text is the result either way, without its final line break.
 QString checkKeyCommand() {
-    const HelperCheck check = runKeyCheck(SwitcherCore().shippedSkill());
+    const HelperCheck check = runKeyCheck(engine().shippedSkill());
     QString text = check.output;
     if (text.endsWith(u'\n')) {
         text.chop(1);

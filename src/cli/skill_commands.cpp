@@ -1,5 +1,6 @@
 #include "cli/cli_texts.h"
 #include "cli/commands.h"
+#include "cli/engine.h"
 #include "cli/terminal_io.h"
 #include "engine/store/switcher_failure.h"
 #include "engine/switcher_core.h"
@@ -44,11 +45,11 @@ QString installCommand(const CommandLine& line) {
     const SkillSource source = sourceFrom(line);
     printErr(texts::skillSourcePreview.arg(source.location) + u'\n');
     confirmOrRefuse(texts::skillInstallQuestion, line.has(kYes));
-    return SwitcherCore().installSkill(source, std::nullopt, false);
+    return engine().installSkill(source, std::nullopt, false);
 }
 
 QString updateCommand(const CommandLine& line, const QString& name) {
-    const SwitcherCore core;
+    const SwitcherCore core = engine();
     std::optional<SkillItem> found;
     for (const SkillItem& item : core.skills()) {
         if (item.name == name && item.path == core.skillsRoot() + u'/' + name) {
@@ -69,7 +70,7 @@ QString tarnCommand(const CommandLine& line) {
     printErr((repair ? texts::tarnRepairPreview : texts::tarnInstallPreview) + u'\n');
     confirmOrRefuse(repair ? texts::skillRepairQuestion : texts::skillInstallQuestion,
                     line.has(kYes));
-    return SwitcherCore().installShippedTarn(repair);
+    return engine().installShippedTarn(repair);
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ public:
     /// `home` is stored with "." and ".." removed and every link resolved. The shipped skill
     /// is the caller's choice; without one, the shipped skill cannot be installed.
     explicit SwitcherCore(const QString& home = defaultHome(),
-                          std::optional<QString> shippedSkill = shippedSkillBesideProgram(),
+                          std::optional<QString> shippedSkill = std::nullopt,
                           TrashOperation backupTrash = {}, GitSettings git = {});
 
     static QString defaultHome();

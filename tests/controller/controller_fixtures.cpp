@@ -19,7 +19,7 @@ ControllerRig::ControllerRig(std::optional<QString> shippedSkill, bool useShippe
     if (!useShippedDefault) {
         platform.shippedSkill = [shippedSkill] { return shippedSkill; };
     } else {
-        platform.shippedSkill = [] { return SwitcherCore().shippedSkill(); };
+        platform.shippedSkill = [] { return shippedSkillBesideProgram(); };
     }
     service = std::make_unique<SwitcherService>(platform, home.path());
 }

@@ -386,7 +386,7 @@ TEST(Controller, CleanBackupsMovesOnlyApprovedOnes) {
 TEST(Controller, ShippedSkillInstalledButNotListedEndsFailed) {
     ControllerRig rig;
     SwitcherService& s = *rig.service;
-    ASSERT_TRUE(SwitcherCore().shippedSkill())
+    ASSERT_TRUE(shippedSkillBesideProgram())
         << "the build places the shipped skill beside the tests";
     ASSERT_TRUE(rig.run([&](auto done) { s.installTarnSkill(false, done); }))
         << s.log().toStdString();

@@ -106,7 +106,7 @@ TEST(SkillsView, ShippedSkillNeverListedAndPromptGoesToTheClipboard) {
     SwitcherService::Platform platform{
         rig.running,
         {rig.browser, rig.codex, rig.files, std::make_shared<platform::GuiClipboard>()},
-        [] { return SwitcherCore().shippedSkill(); }};
+        [] { return shippedSkillBesideProgram(); }};
     rig.service = std::make_unique<SwitcherService>(platform, rig.home.path());
     test::writeSkillFolder(skillsFolder(rig.home) + u"/tarn-llm-api"_s, u"tarn-llm-api"_s);
     test::writeSkillFolder(skillsFolder(rig.home) + u"/notes"_s, u"notes"_s);

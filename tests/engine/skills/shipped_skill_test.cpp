@@ -137,7 +137,9 @@ TEST(ShippedSkill, DeclaresItsNameAndAVersionAndIsFoundBesideThePrograms) {
     EXPECT_EQ(test::readBytes(built + QStringLiteral("/SKILL.md")),
               test::readBytes(source + QStringLiteral("/SKILL.md")));
     const test::TempHome home;
-    EXPECT_EQ(SwitcherCore(home.path()).shippedSkill(), QFileInfo(built).canonicalFilePath());
+    EXPECT_EQ(shippedSkillBesideProgram(), QFileInfo(built).canonicalFilePath());
+    // The engine takes the shipped skill only from the program that builds it.
+    EXPECT_EQ(SwitcherCore(home.path()).shippedSkill(), std::nullopt);
 }
 
 }  // namespace
