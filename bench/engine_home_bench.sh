@@ -86,9 +86,16 @@ echo "one switch             $((pair / 2)) ms"
 
 # What one switch syncs against what it writes (files renamed into place, folders created).
 trace="$WORK/switch.trace"
-strace -f -qq -o "$trace" -e trace=fsync,fdatasync,renameat,renameat2,rename,mkdir,mkdirat \
+strace -f -qq -y -o "$trace" -e trace=fsync,fdatasync,renameat,renameat2,rename,mkdir,mkdirat \
     "$BIN/vantorctl" switch tarn --yes >/dev/null
 syncs=$(grep -cE '(fsync|fdatasync)\(' "$trace" || true)
 files=$(grep -cE 'rename(at2?)?\(' "$trace" || true)
 folders=$(grep -E 'mkdir(at)?\(' "$trace" | grep -vc 'EEXIST' || true)
-echo "one switch: $syncs fsync calls for $files written files and $folders new folders"
+# Written folders: those that received a renamed entry, and the new ones.
+written=$( {
+    grep -E 'renameat2?\(' "$trace" | sed -E 's/^[^,]*, "[^"]*", [0-9]+<([^>]*)>.*/\1/'
+    grep -E '(^|[0-9] )rename\(' "$trace" | sed -E 's/^[^,]*, "([^"]*)\/[^/"]*".*/\1/'
+    grep -E 'mkdir(at)?\(' "$trace" | grep -v EEXIST | sed -E 's/^[^"]*"([^"]*)".*/\1/'
+} | sort -u | wc -l)
+echo "one switch: $syncs fsync calls for $files written files and $written written folders" \
+    "($folders of them new)"

@@ -27,7 +27,9 @@ struct RemovedOnExit {
 // execute bit.
 void copyStaged(const SafeFiles& core, const QString& from, const QString& to) {
     core.makeDirectory(to);
-    fs::walkTree(from, fs::TreeWalk{}, [&](const fs::TreeEntry& entry) {
+    fs::TreeWalk how;
+    how.fileModes = true;
+    fs::walkTree(from, how, [&](const fs::TreeEntry& entry) {
         if (entry.level == 0) {
             return fs::TreeStep::enter;
         }

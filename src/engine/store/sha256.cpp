@@ -19,9 +19,18 @@ namespace {
 
 using DigestContext = std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)>;
 
+// Fetched once: OpenSSL 3 looks the algorithm up in its provider tables on every implicit
+// fetch (EVP_sha256() passed to an init), which cost more than hashing a small file.
+const EVP_MD* sha256Algorithm() {
+    static const std::unique_ptr<EVP_MD, decltype(&EVP_MD_free)> algorithm(
+        EVP_MD_fetch(nullptr, "SHA256", nullptr), &EVP_MD_free);
+    return algorithm.get();
+}
+
 DigestContext newContext() {
     DigestContext ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-    if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1) {
+    const EVP_MD* algorithm = sha256Algorithm();
+    if (!ctx || algorithm == nullptr || EVP_DigestInit_ex2(ctx.get(), algorithm, nullptr) != 1) {
         throw SwitcherFailure(QStringLiteral("SHA-256: libcrypto could not start a digest"));
     }
     return ctx;

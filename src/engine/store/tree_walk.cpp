@@ -3,29 +3,122 @@
 #include "engine/store/file_system.h"
 #include "engine/store/switcher_failure.h"
 
-#include <fts.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QFile>
 #include <cerrno>
 #include <memory>
+#include <optional>
 
 namespace vantor::fs {
 namespace {
 
-TreeEntry::Kind kindOf(const FTSENT& entry) {
-    switch (entry.fts_info) {
-        case FTS_D:
+TreeEntry::Kind kindOfMode(mode_t mode) {
+    if (S_ISDIR(mode)) {
+        return TreeEntry::Kind::folder;
+    }
+    if (S_ISREG(mode)) {
+        return TreeEntry::Kind::file;
+    }
+    if (S_ISLNK(mode)) {
+        return TreeEntry::Kind::link;
+    }
+    return TreeEntry::Kind::other;
+}
+
+// The kind from the folder listing where the file system gives it, so that most entries cost
+// no call of their own. Nothing when the entry must be examined.
+std::optional<TreeEntry::Kind> kindOfListed(unsigned char type, bool fileModes) {
+    switch (type) {
+        case DT_DIR:
             return TreeEntry::Kind::folder;
-        case FTS_F:
-            return TreeEntry::Kind::file;
-        case FTS_SL:
-        case FTS_SLNONE:
+        case DT_REG:
+            return fileModes ? std::nullopt : std::optional(TreeEntry::Kind::file);
+        case DT_LNK:
             return TreeEntry::Kind::link;
-        case FTS_DNR:
-        case FTS_ERR:
-        case FTS_NS:
-            return TreeEntry::Kind::unreadable;
-        default:
+        case DT_FIFO:
+        case DT_SOCK:
+        case DT_CHR:
+        case DT_BLK:
             return TreeEntry::Kind::other;
+        default:
+            return std::nullopt;
+    }
+}
+
+mode_t typeBits(TreeEntry::Kind kind) {
+    switch (kind) {
+        case TreeEntry::Kind::folder:
+            return S_IFDIR;
+        case TreeEntry::Kind::file:
+            return S_IFREG;
+        case TreeEntry::Kind::link:
+            return S_IFLNK;
+        default:
+            return 0;
+    }
+}
+
+void visitUnreadable(const TreeEntry& met, int error,
+                     const std::function<TreeStep(const TreeEntry&)>& visit) {
+    TreeEntry unreadable = met;
+    unreadable.kind = TreeEntry::Kind::unreadable;
+    unreadable.error = error;
+    visit(unreadable);
+}
+
+using Visit = std::function<TreeStep(const TreeEntry&)>;
+
+// Walks the contents of the folder open as `fd` (taken over), which `met` described.
+void walkFolder(int fd, const TreeEntry& met, bool fileModes, const Visit& visit) {
+    const std::unique_ptr<DIR, int (*)(DIR*)> listing(::fdopendir(fd), ::closedir);
+    if (!listing) {
+        const int error = errno;
+        ::close(fd);
+        visitUnreadable(met, error, visit);
+        return;
+    }
+    for (;;) {
+        errno = 0;
+        const dirent* listed = ::readdir(listing.get());
+        if (listed == nullptr) {
+            if (errno != 0) {
+                visitUnreadable(met, errno, visit);
+            }
+            return;
+        }
+        const char* name = listed->d_name;
+        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) {
+            continue;
+        }
+        TreeEntry entry;
+        entry.path = met.path + u'/' + QFile::decodeName(name);
+        entry.level = met.level + 1;
+        if (const std::optional<TreeEntry::Kind> kind = kindOfListed(listed->d_type, fileModes)) {
+            entry.kind = *kind;
+            entry.mode = typeBits(*kind);
+        } else {
+            struct stat st {};
+            if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+                entry.kind = TreeEntry::Kind::unreadable;
+                entry.error = errno;
+            } else {
+                entry.kind = kindOfMode(st.st_mode);
+                entry.mode = st.st_mode;
+            }
+        }
+        if (visit(entry) == TreeStep::skip || entry.kind != TreeEntry::Kind::folder) {
+            continue;
+        }
+        const int child =
+            ::openat(fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (child < 0) {
+            visitUnreadable(entry, errno, visit);
+            continue;
+        }
+        walkFolder(child, entry, fileModes, visit);
     }
 }
 
@@ -35,41 +128,35 @@ void TreeEntry::fail() const {
     SwitcherFailure::throwSystem(path, error);
 }
 
-void walkTree(const QString& root, const TreeWalk& how,
-              const std::function<TreeStep(const TreeEntry&)>& visit) {
-    QByteArray encoded = encodePath(root);
-    char* const arguments[] = {encoded.data(), nullptr};
-    const int options = FTS_PHYSICAL | FTS_NOCHDIR | (how.followRoot ? FTS_COMFOLLOW : 0);
-    const std::unique_ptr<FTS, int (*)(FTS*)> walk(::fts_open(arguments, options, nullptr),
-                                                   ::fts_close);
-    if (!walk) {
+void walkTree(const QString& root, const TreeWalk& how, const Visit& visit) {
+    if (root.isEmpty()) {
         if (how.cannotStart) {
             throw SwitcherFailure(*how.cannotStart);
         }
-        SwitcherFailure::throwSystem(root, errno);
+        SwitcherFailure::throwSystem(root, ENOENT);
     }
-    errno = 0;
-    while (FTSENT* entry = ::fts_read(walk.get())) {
-        if (entry->fts_info == FTS_DP) {
-            continue;  // the second, post-order visit of a folder
-        }
-        TreeEntry met;
-        met.path = QFile::decodeName(entry->fts_path);
-        met.level = entry->fts_level;
-        met.kind = kindOf(*entry);
-        if (met.kind == TreeEntry::Kind::unreadable) {
-            met.error = entry->fts_errno;
-        } else if (entry->fts_statp != nullptr) {
-            met.mode = entry->fts_statp->st_mode;
-        }
-        if (visit(met) == TreeStep::skip && met.kind == TreeEntry::Kind::folder) {
-            ::fts_set(walk.get(), entry, FTS_SKIP);
-        }
+    const QByteArray encoded = encodePath(root);
+    TreeEntry met;
+    met.path = root;
+    struct stat st {};
+    const int examined =
+        how.followRoot ? ::stat(encoded.constData(), &st) : ::lstat(encoded.constData(), &st);
+    if (examined != 0) {
+        visitUnreadable(met, errno, visit);
+        return;
     }
-    // fts_read() ends with errno 0, or with the error that stopped it.
-    if (errno != 0) {
-        SwitcherFailure::throwSystem(how.rootName.isEmpty() ? root : how.rootName, errno);
+    met.kind = kindOfMode(st.st_mode);
+    met.mode = st.st_mode;
+    if (visit(met) == TreeStep::skip || met.kind != TreeEntry::Kind::folder) {
+        return;
     }
+    const int folder = ::open(encoded.constData(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC |
+                                                       (how.followRoot ? 0 : O_NOFOLLOW));
+    if (folder < 0) {
+        visitUnreadable(met, errno, visit);
+        return;
+    }
+    walkFolder(folder, met, how.fileModes, visit);
 }
 
 }  // namespace vantor::fs

@@ -19,7 +19,7 @@ struct TreeEntry {
     QString path;   ///< the root as walked, then "/"-joined names
     int level = 0;  ///< 0 for the root
     Kind kind = Kind::other;
-    mode_t mode = 0;  ///< st_mode as examined (without following a link)
+    mode_t mode = 0;  ///< the type bits, and for a root or with TreeWalk::fileModes all of st_mode
     int error = 0;    ///< for an unreadable entry, the system's error number
 
     /// Fails with the system's description of an unreadable entry.
@@ -37,6 +37,9 @@ struct TreeWalk {
     std::optional<QString> cannotStart;
     /// How a failure of the walk itself names the root; the walked path when empty.
     QString rootName;
+    /// Whether files come with their permission bits (one more call per file); without,
+    /// a file's `mode` holds only its type.
+    bool fileModes = false;
 };
 
 /// The one folder walker: visits `root` and every entry below it, in the walk's order, never
