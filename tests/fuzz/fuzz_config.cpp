@@ -1,4 +1,5 @@
 // Codex's config.toml as Vantor reads it, and the rewrite for the Personal login.
+#include "engine/store/switcher_failure.h"
 #include "engine/switcher_core.h"
 #include "fuzz/fuzz_input.h"
 
@@ -10,7 +11,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         SwitcherCore::configString(text, QString::fromLatin1(key),
                                    QStringLiteral("[model_providers.tarn]"));
     }
-    const QString rewritten = SwitcherCore::personalLoginConfig(text);
+    QString rewritten;
+    try {
+        rewritten = SwitcherCore::personalLoginConfig(text);
+    } catch (const SwitcherFailure&) {
+        return 0;  // refused with a message (a multi-line string, another forced login method)
+    }
     // The rewrite is stable: rewriting its own result changes nothing more.
     if (SwitcherCore::personalLoginConfig(rewritten) != rewritten) {
         __builtin_trap();
