@@ -183,7 +183,16 @@ QString Skills::installSkill(const SkillSource& source, const std::optional<QStr
                 ChangeJournal journal(store_);
                 journal.expect(receiptFile);
                 if (replacing) {
-                    fs::renameNoReplace(dest, aside);
+                    try {
+                        fs::renameNoReplace(dest, aside);
+                    } catch (...) {
+                        // The move may have happened and only the folder's sync failed.
+                        if (!fs::lstatPath(dest) && fs::lstatPath(aside)) {
+                            ::rename(fs::encodePath(aside).constData(),
+                                     fs::encodePath(dest).constData());
+                        }
+                        throw;
+                    }
                 } else {
                     fs::createDirectoryExclusive(aside);
                 }
