@@ -4,7 +4,8 @@
 //
 // In CI every N up to VANTOR_FAULT_LOOP_LIMIT runs, and beyond it every
 // VANTOR_FAULT_LOOP_STRIDE-th N, so that the change itself is reached too; a limit of 0 runs every
-// N (scripts/fault-injection.sh).
+// N (scripts/fault-injection.sh). VANTOR_FAULT_LOOP_FROM starts a loop at a later N, to look at one
+// failing run.
 #include "fault/fault_run.h"
 #include "fault/home_checks.h"
 #include "fault/scenarios.h"
@@ -16,6 +17,7 @@
 #include <QJsonDocument>
 #include <QMap>
 #include <QSet>
+#include <algorithm>
 #include <csignal>
 
 namespace vantor::test {
@@ -217,8 +219,8 @@ public:
             const bool repeatsRefusal = !repeatRefusal_.isEmpty() && refusal == repeatRefusal_;
             if (again.exitCode != 0 && !(killed && repeatsRefusal)) {
                 // A failed run whose change stayed is refused like a repetition.
-                found.append(
-                    {!killed && repeatsRefusal ? u"partial-change"_s : u"rerun-fails"_s, refusal});
+                found.append({!killed && repeatsRefusal ? u"partial-change"_s : u"rerun-fails"_s,
+                              again.err.trimmed()});
             }
             if (killed) {
                 // A re-run that refuses or finds nothing to do takes no lock and leaves the
@@ -249,7 +251,7 @@ TEST_P(FaultLoop, EveryCallFailingInTurn) {
     const QString mode = QString::fromStdString(std::get<1>(GetParam()));
     Trial trial(scenario);
     ASSERT_TRUE(trial.ready());
-    for (int n = 1; n > 0; n = nextN(n)) {
+    for (int n = std::max(1, setting("VANTOR_FAULT_LOOP_FROM", 1)); n > 0; n = nextN(n)) {
         FaultPlan plan;
         plan.mode = mode == u"eio" ? u"once"_s : mode == u"full" ? u"full"_s : u"kill"_s;
         plan.error = mode == u"full" ? u"ENOSPC"_s : u"EIO"_s;
@@ -310,6 +312,10 @@ const Reproduction kReproductions[] = {
      "rename", "/.agents/skills/"},
     {"KilledTrashingLeavesNoOrphanInfo", "stale-temporary", "BackupsClean", "kill", "rename",
      "/.vantor/backups/"},
+    {"ShippedInstallKilledAroundItsReceiptIsRedone", "partial-change", "SkillTarn", "kill", "fsync",
+     "/.vantor/skill-receipts"},
+    {"CleanKilledWritingTheLastInfoLeavesNoOrphan", "stale-temporary", "BackupsClean", "kill",
+     "write", "/Trash/info/"},
 };
 
 class ReproducedFault : public ::testing::TestWithParam<Reproduction> {};

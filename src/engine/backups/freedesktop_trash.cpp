@@ -10,10 +10,15 @@
 #include <unistd.h>
 #include <QDir>
 #include <QUrl>
+#include <QUuid>
 #include <cerrno>
+#include <cstdio>
 
 namespace vantor {
 namespace {
+
+// Info files being written; one found while the lock is held was left by an ended process.
+const QString kInfoTemporaryPrefix = QStringLiteral(".vantor-info-");
 
 // The device of `path`, or of its deepest existing ancestor when it does not exist yet.
 dev_t deviceOf(QString path) {
@@ -69,8 +74,9 @@ QString trashInfo(const QString& pathValue) {
 }
 
 // Info files whose item never arrived in files/ (the trashing process was killed between the
-// two steps) and whose item came from `folder`, the folder being trashed from now: only
-// Vantor trashes from its own folders, under its lock, so no other trashing is under way.
+// two steps) and whose item came from `folder`, the folder being trashed from now, and info
+// files such a process was still writing: only Vantor trashes from its own folders, under its
+// lock, so no other trashing is under way.
 void removeOrphanInfo(const QString& infoDir, const QString& filesDir, const QString& folder) {
     QStringList names;
     try {
@@ -80,6 +86,10 @@ void removeOrphanInfo(const QString& infoDir, const QString& filesDir, const QSt
     }
     const QString pathLine = QStringLiteral("Path=");
     for (const QString& name : std::as_const(names)) {
+        if (name.startsWith(kInfoTemporaryPrefix)) {
+            ::unlink(fs::encodePath(fs::join(infoDir, name)).constData());
+            continue;
+        }
         if (!name.endsWith(QStringLiteral(".trashinfo"))) {
             continue;
         }
@@ -112,6 +122,52 @@ void removeOrphanInfo(const QString& infoDir, const QString& filesDir, const QSt
 
 bool writeAndSync(int fd, const QByteArray& data) {
     return writeAll(fd, data) && ::fsync(fd) == 0;
+}
+
+// Creates `path` exclusively, holding `data`; false when the name is taken.
+bool writeNew(const QByteArray& path, const QString& shown, const QByteArray& data) {
+    Descriptor fd(
+        ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (fd.get() < 0) {
+        if (errno == EEXIST) {
+            return false;
+        }
+        SwitcherFailure::throwSystem(shown, errno);
+    }
+    if (!writeAndSync(fd.get(), data)) {
+        const int error = errno;
+        fd.reset();
+        ::unlink(path.constData());
+        SwitcherFailure::throwSystem(shown, error);
+    }
+    return true;
+}
+
+// Creates `infoPath` holding `info`, or returns false when the name is taken. The info is
+// written under a temporary name and moved to its own without replacing anything, so that a
+// process ending half-way never leaves an incomplete info file; on a file system that cannot
+// refuse a replacement it is written in place.
+bool claimInfo(const QString& infoDir, const QString& infoPath, const QByteArray& info) {
+    const QByteArray target = fs::encodePath(infoPath);
+    const QByteArray temporary = fs::encodePath(fs::join(
+        infoDir,
+        kInfoTemporaryPrefix + QUuid::createUuid().toString(QUuid::WithoutBraces).left(8)));
+    if (!writeNew(temporary, infoPath, info)) {
+        SwitcherFailure::throwSystem(infoPath, EEXIST);
+    }
+    if (::renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, target.constData(),
+                    RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    const int error = errno;
+    ::unlink(temporary.constData());
+    if (error == EEXIST) {
+        return false;
+    }
+    if (error != EINVAL && error != ENOSYS) {
+        SwitcherFailure::throwSystem(infoPath, error);
+    }
+    return writeNew(target, infoPath, info);
 }
 
 }  // namespace
@@ -152,6 +208,16 @@ QString FreedesktopTrash::topFolderTrash(const QString& topFolder) const {
         throw SwitcherFailure(texts::trashUnavailable + perUser);
     }
     return perUser;
+}
+
+void FreedesktopTrash::removeInterruptedMoves(const QString& folder) const {
+    const QString cleaned = QDir::cleanPath(folder);
+    const auto st = fs::lstatPath(cleaned);
+    if (!st || deviceOf(dataHome_) != st->st_dev) {
+        return;
+    }
+    const QString trash = dataHome_ + QStringLiteral("/Trash");
+    removeOrphanInfo(trash + QStringLiteral("/info"), trash + QStringLiteral("/files"), cleaned);
 }
 
 QString FreedesktopTrash::trashFor(const QString& path) const {
@@ -210,27 +276,14 @@ void FreedesktopTrash::moveToTrash(const QString& path) const {
         const QString infoPath = fs::join(infoDir, name + QStringLiteral(".trashinfo"));
         const QByteArray infoEncoded = fs::encodePath(infoPath);
         // The info file is claimed first, exclusively: it reserves the name.
-        Descriptor fd(::open(infoEncoded.constData(),
-                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-        if (fd.get() < 0) {
-            if (errno == EEXIST) {
-                continue;
-            }
-            SwitcherFailure::throwSystem(infoPath, errno);
+        if (!claimInfo(infoDir, infoPath, info)) {
+            continue;
         }
         const QString target = fs::join(filesDir, name);
         if (fs::lstatPath(target)) {
-            fd.reset();
             ::unlink(infoEncoded.constData());
             continue;
         }
-        if (!writeAndSync(fd.get(), info)) {
-            const int error = errno;
-            fd.reset();
-            ::unlink(infoEncoded.constData());
-            SwitcherFailure::throwSystem(infoPath, error);
-        }
-        fd.reset();
         if (::rename(fs::encodePath(item).constData(), fs::encodePath(target).constData()) != 0) {
             const int error = errno;
             ::unlink(infoEncoded.constData());

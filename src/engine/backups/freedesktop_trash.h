@@ -16,6 +16,11 @@ public:
     /// Moves the item at `path`; throws SwitcherFailure and leaves it in place on failure.
     void moveToTrash(const QString& path) const;
 
+    /// Removes the info files that moves from `folder` to the home Trash left without their item
+    /// (the process ended between writing the info and moving the item). Only while no other
+    /// move from `folder` can be at work; a Trash on another file system is left alone.
+    void removeInterruptedMoves(const QString& folder) const;
+
     /// The Trash folder that an item at `path` would go to, created when missing.
     QString trashFor(const QString& path) const;
 

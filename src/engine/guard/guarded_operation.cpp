@@ -1,6 +1,7 @@
 #include "engine/guard/guarded_operation.h"
 
 #include "engine/backups/backup_manager.h"
+#include "engine/backups/freedesktop_trash.h"
 #include "engine/guard/change_journal.h"
 #include "engine/guard/stale_files.h"
 #include "engine/store/engine_texts.h"
@@ -44,6 +45,22 @@ bool GuardedOperation::takeLock() const {
 
 void GuardedOperation::releaseLock() const {
     ::rmdir(fs::encodePath(store_.layout.lock()).constData());
+}
+
+void GuardedOperation::finishInterrupted() const {
+    if (!ChangeJournal::pending(store_)) {
+        return;
+    }
+    if (!takeLock()) {
+        throw SwitcherFailure(texts::lockHeld);
+    }
+    try {
+        ChangeJournal::recover(store_);
+    } catch (...) {
+        releaseLock();
+        throw;
+    }
+    releaseLock();
 }
 
 QString GuardedOperation::mutate(const QList<BackupInput>& inputs,
@@ -151,6 +168,7 @@ QString GuardedOperation::cleanupBackups(bool includeLegacy, const QSet<QString>
         throw SwitcherFailure(texts::lockHeldForCleanup);
     }
     try {
+        FreedesktopTrash(store_.layout.home()).removeInterruptedMoves(store_.layout.backups());
         const QString message = BackupManager(store_, std::move(trash))
                                     .cleanup(includeLegacy, std::nullopt, approvedIDs)
                                     .message();

@@ -28,6 +28,9 @@ public:
     /// combined text. Stale temporary files of the folders it writes are removed first.
     QString mutate(const QList<BackupInput>& inputs, const std::function<QString()>& change,
                    const Check& check = {}) const;
+    /// Puts back a change that was killed part-way (under the lock, when one is pending), so
+    /// that the decisions a change takes before the lock read the files as they were.
+    void finishInterrupted() const;
     /// Writes a verified backup folder of `inputs` and returns it.
     QString snapshot(const QList<BackupInput>& inputs) const;
     /// The user's cleanup of old backups, under the lock.

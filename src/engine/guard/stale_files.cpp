@@ -1,5 +1,6 @@
 #include "engine/guard/stale_files.h"
 
+#include "engine/backups/freedesktop_trash.h"
 #include "engine/store/file_system.h"
 #include "engine/store/safe_files.h"
 #include "engine/store/temporary_folder.h"
@@ -57,6 +58,7 @@ void removeStaleFiles(const QList<BackupInput>& inputs, const HomeLayout& layout
     removeTemporaries(layout.backupRecords(), false);
     removeHiddenFolders(layout.skillsRoot(), QStringLiteral(".incoming-"));
     removeHiddenFolders(layout.nodesFolder(), QStringLiteral(".staging-"));
+    FreedesktopTrash(layout.home()).removeInterruptedMoves(layout.backups());
     // Stage and clone folders are made outside the lock; only those of a gone process go.
     TemporaryFolder::removeAbandoned(QStringLiteral("SwitcherStage-"));
     TemporaryFolder::removeAbandoned(QStringLiteral("SwitcherSkill-"));

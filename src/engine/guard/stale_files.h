@@ -9,8 +9,9 @@ namespace vantor {
 
 /// Removes what a guarded operation that ended abnormally left in the folders that guarded
 /// operations write: the writer's temporary files (below the inputs' folders, the backups and
-/// the status records) and the hidden incoming and staging folders that changes build in the
-/// skills folder and among the node folders. Called only while the lock is held, when no
+/// the status records), the hidden incoming and staging folders that changes build in the
+/// skills folder and among the node folders, and the Trash info files of backups whose move to
+/// the Trash was cut short. Called only while the lock is held, when no
 /// writer of these folders can be at work; nothing else is touched.
 void removeStaleFiles(const QList<BackupInput>& inputs, const HomeLayout& layout);
 

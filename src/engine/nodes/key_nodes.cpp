@@ -89,6 +89,7 @@ QString Nodes::updateTarnKey(const QString& key, bool codexClosed) const {
     if (!validTarnKey(key)) {
         throw SwitcherFailure(texts::tarnKeyInvalid);
     }
+    guard_.finishInterrupted();
     QString now = current();
     bool isNew = !complete(QStringLiteral("tarn"));
     // Decided again under the lock: another process may have switched or made the node.
@@ -145,6 +146,7 @@ QString Nodes::addNode(const QString& name, const QString& baseURL, const QStrin
     if (invalid) {
         throw SwitcherFailure(texts::nodeInputInvalid);
     }
+    guard_.finishInterrupted();
     // Checked again under the lock, where another process cannot add the same name meanwhile.
     const auto nameFree = [&]() -> std::optional<QString> {
         for (const Node& node : nodes()) {

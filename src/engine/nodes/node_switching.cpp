@@ -36,10 +36,9 @@ QString Nodes::switchNode(const QString& id, bool codexClosed) const {
 
     // Refusals need no lock; the same decisions are taken again under it. After a change that
     // was killed part-way the live files are not what they seem until it is put back.
-    if (!ChangeJournal::pending(store_)) {
-        if (const std::optional<QString> answer = check()) {
-            return *answer;
-        }
+    guard_.finishInterrupted();
+    if (const std::optional<QString> answer = check()) {
+        return *answer;
     }
     return guard_.mutate(
         settingsInputs(),

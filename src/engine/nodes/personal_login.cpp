@@ -65,6 +65,7 @@ QString Nodes::preparePersonalLogin(bool codexClosed) const {
     if (!codexClosed) {
         throw SwitcherFailure(texts::codexRunningForPrepare);
     }
+    guard_.finishInterrupted();
     if (complete(QStringLiteral("personal"))) {
         throw SwitcherFailure(texts::personalAlreadySaved);
     }
@@ -107,6 +108,7 @@ QString Nodes::savePersonal(bool codexClosed) const {
     if (!codexClosed) {
         throw SwitcherFailure(texts::codexRunningForSave);
     }
+    guard_.finishInterrupted();
     if (current() != u"personal" || !hasPersonalLogin()) {
         throw SwitcherFailure(texts::noPersonalLoginToSave);
     }

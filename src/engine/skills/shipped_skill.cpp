@@ -8,6 +8,8 @@ namespace vantor {
 QString Skills::installShippedTarn(bool repair) const {
     const QString name = QStringLiteral("tarn-llm-api");
     const SkillSource source = SkillSource::shipped();
+    // Whether a receipt exists decides between install and update.
+    guard_.finishInterrupted();
     if (repair) {
         return installSkill(source, std::nullopt, true);
     }

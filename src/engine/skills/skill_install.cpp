@@ -99,6 +99,7 @@ void recoverAside(const SafeFiles& files, const QString& skillsRoot, const QStri
 
 QString Skills::installSkill(const SkillSource& source, const std::optional<QString>& updating,
                              bool replacingShipped) const {
+    guard_.finishInterrupted();
     const PreparedSource candidate = prepared(source);
 
     const QString name = validateSkill(candidate.folder);
