@@ -135,16 +135,16 @@ QString statusCommand() {
     out +=
         texts::statusSkills.arg(QString::number(skills.size()), QString::number(managed)) + u'\n';
 
-    const BackupManager manager(core);
-    const QList<BackupItem> items = manager.inventory();
+    const QList<BackupItem> items = BackupManager(core).inventory();
     if (items.isEmpty()) {
         out += texts::statusBackupsNone;
     } else {
         const auto verified = std::count_if(items.begin(), items.end(),
                                             [](const BackupItem& item) { return item.valid; });
-        out += texts::statusBackups.arg(QString::number(items.size()), QString::number(verified),
-                                        QString::number(items.size() - verified),
-                                        QString::number(manager.plan(false, std::nullopt).size()));
+        out += texts::statusBackups.arg(
+            QString::number(items.size()), QString::number(verified),
+            QString::number(items.size() - verified),
+            QString::number(BackupManager::candidates(items, false, std::nullopt).size()));
     }
     return out;
 }

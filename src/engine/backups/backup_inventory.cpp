@@ -51,18 +51,17 @@ BackupItem BackupManager::judge(const QString& folder, const QDateTime& created)
         if (fs::isSymlink(folder)) {
             return item;
         }
-        const QMap<QString, QString> manifest = verifiedManifest(folder);
+        // inventory() refused links at the backups and records folders; the files below them
+        // are opened without following one.
+        const VerifiedFolder verified = verify(folder, true);
         const QString recordPath = fs::join(records(), item.id() + QStringLiteral(".json"));
-        store_.files.rejectLinks(recordPath);
-        if (fs::exists(recordPath)) {
+        if (fs::lstatPath(recordPath)) {
             const BackupRecord entry = BackupRecord::fromJson(
-                json::parseObject(fs::readFile(recordPath), recordPath), recordPath);
+                json::parseObject(fs::readFile(recordPath, false), recordPath), recordPath);
             if (entry.kind != u"node" && entry.kind != u"skill") {
                 return item;
             }
-            const QByteArray manifestBytes =
-                fs::readFile(fs::join(folder, QStringLiteral("SHA256.json")));
-            if (sha256Hex(manifestBytes) != entry.manifestHash) {
+            if (verified.manifestHash != entry.manifestHash) {
                 return item;
             }
             return BackupItem{
@@ -73,7 +72,7 @@ BackupItem BackupManager::judge(const QString& folder, const QDateTime& created)
                 true,
                 entry.status == u"success" ? texts::verdictSuccess : texts::verdictUnfinished};
         }
-        return BackupItem{folder, legacyKind(manifest), QStringLiteral("legacy"), created,
+        return BackupItem{folder, legacyKind(verified.manifest), QStringLiteral("legacy"), created,
                           true,   texts::verdictLegacy};
     } catch (const SwitcherFailure&) {
         return item;

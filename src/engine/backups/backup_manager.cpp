@@ -59,11 +59,20 @@ void BackupManager::record(const QString& folder, const QString& kind, const QSt
 }
 
 QMap<QString, QString> BackupManager::verifiedManifest(const QString& folder) const {
+    return verify(folder, false).manifest;
+}
+
+BackupManager::VerifiedFolder BackupManager::verify(const QString& folder,
+                                                    bool folderChecked) const {
     const QString manifestPath = fs::join(folder, kManifestName);
-    store_.files.rejectLinks(folder);
-    store_.files.rejectLinks(manifestPath);
+    if (!folderChecked) {
+        store_.files.rejectLinks(folder);
+        store_.files.rejectLinks(manifestPath);
+    }
+    // Without the check a link as manifest is refused by the system, which the open tells.
+    const QByteArray manifestBytes = fs::readFile(manifestPath, !folderChecked);
     const QMap<QString, QString> manifest =
-        json::stringMap(json::parseObject(fs::readFile(manifestPath), manifestPath), manifestPath);
+        json::stringMap(json::parseObject(manifestBytes, manifestPath), manifestPath);
 
     const QMap<QString, QString> computed = store_.files.hashes(folder);
     QSet<QString> expected(manifest.keyBegin(), manifest.keyEnd());
@@ -78,7 +87,12 @@ QMap<QString, QString> BackupManager::verifiedManifest(const QString& folder) co
             throw SwitcherFailure(texts::manifestHashMismatch);
         }
     }
-    return manifest;
+    // The walk hashed the manifest too: a different hash means it changed while being read.
+    const QString manifestHash = sha256Hex(manifestBytes);
+    if (computed.value(kManifestName) != manifestHash) {
+        throw SwitcherFailure(texts::manifestHashMismatch);
+    }
+    return {manifest, manifestHash};
 }
 
 }  // namespace vantor

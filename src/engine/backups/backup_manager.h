@@ -41,6 +41,12 @@ public:
                                 const std::optional<QSet<QString>>& approvedIDs) const;
 
 private:
+    struct VerifiedFolder {
+        QMap<QString, QString> manifest;
+        QString manifestHash;  ///< of the SHA256.json bytes that were checked
+    };
+    /// `folderChecked`: the caller has refused links at the folder and every folder above it.
+    VerifiedFolder verify(const QString& folder, bool folderChecked) const;
     BackupItem judge(const QString& folder, const QDateTime& created) const;
 
     Store store_;

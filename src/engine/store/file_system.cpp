@@ -80,8 +80,8 @@ std::optional<QDateTime> birthTime(const QString& path) {
     return QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC);
 }
 
-QByteArray readFile(const QString& path) {
-    RegularFile file = readRegularFile(path, kNoLimit, true);
+QByteArray readFile(const QString& path, bool followLinks) {
+    RegularFile file = readRegularFile(path, kNoLimit, followLinks);
     if (file.refusal != RegularFile::Refusal::none) {
         if (S_ISDIR(file.type)) {
             SwitcherFailure::throwSystem(path, EISDIR);

@@ -29,8 +29,9 @@ bool isSymlink(const QString& path);
 std::optional<QDateTime> birthTime(const QString& path);
 
 /// All bytes of a regular file. Opened without blocking: a named pipe, a device or a socket
-/// is refused with a message that names it, a folder with the system's text.
-QByteArray readFile(const QString& path);
+/// is refused with a message that names it, a folder with the system's text. With
+/// `followLinks` false a final symbolic link is refused with the system's text.
+QByteArray readFile(const QString& path, bool followLinks = true);
 
 /// What `readRegularFile` found at a path.
 struct RegularFile {

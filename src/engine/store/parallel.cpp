@@ -8,11 +8,24 @@
 #include <vector>
 
 namespace vantor {
+namespace {
+
+// Set on both threads while they share a loop: a loop inside one of its items (the files of
+// each backup folder while the folders are shared, say) runs on its own thread, since both
+// cores are busy already and starting threads per item costs more than it gains.
+thread_local bool sharingCores = false;
+
+struct SharingCores {
+    SharingCores() { sharingCores = true; }
+    ~SharingCores() { sharingCores = false; }
+};
+
+}  // namespace
 
 void forEachOnTwoCores(std::size_t count, const std::function<void(std::size_t)>& work) {
     const std::size_t hardware = std::max(1u, std::thread::hardware_concurrency());
     const std::size_t workers = std::min<std::size_t>({2, hardware, count});
-    if (workers <= 1) {
+    if (workers <= 1 || sharingCores) {
         for (std::size_t i = 0; i < count; ++i) {
             work(i);
         }
@@ -24,6 +37,7 @@ void forEachOnTwoCores(std::size_t count, const std::function<void(std::size_t)>
     std::size_t failedIndex = count;
     std::exception_ptr failure;
     const auto run = [&] {
+        const SharingCores marked;
         for (std::size_t i = next++; i < count && !stop; i = next++) {
             try {
                 work(i);

@@ -1,5 +1,6 @@
 #include "engine/store/tree_walk.h"
 
+#include "engine/store/descriptor.h"
 #include "engine/store/file_system.h"
 #include "engine/store/switcher_failure.h"
 
@@ -11,9 +12,12 @@
 #include <cerrno>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace vantor::fs {
 namespace {
+
+constexpr size_t kListingBuffer = 32 * 1024;
 
 TreeEntry::Kind kindOfMode(mode_t mode) {
     if (S_ISDIR(mode)) {
@@ -71,32 +75,53 @@ void visitUnreadable(const TreeEntry& met, int error,
 
 using Visit = std::function<TreeStep(const TreeEntry&)>;
 
+struct Listed {
+    QByteArray name;
+    unsigned char type;
+};
+
+// The entries of the folder open as `fd`, read with getdents64 directly: a directory stream
+// would examine the descriptor and set its flags again for every folder of a walk. False with
+// errno set when the folder cannot be read.
+bool listFolder(int fd, std::vector<Listed>& entries) {
+    thread_local std::unique_ptr<char[]> buffer(new char[kListingBuffer]);
+    for (;;) {
+        const ssize_t filled = ::getdents64(fd, buffer.get(), kListingBuffer);
+        if (filled < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        if (filled == 0) {
+            return true;
+        }
+        for (ssize_t offset = 0; offset < filled;) {
+            const auto* listed = reinterpret_cast<const dirent64*>(buffer.get() + offset);
+            offset += listed->d_reclen;
+            const char* name = listed->d_name;
+            if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) {
+                continue;
+            }
+            entries.push_back(Listed{QByteArray(name), listed->d_type});
+        }
+    }
+}
+
 // Walks the contents of the folder open as `fd` (taken over), which `met` described.
 void walkFolder(int fd, const TreeEntry& met, bool fileModes, const Visit& visit) {
-    const std::unique_ptr<DIR, int (*)(DIR*)> listing(::fdopendir(fd), ::closedir);
-    if (!listing) {
-        const int error = errno;
-        ::close(fd);
-        visitUnreadable(met, error, visit);
+    const Descriptor folder(fd);
+    std::vector<Listed> listing;
+    if (!listFolder(fd, listing)) {
+        visitUnreadable(met, errno, visit);
         return;
     }
-    for (;;) {
-        errno = 0;
-        const dirent* listed = ::readdir(listing.get());
-        if (listed == nullptr) {
-            if (errno != 0) {
-                visitUnreadable(met, errno, visit);
-            }
-            return;
-        }
-        const char* name = listed->d_name;
-        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) {
-            continue;
-        }
+    for (const Listed& listed : listing) {
+        const char* name = listed.name.constData();
         TreeEntry entry;
-        entry.path = met.path + u'/' + QFile::decodeName(name);
+        entry.path = met.path + u'/' + QFile::decodeName(listed.name);
         entry.level = met.level + 1;
-        if (const std::optional<TreeEntry::Kind> kind = kindOfListed(listed->d_type, fileModes)) {
+        if (const std::optional<TreeEntry::Kind> kind = kindOfListed(listed.type, fileModes)) {
             entry.kind = *kind;
             entry.mode = typeBits(*kind);
         } else {
