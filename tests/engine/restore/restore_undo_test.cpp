@@ -7,11 +7,11 @@
 #include "support/file_builders.h"
 #include "support/qt_printers.h"
 #include "support/temp_home.h"
+#include "support/tree_state.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <QDir>
-#include <QDirIterator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -34,21 +34,8 @@ QString backupNamedIn(const QString& result) {
 // Every file and folder below the home folder apart from the backups and their records, with
 // its bytes and mode: what a failed restore must leave exactly as it found it.
 QMap<QString, QByteArray> homeState(const QString& home) {
-    QMap<QString, QByteArray> state;
-    QDirIterator it(home, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString relative = path.mid(home.size() + 1);
-        if (relative.startsWith(u".vantor/backups"_s) ||
-            relative.startsWith(u".vantor/backup-status"_s)) {
-            continue;
-        }
-        const QByteArray mode = QByteArray::number(test::modeOf(path), 8) + ' ';
-        state.insert(relative,
-                     mode + (it.fileInfo().isDir() ? "<folder>"_ba : test::readBytes(path)));
-    }
-    return state;
+    return test::treeState(
+        home, {.modes = true, .skipped = {u".vantor/backups"_s, u".vantor/backup-status"_s}});
 }
 
 // The paths whose entry differs between two states, for a readable failure.
