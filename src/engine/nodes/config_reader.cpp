@@ -32,27 +32,29 @@ QRegularExpression assignmentOf(const QString& key) {
 std::optional<QString> Nodes::configString(const QString& text, const QString& key,
                                            const QString& section) {
     const QRegularExpression pattern = assignmentOf(key);
-    QString table;
-    for (const QString& line : splitLines(text)) {
-        const QString trimmed = trimSpacesAndTabs(line);
+    // Views into `text`: the config is read for a few keys, and copying each line cost more
+    // than the search.
+    QStringView table;
+    std::optional<QString> found;
+    forEachLine(text, [&](QStringView line) {
+        const QStringView trimmed = trimSpacesAndTabsView(line);
         if (trimmed.startsWith(u'[')) {
             const qsizetype hash = trimmed.indexOf(u'#');
-            table = trimSpacesAndTabs(hash < 0 ? QStringView(trimmed)
-                                               : QStringView(trimmed).left(hash));
-            continue;
+            table = trimSpacesAndTabsView(hash < 0 ? trimmed : trimmed.left(hash));
+            return true;
         }
-        if (table != section) {
-            continue;
+        // Line breaks end lines, so the only white space before the key is spaces and tabs.
+        if (table != section || !trimmed.startsWith(key)) {
+            return true;
         }
         const QRegularExpressionMatch match = pattern.match(line);
-        if (match.hasMatch()) {
-            if (match.capturedStart(1) >= 0) {
-                return match.captured(1);
-            }
-            return match.captured(2);
+        if (!match.hasMatch()) {
+            return true;
         }
-    }
-    return std::nullopt;
+        found = match.capturedStart(1) >= 0 ? match.captured(1) : match.captured(2);
+        return false;
+    });
+    return found;
 }
 
 }  // namespace vantor

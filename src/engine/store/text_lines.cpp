@@ -9,19 +9,19 @@ bool isLineBreak(QChar c) {
 
 QStringList splitLines(const QString& text) {
     QStringList lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (isLineBreak(text[i])) {
-            lines.append(text.mid(start, i - start));
-            start = i + 1;
-        }
-    }
-    lines.append(text.mid(start));
+    forEachLine(text, [&](QStringView line) {
+        lines.append(line.toString());
+        return true;
+    });
     return lines;
 }
 
+QStringView trimSpacesAndTabsView(QStringView text) {
+    return trimmedBy(text, [](QChar c) { return c == u' ' || c == u'\t'; });
+}
+
 QString trimSpacesAndTabs(QStringView text) {
-    return trimmedBy(text, [](QChar c) { return c == u' ' || c == u'\t'; }).toString();
+    return trimSpacesAndTabsView(text).toString();
 }
 
 }  // namespace vantor

@@ -13,6 +13,21 @@ bool isLineBreak(QChar c);
 
 /// Splits at every line break, each one a break of its own: "a\r\nb" gives "a", "" and "b".
 QStringList splitLines(const QString& text);
+/// Calls `visit` with each of the same lines as a view into `text`, until it returns false;
+/// for readers that keep none of them.
+template <typename Visit>
+void forEachLine(QStringView text, Visit visit) {
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (isLineBreak(text[i])) {
+            if (!visit(text.mid(start, i - start))) {
+                return;
+            }
+            start = i + 1;
+        }
+    }
+    visit(text.mid(start));
+}
 
 /// The one trim: `text` without the characters that `trimmed` picks, at both ends.
 template <typename Picks>
@@ -30,5 +45,6 @@ QStringView trimmedBy(QStringView text, Picks trimmed) {
 
 /// `text` with spaces and tabs removed from both ends.
 QString trimSpacesAndTabs(QStringView text);
+QStringView trimSpacesAndTabsView(QStringView text);
 
 }  // namespace vantor
