@@ -355,16 +355,21 @@ TEST(Controller, OverlappingBackupScansNewestWins) {
     QList<int> published;
     QObject::connect(&s, &SwitcherService::backupItemsChanged,
                      [&] { published.append(int(s.backupItems().size())); });
+    // Recorded rather than read right after the second start: on a loaded machine a scan may
+    // end before the caller looks.
+    QList<bool> busy;
+    QObject::connect(&s, &SwitcherService::backupScanBusyChanged,
+                     [&] { busy.append(s.backupScanBusy()); });
     int delivered = 0;
     s.refreshBackups([&] { ++delivered; });
     test::makeBackup(core, u"live"_s, u"success"_s, test::minutesAgo(1));
     s.refreshBackups([&] { ++delivered; });
-    EXPECT_TRUE(s.backupScanBusy());
     ASSERT_TRUE(waitUntil([&] { return delivered == 2; }));
-    EXPECT_FALSE(s.backupScanBusy());
+    // Busy from the first start until the newest scan ended, whichever scan ended first.
+    EXPECT_EQ(busy, (QList<bool>{true, false}));
     EXPECT_EQ(s.backupItems().size(), 31);
-    ASSERT_FALSE(published.isEmpty());
-    EXPECT_EQ(published.last(), 31);  // the older scan never overwrote the newer one
+    // Only the newest scan published: the older one never overwrote it.
+    EXPECT_EQ(published, QList<int>{31});
 }
 
 TEST(Controller, CleanBackupsMovesOnlyApprovedOnes) {
