@@ -14,8 +14,6 @@ namespace {
 using test::SkillTest;
 
 const QString kName = QStringLiteral("tarn-llm-api");
-const QString kHint = QStringLiteral("\n可在 Skills 的「使用說明與修復」選擇「修復 Skill…」。");
-const QString kLocalHead = QStringLiteral("本機 Skill 與上次安裝紀錄不一致，已保留原檔。\n");
 
 class ShippedSkillInstall : public SkillTest {
 protected:
@@ -66,7 +64,8 @@ TEST_F(ShippedSkillInstall, LocalEditIsRefusedAndRepaired) {
     run(false);
     test::writeText(dest + QStringLiteral("/SKILL.md"),
                     QStringLiteral("---\nname: tarn-llm-api\ndescription: mine\n---\n"));
-    EXPECT_EQ(failure(false), kLocalHead + QStringLiteral("內容變更：SKILL.md") + kHint);
+    EXPECT_EQ(failure(false),
+              test::kLocalChangesHead + QStringLiteral("內容變更：SKILL.md") + test::kRepairHint);
     const QString repaired = run(true);
     EXPECT_TRUE(repaired.startsWith(u"已修復 Skill：tarn-llm-api\n來源版本：1.0.0\n"))
         << repaired.toStdString();
@@ -79,8 +78,9 @@ TEST_F(ShippedSkillInstall, DeletedFolderIsReportedMissingAndRepaired) {
     run(false);
     fs::removeTree(dest);
     EXPECT_EQ(failure(false),
-              kLocalHead + QStringLiteral("缺少：SKILL.md\n缺少：VERSION\n缺少：scripts/tarn-api") +
-                  kHint);
+              test::kLocalChangesHead +
+                  QStringLiteral("缺少：SKILL.md\n缺少：VERSION\n缺少：scripts/tarn-api") +
+                  test::kRepairHint);
     EXPECT_TRUE(run(true).startsWith(u"已修復 Skill：tarn-llm-api"));
     EXPECT_EQ(test::modeOf(dest + QStringLiteral("/scripts/tarn-api")), 0700u);
 }

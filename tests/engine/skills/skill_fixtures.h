@@ -21,6 +21,12 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 
 namespace vantor::test {
 
+/// The head and the tail of the engine's report on a skill edited since its install.
+inline const QString kLocalChangesHead =
+    QStringLiteral("本機 Skill 與上次安裝紀錄不一致，已保留原檔。\n");
+inline const QString kRepairHint =
+    QStringLiteral("\n可在 Skills 的「使用說明與修復」選擇「修復 Skill…」。");
+
 /// A fresh folder that serves as the platform's temporary folder (TMPDIR) while it lives, so
 /// that a test can see every temporary folder the engine makes. It lies on /dev/shm when that
 /// is available: staging thousands of files with durable writes is slow on a disk.

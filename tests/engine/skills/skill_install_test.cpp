@@ -16,8 +16,6 @@ using test::SkillTest;
 
 const QString kReopen =
     QStringLiteral("\n若 Codex 尚未顯示此 Skill，請重新開啟 Codex。\n已驗證備份：");
-const QString kHint = QStringLiteral("\n可在 Skills 的「使用說明與修復」選擇「修復 Skill…」。");
-const QString kLocalHead = QStringLiteral("本機 Skill 與上次安裝紀錄不一致，已保留原檔。\n");
 
 class SkillInstall : public SkillTest {
 protected:
@@ -130,9 +128,9 @@ TEST_F(SkillInstall, LocalEditsStopTheUpdateWithAReport) {
     test::writeText(source + QStringLiteral("/new.md"), QStringLiteral("upstream"));
     const auto before = test::treeState(home.path());
     EXPECT_EQ(updateFailure(),
-              kLocalHead +
+              test::kLocalChangesHead +
                   QStringLiteral("內容變更：SKILL.md\n新增：notes.txt\n缺少：scripts/convert.sh") +
-                  kHint);
+                  test::kRepairHint);
     EXPECT_EQ(test::treeState(home.path()), before);
 }
 
@@ -152,8 +150,8 @@ TEST_F(SkillInstall, ReportShowsTwelveLinesAndCountsTheRest) {
         lines.append(QStringLiteral("內容變更：f%1.txt").arg(i));
     }
     lines << QStringLiteral("新增：g0.txt") << QStringLiteral("新增：g1.txt");
-    EXPECT_EQ(updateFailure(),
-              kLocalHead + lines.join(u'\n') + QStringLiteral("\n另有 3 個差異。") + kHint);
+    EXPECT_EQ(updateFailure(), test::kLocalChangesHead + lines.join(u'\n') +
+                                   QStringLiteral("\n另有 3 個差異。") + test::kRepairHint);
 }
 
 TEST_F(SkillInstall, RecordMismatchNamesItWithoutAReport) {
@@ -162,7 +160,8 @@ TEST_F(SkillInstall, RecordMismatchNamesItWithoutAReport) {
         QStringLiteral("local"), scratch / QStringLiteral("sources/../sources/pdf"), {}, {}};
     EXPECT_EQ(
         test::failureOf([&] { core().installSkill(elsewhere, QStringLiteral("pdf"), false); }),
-        kLocalHead + QStringLiteral("名稱或安裝來源與紀錄不一致。\n") + kHint);
+        test::kLocalChangesHead + QStringLiteral("名稱或安裝來源與紀錄不一致。\n") +
+            test::kRepairHint);
 }
 
 TEST_F(SkillInstall, RefusalsThatChangeNothing) {
