@@ -29,7 +29,8 @@ using namespace Qt::Literals::StringLiterals;
 void prepareHome(const QString& home) {
     test::writeFile(home + u"/.codex/auth.json"_s,
                     R"({"auth_mode":"chatgpt","tokens":{"access_token":"a","refresh_token":"r"}})");
-    const SwitcherCore core(home);
+    // The shipped skill beside the built programs, as the window itself finds it.
+    const SwitcherCore core(home, shippedSkillBesideProgram());
     core.savePersonal(true);
     // Made-up keys for the pictures only; they stay in the temporary home.
     core.updateTarnKey(u"tk-screenshot-0123456789"_s, true);
