@@ -1,13 +1,14 @@
 #include "cli/cli_texts.h"
+#include "cli/codex_closed.h"
 #include "cli/commands.h"
 #include "cli/engine.h"
+#include "cli/json_output.h"
 #include "cli/terminal_io.h"
 #include "cli/text_table.h"
 #include "engine/backups/backup_manager.h"
 #include "engine/restore/backup_restore.h"
 #include "engine/restore/restore_texts.h"
 #include "engine/switcher_core.h"
-#include "platform/running_applications.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -69,11 +70,7 @@ QString showJson(const BackupInspection& inspection) {
                              {QStringLiteral("files"), files},
                              {QStringLiteral("changes"), changes},
                              {QStringLiteral("refusal"), inspection.refusal}};
-    QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Indented);
-    if (bytes.endsWith('\n')) {
-        bytes.chop(1);
-    }
-    return QString::fromUtf8(bytes);
+    return jsonText(QJsonDocument(object));
 }
 
 QString showCommand(const CommandLine& line, const QString& id) {
@@ -123,8 +120,7 @@ QString restoreCommand(const CommandLine& line, const QString& id) {
     }
     printErr(preview + u'\n');
     confirmOrRefuse(texts::restoreQuestion, line.has(kYes));
-    // Asked right before the engine call, like the window does, so the answer is fresh.
-    return restorer.restore(id, !platform::ProcRunningApplications().isCodexRunning());
+    return withCodexClosed([&](bool closed) { return restorer.restore(id, closed); });
 }
 
 }  // namespace

@@ -37,6 +37,9 @@ inline const QString usage =
     "  settings set --usage-website URL\n"
     "                                 保存用量頁網址（須為 Tarn 官方 HTTPS 網址）\n"
     "  unlock                         移除異常結束後遺留的空 gui.lock（須無 Vantor 程式執行）\n"
+    "  recover [--json] [--set-aside]\n"
+    "                                 列出中斷的變更紀錄與下一個變更操作會如何處理；\n"
+    "                                 --set-aside 先備份再移開紀錄，檔案維持現狀\n"
     "\n"
     "其他：\n"
     "  check-key                      以內建 tarn-api 檢查 Tarn Key（僅本機，不連網）\n"
@@ -127,6 +130,16 @@ inline const QString unlockProgramRuns =
 inline const QString unlockPreview = u"將移除遺留的鎖定資料夾："_s;
 inline const QString unlockQuestion = u"移除 gui.lock？"_s;
 inline const QString unlockDone = u"已移除遺留的 gui.lock，其他操作現在可以執行："_s;
+
+inline const QString recoverPutBack =
+    u"下一個變更操作會先還原中斷前的狀態，並先備份目前的檔案。中斷前的狀態在備份：%1"_s;
+inline const QString recoverKeep =
+    u"中斷的變更之後檔案已被修改：下一個變更操作會保留目前的檔案，不會還原。中斷前的狀態在備份：%1"_s;
+inline const QString recoverOldFormat =
+    u"中斷的變更紀錄來自舊版：下一個變更操作會保留目前的檔案，並把紀錄移入備份。"_s;
+inline const QString recoverJournal = u"紀錄："_s;
+inline const QString columnAction = u"處理"_s;
+inline const QString setAsideQuestion = u"備份並移開中斷的變更紀錄？"_s;
 
 inline const QString columnName = u"名稱"_s;
 inline const QString columnId = u"ID"_s;

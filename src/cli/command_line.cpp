@@ -5,9 +5,10 @@
 namespace vantor::cli {
 namespace {
 
-const QSet<QString> kFlags{QStringLiteral("--json"),   QStringLiteral("--yes"),
-                           QStringLiteral("--help"),   QStringLiteral("--version"),
-                           QStringLiteral("--include-legacy"), QStringLiteral("--repair")};
+const QSet<QString> kFlags{QStringLiteral("--json"),           QStringLiteral("--yes"),
+                           QStringLiteral("--help"),           QStringLiteral("--version"),
+                           QStringLiteral("--include-legacy"), QStringLiteral("--repair"),
+                           QStringLiteral("--set-aside")};
 const QSet<QString> kValueOptions{QStringLiteral("--name"),    QStringLiteral("--base-url"),
                                   QStringLiteral("--model"),   QStringLiteral("--website"),
                                   QStringLiteral("--folder"),  QStringLiteral("--github"),

@@ -22,6 +22,7 @@ QList<Command> nodeCommands();
 QList<Command> skillCommands();
 QList<Command> serviceCommands();
 QList<Command> lockCommands();
+QList<Command> recoverCommands();
 
 /// Every command, longer command names first; the command-line parser and the shell
 /// completion both read this table.

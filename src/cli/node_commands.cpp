@@ -1,11 +1,10 @@
 #include "cli/cli_texts.h"
+#include "cli/codex_closed.h"
 #include "cli/commands.h"
 #include "cli/engine.h"
 #include "cli/terminal_io.h"
-#include "engine/codex_refusal.h"
 #include "engine/store/switcher_failure.h"
 #include "engine/switcher_core.h"
-#include "platform/running_applications.h"
 
 namespace vantor::cli {
 namespace {
@@ -15,23 +14,6 @@ const QString kName = QStringLiteral("--name");
 const QString kBaseURL = QStringLiteral("--base-url");
 const QString kModel = QStringLiteral("--model");
 const QString kWebsite = QStringLiteral("--website");
-
-// Runs one engine call that needs Codex closed. Codex is looked for right before the call,
-// like the window does, so the answer is fresh; a refusal because only Codex's background
-// daemon runs carries the line that names it after the engine's message.
-template <typename Call>
-QString withCodexClosed(Call call) {
-    const platform::CodexState state = platform::ProcRunningApplications().codexState();
-    try {
-        return call(state == platform::CodexState::closed);
-    } catch (const SwitcherFailure& failure) {
-        const auto note = platform::codexStateNote(state);
-        if (note && isCodexRefusal(failure.message())) {
-            throw SwitcherFailure(failure.message() + u'\n' + *note);
-        }
-        throw;
-    }
-}
 
 QString requiredValue(const CommandLine& line, const QString& option) {
     const auto value = line.value(option);

@@ -1,8 +1,10 @@
 #include "cli/cli_texts.h"
 #include "cli/commands.h"
 #include "cli/engine.h"
+#include "cli/json_output.h"
 #include "cli/text_table.h"
 #include "engine/backups/backup_manager.h"
+#include "engine/guard/journal_recovery.h"
 #include "engine/switcher_core.h"
 
 #include <QJsonArray>
@@ -16,14 +18,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 const QString kJson = QStringLiteral("--json");
-
-QString jsonText(const QJsonArray& array) {
-    QByteArray bytes = QJsonDocument(array).toJson(QJsonDocument::Indented);
-    if (bytes.endsWith('\n')) {
-        bytes.chop(1);
-    }
-    return QString::fromUtf8(bytes);
-}
 
 QString nodeState(const QString& id, bool ready, bool current) {
     if (ready && current) {
@@ -50,7 +44,7 @@ QString nodesCommand(const CommandLine& line) {
             object.insert(QStringLiteral("current"), node.id == current);
             array.append(object);
         }
-        return jsonText(array);
+        return jsonText(QJsonDocument(array));
     }
     TextTable table({texts::columnName, texts::columnId, texts::columnState});
     for (const Node& node : nodes) {
@@ -69,7 +63,7 @@ QString skillsCommand(const CommandLine& line) {
                                      {QStringLiteral("managed"), skill.managed},
                                      {QStringLiteral("source"), skill.source}});
         }
-        return jsonText(array);
+        return jsonText(QJsonDocument(array));
     }
     if (skills.isEmpty()) {
         return texts::noSkills;
@@ -96,7 +90,7 @@ QString backupsCommand(const CommandLine& line) {
                                      {QStringLiteral("valid"), item.valid},
                                      {QStringLiteral("reason"), item.reason}});
         }
-        return jsonText(array);
+        return jsonText(QJsonDocument(array));
     }
     if (items.isEmpty()) {
         return texts::noBackups;
@@ -145,6 +139,9 @@ QString statusCommand() {
             QString::number(items.size()), QString::number(verified),
             QString::number(items.size() - verified),
             QString::number(BackupManager::candidates(items, false, std::nullopt).size()));
+    }
+    if (const std::optional<QString> line = JournalRecovery::pendingLine(core.store())) {
+        out += u'\n' + *line;
     }
     return out;
 }

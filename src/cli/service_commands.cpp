@@ -1,6 +1,7 @@
 #include "cli/cli_texts.h"
 #include "cli/commands.h"
 #include "cli/engine.h"
+#include "cli/json_output.h"
 #include "cli/terminal_io.h"
 #include "cli/text_table.h"
 #include "engine/store/switcher_failure.h"
@@ -23,11 +24,8 @@ const QString kUsageWebsite = u"--usage-website"_s;
 QString settingsCommand(const CommandLine& line) {
     const TarnServiceSettings settings = TarnServiceSettings::load();
     if (line.has(kJson)) {
-        QByteArray bytes = QJsonDocument(QJsonObject{{u"usageWebsite"_s, settings.usageWebsite},
-                                                     {u"quotaEndpoint"_s, settings.quotaEndpoint}})
-                               .toJson(QJsonDocument::Indented);
-        bytes.chop(1);  // the final line break; printing adds one
-        return QString::fromUtf8(bytes);
+        return jsonText(QJsonDocument(QJsonObject{{u"usageWebsite"_s, settings.usageWebsite},
+                                                  {u"quotaEndpoint"_s, settings.quotaEndpoint}}));
     }
     TextTable table({texts::columnSetting, texts::columnAddress});
     table.addRow({texts::settingUsageWebsite, settings.usageWebsite});
@@ -45,7 +43,7 @@ QString settingsSetCommand(const CommandLine& line) {
     const TarnServiceSettings settings{website->trimmed(), QString()};
     settings.validated();  // refuse a bad address before asking
     confirmOrRefuse(texts::saveQuestion, line.has(kYes));
-    return settings.save(SwitcherCore::defaultHome());
+    return settings.save(SwitcherCore::defaultHome(), printNotice);
 }
 
 // The shipped helper's own text is the result either way, without its final line break.

@@ -19,6 +19,7 @@ QList<Command> allCommands() {
     commands += skillCommands();
     commands += serviceCommands();
     commands += lockCommands();
+    commands += recoverCommands();
     // Longer command names first, so that "backups clean" wins over "backups".
     std::stable_sort(commands.begin(), commands.end(), [](const Command& a, const Command& b) {
         return a.words.size() > b.words.size();

@@ -12,6 +12,7 @@ namespace {
 struct Outcome {
     bool succeeded = false;
     QString message;
+    QStringList notices;  ///< what the engine reported before its result
 };
 
 }  // namespace
@@ -28,15 +29,20 @@ void SwitcherService::action(Work work, Done done) {
     setLog(controller_texts::working);
 
     QtConcurrent::run(QThreadPool::globalInstance(), [work = std::move(work)]() -> Outcome {
+        QStringList notices;
+        const Notice notice = [&notices](const QString& line) { notices.append(line); };
         try {
-            return Outcome{true, work()};
+            QString message = work(notice);
+            return Outcome{true, std::move(message), notices};
         } catch (const std::exception& failure) {
-            return Outcome{false, describe(failure)};
+            return Outcome{false, describe(failure), notices};
         } catch (...) {
-            return Outcome{false, controller_texts::unexpectedFailure};
+            return Outcome{false, controller_texts::unexpectedFailure, notices};
         }
     }).then(this, [this, done = std::move(done)](const Outcome& outcome) {
-        setLog(outcome.message);
+        // The log tells first what was found of an interrupted change, then the result.
+        setLog(outcome.notices.isEmpty() ? outcome.message
+                                         : outcome.notices.join(u'\n') + u'\n' + outcome.message);
         if (!outcome.succeeded) {
             setError(outcome.message);
         }

@@ -11,7 +11,7 @@ namespace vantor {
 void SwitcherService::cleanBackups(bool includeLegacy, const QSet<QString>& approvedIDs,
                                    Done done) {
     action(
-        [home = home_, shipped = shippedSkill(), includeLegacy, approvedIDs] {
+        [home = home_, shipped = shippedSkill(), includeLegacy, approvedIDs](const Notice&) {
             return engine(home, shipped).cleanupBackups(includeLegacy, approvedIDs);
         },
         std::move(done));

@@ -1,5 +1,4 @@
 #include "controller/switcher_service.h"
-#include "engine/codex_refusal.h"
 #include "engine/store/switcher_failure.h"
 
 namespace vantor {
@@ -21,18 +20,17 @@ bool SwitcherService::codexClosed() const {
     return codexState() == platform::CodexState::closed;
 }
 
-void SwitcherService::actionWithCodexClosed(std::function<QString(bool)> call, Done done) {
+void SwitcherService::actionWithCodexClosed(CodexWork call, Done done) {
     const platform::CodexState state = codexState();
     action(
-        [call = std::move(call), state]() -> QString {
+        [call = std::move(call), state](const Notice& notice) -> QString {
             try {
-                return call(state == platform::CodexState::closed);
+                return call(state == platform::CodexState::closed, notice);
             } catch (const SwitcherFailure& failure) {
-                const auto note = platform::codexStateNote(state);
-                if (note && isCodexRefusal(failure.message())) {
-                    throw SwitcherFailure(failure.message() + u'\n' + *note);
-                }
-                throw;
+                throw SwitcherFailure(
+                    platform::explainCodexRefusal(
+                        failure.message(), failure.reason() == FailureReason::codexRunning, state),
+                    failure.reason());
             }
         },
         std::move(done));

@@ -15,8 +15,8 @@ void SwitcherService::switchNode(const QString& id, Done done) {
     }
     setSwitchNotice(std::nullopt, std::nullopt);
     actionWithCodexClosed(
-        [home = home_, shipped = shippedSkill(), id](bool closed) {
-            return engine(home, shipped).switchNode(id, closed);
+        [home = home_, shipped = shippedSkill(), id](bool closed, const Notice& notice) {
+            return engine(home, shipped, notice).switchNode(id, closed);
         },
         [this, id, done = std::move(done)](bool succeeded) {
             // Only when the switch took effect, as the re-read current node shows.
@@ -31,24 +31,26 @@ void SwitcherService::switchNode(const QString& id, Done done) {
 
 void SwitcherService::preparePersonalLogin(Done done) {
     actionWithCodexClosed(
-        [home = home_, shipped = shippedSkill()](bool closed) {
-            return engine(home, shipped).preparePersonalLogin(closed);
+        [home = home_, shipped = shippedSkill()](bool closed, const Notice& notice) {
+            return engine(home, shipped, notice).preparePersonalLogin(closed);
         },
         std::move(done));
 }
 
 void SwitcherService::savePersonal(Done done) {
-    actionWithCodexClosed([home = home_, shipped = shippedSkill()](
-                              bool closed) { return engine(home, shipped).savePersonal(closed); },
-                          std::move(done));
+    actionWithCodexClosed(
+        [home = home_, shipped = shippedSkill()](bool closed, const Notice& notice) {
+            return engine(home, shipped, notice).savePersonal(closed);
+        },
+        std::move(done));
 }
 
 void SwitcherService::updateKey(const QString& key, Done done) {
     // The continuation also runs, at once, when the request is refused: the key status is
     // written either way.
     actionWithCodexClosed(
-        [home = home_, shipped = shippedSkill(), key](bool closed) {
-            return engine(home, shipped).updateTarnKey(key, closed);
+        [home = home_, shipped = shippedSkill(), key](bool closed, const Notice& notice) {
+            return engine(home, shipped, notice).updateTarnKey(key, closed);
         },
         [this, done = std::move(done)](bool succeeded) {
             setQuota(std::nullopt);
@@ -61,9 +63,12 @@ void SwitcherService::updateKey(const QString& key, Done done) {
 
 void SwitcherService::addNode(const QString& name, const QString& baseURL, const QString& model,
                               const QString& key, const QString& website, Done done) {
-    action([home = home_, shipped = shippedSkill(), name, baseURL, model, key,
-            website] { return engine(home, shipped).addNode(name, baseURL, model, key, website); },
-           std::move(done));
+    action(
+        [home = home_, shipped = shippedSkill(), name, baseURL, model, key,
+         website](const Notice& notice) {
+            return engine(home, shipped, notice).addNode(name, baseURL, model, key, website);
+        },
+        std::move(done));
 }
 
 }  // namespace vantor

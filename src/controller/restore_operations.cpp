@@ -14,10 +14,9 @@ QString SwitcherService::restoreAlreadyEqual() {
 }
 
 void SwitcherService::restoreBackup(const QString& id, Done done) {
-    const bool closed = codexClosed();
-    action(
-        [home = home_, shipped = shippedSkill(), id, closed] {
-            const SwitcherCore core = engine(home, shipped);
+    actionWithCodexClosed(
+        [home = home_, shipped = shippedSkill(), id](bool closed, const Notice& notice) {
+            const SwitcherCore core = engine(home, shipped, notice);
             return BackupRestore(core).restore(id, closed);
         },
         std::move(done));

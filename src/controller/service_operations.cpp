@@ -13,7 +13,7 @@ namespace vantor {
 namespace texts = controller_texts;
 
 void SwitcherService::saveServiceSettings(const TarnServiceSettings& settings, Done done) {
-    action([home = home_, settings] { return settings.save(home); },
+    action([home = home_, settings](const Notice& notice) { return settings.save(home, notice); },
            [this, done = std::move(done)](bool succeeded) {
                if (succeeded) {
                    setQuota(std::nullopt);
@@ -32,7 +32,7 @@ void SwitcherService::checkTarnKey(Done done) {
     // ran (another action was busy, no helper) has not passed.
     const auto key = std::make_shared<KeyState>(KeyState::notPassed);
     action(
-        [home = home_, shipped = shippedSkill(), key] {
+        [home = home_, shipped = shippedSkill(), key](const Notice&) {
             const HelperCheck check = runKeyCheck(shipped);
             *key = check.key;
             if (!check.passed) {

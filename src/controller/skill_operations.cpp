@@ -12,28 +12,32 @@ void SwitcherService::installTarnSkill(bool repair, Done done) {
     }
     assign(tarnInstallState_, SkillInstallState::installing,
            &SwitcherService::tarnInstallStateChanged);
-    action([home = home_, shipped = shippedSkill(),
-            repair] { return engine(home, shipped).installShippedTarn(repair); },
-           [this, done = std::move(done)](bool succeeded) {
-               assign(tarnInstallState_,
-                      succeeded && tarnInstalled() ? SkillInstallState::succeeded
-                                                   : SkillInstallState::failed,
-                      &SwitcherService::tarnInstallStateChanged);
-               if (done) {
-                   done(succeeded);
-               }
-           });
+    action(
+        [home = home_, shipped = shippedSkill(), repair](const Notice& notice) {
+            return engine(home, shipped, notice).installShippedTarn(repair);
+        },
+        [this, done = std::move(done)](bool succeeded) {
+            assign(tarnInstallState_,
+                   succeeded && tarnInstalled() ? SkillInstallState::succeeded
+                                                : SkillInstallState::failed,
+                   &SwitcherService::tarnInstallStateChanged);
+            if (done) {
+                done(succeeded);
+            }
+        });
 }
 
 void SwitcherService::install(const SkillSource& source, Done done) {
-    action([home = home_, shipped = shippedSkill(),
-            source] { return engine(home, shipped).installSkill(source, std::nullopt, false); },
-           std::move(done));
+    action(
+        [home = home_, shipped = shippedSkill(), source](const Notice& notice) {
+            return engine(home, shipped, notice).installSkill(source, std::nullopt, false);
+        },
+        std::move(done));
 }
 
 void SwitcherService::updateSkill(const SkillItem& item, Done done) {
     action([home = home_, shipped = shippedSkill(),
-            item] { return engine(home, shipped).updateSkill(item); },
+            item](const Notice& notice) { return engine(home, shipped, notice).updateSkill(item); },
            std::move(done));
 }
 

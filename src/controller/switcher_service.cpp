@@ -1,6 +1,7 @@
 #include "controller/switcher_service.h"
 
 #include "controller/controller_texts.h"
+#include "engine/guard/journal_recovery.h"
 #include "engine/store/switcher_failure.h"
 #include "engine/switcher_core.h"
 #include "platform/codex_home.h"
@@ -36,8 +37,8 @@ SwitcherService::SwitcherService(Platform platform, QString home, QObject* paren
 SwitcherService::~SwitcherService() = default;
 
 SwitcherCore SwitcherService::engine(const QString& home,
-                                     const std::optional<QString>& shippedSkill) {
-    return SwitcherCore(home, shippedSkill);
+                                     const std::optional<QString>& shippedSkill, Notice notice) {
+    return SwitcherCore(home, shippedSkill, {}, {}, std::move(notice));
 }
 
 std::optional<QString> SwitcherService::shippedSkill() const {
@@ -102,6 +103,8 @@ void SwitcherService::reload() {
             setSwitchNotice(std::nullopt, std::nullopt);
         }
         assign(ready_, std::move(ready), &SwitcherService::readyChanged);
+        assign(interruptedChange_, JournalRecovery::pendingLine(core.store()),
+               &SwitcherService::interruptedChangeChanged);
     } catch (const std::exception& failure) {
         assign(nodes_, {}, &SwitcherService::nodesChanged);
         assign(ready_, {}, &SwitcherService::readyChanged);

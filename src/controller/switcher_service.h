@@ -50,6 +50,8 @@ class SwitcherService : public QObject {
                    tarnInstallStateChanged)
     Q_PROPERTY(QString keyStatus READ keyStatus NOTIFY keyStatusChanged)
     Q_PROPERTY(std::optional<QString> codexHomeWarning READ codexHomeWarning CONSTANT)
+    Q_PROPERTY(std::optional<QString> interruptedChange READ interruptedChange NOTIFY
+                   interruptedChangeChanged)
 
 public:
     /// The platform services the controller asks; each defaults to the real one.
@@ -62,8 +64,11 @@ public:
         static Platform system();
     };
 
-    /// Background work of an action: returns the message for the log or throws.
-    using Work = std::function<QString()>;
+    /// Background work of an action: returns the message for the log or throws. The lines it
+    /// reports through `notice` go into the log before that message.
+    using Work = std::function<QString(const Notice& notice)>;
+    /// Work that needs Codex closed: `closed` is the finding taken right before it.
+    using CodexWork = std::function<QString(bool closed, const Notice& notice)>;
     /// Called on the controller's thread when an action has ended (false when refused or failed).
     using Done = std::function<void(bool)>;
     /// Receives a restore preview: the changes, or why the backup cannot be restored.
@@ -99,6 +104,9 @@ public:
     /// The warning shown under the status panel when CODEX_HOME makes Codex read another folder
     /// than the one Vantor manages; read once, when the controller is made.
     const std::optional<QString>& codexHomeWarning() const { return codexHomeWarning_; }
+    /// The line that says a change was interrupted and waits for the next change to settle it;
+    /// absent when none waits. Read with the local state.
+    const std::optional<QString>& interruptedChange() const { return interruptedChange_; }
 
     // Derived
     bool tarnInstalled() const;
@@ -187,6 +195,7 @@ Q_SIGNALS:
     void backupItemsChanged();
     void backupScanBusyChanged();
     void backupErrorChanged();
+    void interruptedChangeChanged();
     void tarnInstallStateChanged();
     void keyStatusChanged();
     /// An action has ended (not emitted for refused requests).
@@ -206,11 +215,12 @@ private:
     void setSwitchNotice(std::optional<QString> notice, std::optional<QString> node);
     void setQuota(std::optional<QuotaSnapshot> quota);
     /// The engine as every reading and operation uses it: over the user's home folder.
-    static SwitcherCore engine(const QString& home, const std::optional<QString>& shippedSkill);
+    static SwitcherCore engine(const QString& home, const std::optional<QString>& shippedSkill,
+                               Notice notice = {});
     std::optional<QString> shippedSkill() const;
     /// Runs one engine call that needs Codex closed, with the state found now; a refusal
     /// because only Codex's background daemon runs gets the line that names it.
-    void actionWithCodexClosed(std::function<QString(bool codexClosed)> call, Done done);
+    void actionWithCodexClosed(CodexWork call, Done done);
 
     Platform platform_;
     QString home_;
@@ -236,6 +246,7 @@ private:
     QString keyStatus_;
     QUuid scanID_;
     std::optional<QString> codexHomeWarning_;
+    std::optional<QString> interruptedChange_;
 };
 
 }  // namespace vantor

@@ -17,9 +17,9 @@ std::optional<QString> shippedSkillBesideProgram() {
 }
 
 SwitcherCore::SwitcherCore(const QString& home, std::optional<QString> shippedSkill,
-                           TrashOperation backupTrash, GitSettings git)
+                           TrashOperation backupTrash, GitSettings git, Notice notice)
     : store_(home),
-      guard_(store_, std::move(backupTrash)),
+      guard_(store_, std::move(backupTrash), std::move(notice)),
       nodes_(store_, guard_),
       skills_(store_, guard_, std::move(shippedSkill), GitRunner(std::move(git))) {}
 
@@ -105,7 +105,8 @@ QMap<QString, QString> SwitcherCore::hashes(const QString& root) const {
 QString SwitcherCore::mutate(const QList<BackupInput>& inputs,
                              const std::function<QString()>& change,
                              const GuardedOperation::Check& check) const {
-    return guard_.mutate(inputs, change, check);
+    return guard_.mutate(
+        inputs, [&](ChangeJournal&) { return change(); }, check);
 }
 QString SwitcherCore::snapshot(const QList<BackupInput>& inputs) const {
     return guard_.snapshot(inputs);

@@ -29,10 +29,13 @@ std::optional<QString> shippedSkillBesideProgram();
 class SwitcherCore {
 public:
     /// `home` is stored with "." and ".." removed and every link resolved. The shipped skill
-    /// is the caller's choice; without one, the shipped skill cannot be installed.
+    /// is the caller's choice; without one, the shipped skill cannot be installed. `notice`
+    /// receives what a guarded operation reports before its result (the recovery of an
+    /// interrupted change).
     explicit SwitcherCore(const QString& home = defaultHome(),
                           std::optional<QString> shippedSkill = std::nullopt,
-                          TrashOperation backupTrash = {}, GitSettings git = {});
+                          TrashOperation backupTrash = {}, GitSettings git = {},
+                          Notice notice = {});
 
     static QString defaultHome();
 

@@ -11,6 +11,11 @@ std::optional<QString> codexStateNote(CodexState state) {
     return std::nullopt;
 }
 
+QString explainCodexRefusal(const QString& message, bool refusedForCodex, CodexState state) {
+    const std::optional<QString> note = codexStateNote(state);
+    return refusedForCodex && note ? message + u'\n' + *note : message;
+}
+
 ProcRunningApplications::ProcRunningApplications(QString procRoot, uid_t uid)
     : table_(std::move(procRoot), uid) {}
 

@@ -34,6 +34,11 @@ public:
 /// because Codex runs; absent when the state needs no explanation beyond the refusal itself.
 std::optional<QString> codexStateNote(CodexState state);
 
+/// The one way a refusal is explained: `message` followed by the line of codexStateNote() when
+/// the operation was refused because Codex runs (`refusedForCodex`, the failure's own reason)
+/// and `state`, found right before it, needs that line; otherwise `message` as it is.
+QString explainCodexRefusal(const QString& message, bool refusedForCodex, CodexState state);
+
 /// The Linux answer, read from the user's processes in a /proc tree (see codexProcessKind()):
 /// a Codex session of any kind counts as running; the app-server daemon alone gives
 /// daemonOnly; the daemon's supervisor loop alone counts for nothing.

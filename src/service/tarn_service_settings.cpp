@@ -1,5 +1,6 @@
 #include "service/tarn_service_settings.h"
 
+#include "engine/guard/change_journal.h"
 #include "engine/store/file_system.h"
 #include "engine/store/json_codec.h"
 #include "engine/store/switcher_failure.h"
@@ -55,14 +56,14 @@ TarnServiceSettings TarnServiceSettings::load(const QString& home) {
     return settings.validated();
 }
 
-QString TarnServiceSettings::save(const QString& home) const {
+QString TarnServiceSettings::save(const QString& home, Notice notice) const {
     const TarnServiceSettings value = validated();
-    const SwitcherCore core(home);
+    const SwitcherCore core(home, std::nullopt, {}, {}, notice);
     const QString path = file(home);
-    return core.mutate({{u"service-settings"_s, path}}, [&] {
-        core.write(SwitcherCore::encode(QJsonObject{{u"quotaEndpoint"_s, value.quotaEndpoint},
-                                                    {u"usageWebsite"_s, value.usageWebsite}}),
-                   path);
+    return core.guard().mutate({{u"service-settings"_s, path}}, [&](ChangeJournal& journal) {
+        journal.write(SwitcherCore::encode(QJsonObject{{u"quotaEndpoint"_s, value.quotaEndpoint},
+                                                       {u"usageWebsite"_s, value.usageWebsite}}),
+                      path);
         return texts::serviceSettingsSaved;
     });
 }

@@ -31,7 +31,7 @@ struct TarnServiceSettings {
     /// The stored settings, or the defaults when there is no file; nothing is written.
     static TarnServiceSettings load(const QString& home = SwitcherCore::defaultHome());
     /// Writes this value as a guarded operation and returns its message.
-    QString save(const QString& home = SwitcherCore::defaultHome()) const;
+    QString save(const QString& home = SwitcherCore::defaultHome(), Notice notice = {}) const;
 };
 
 }  // namespace vantor

@@ -118,6 +118,11 @@ StatusPanel::StatusPanel(SwitcherService& service, QWidget* parent)
         caption->setWordWrap(true);
         outer->addWidget(caption);
     }
+    // A change that was interrupted waits for the next change, which settles it first.
+    interrupted_ = makeLabel(QString(), TextStyle::caption, Tone::orange, this);
+    interrupted_->setObjectName(QStringLiteral("interruptedChange"));
+    interrupted_->setWordWrap(true);
+    outer->addWidget(interrupted_);
 
     auto* row = new QHBoxLayout(panel);
     row->setContentsMargins(14, 14, 14, 14);
@@ -143,6 +148,7 @@ StatusPanel::StatusPanel(SwitcherService& service, QWidget* parent)
 
     connect(&service_, &SwitcherService::currentNodeIdChanged, this, &StatusPanel::update);
     connect(&service_, &SwitcherService::nodesChanged, this, &StatusPanel::update);
+    connect(&service_, &SwitcherService::interruptedChangeChanged, this, &StatusPanel::update);
     update();
 }
 
@@ -153,6 +159,10 @@ void StatusPanel::update() {
                      unknown ? Tone::secondary : Tone::green);
     current_->setText(texts::currentNode.arg(service_.currentName()));
     hint_->setText(unknown ? texts::chooseNodeHint : texts::reopenCodexHint);
+    const std::optional<QString>& interrupted = service_.interruptedChange();
+    interrupted_->setText(interrupted.value_or(QString()));
+    interrupted_->setAccessibleName(interrupted.value_or(QString()));
+    interrupted_->setVisible(interrupted.has_value());
 }
 
 }  // namespace vantor::ui

@@ -38,6 +38,7 @@ private:
     void update();
 
     SwitcherService& service_;
+    QLabel* interrupted_;
     SymbolLabel* icon_;
     QLabel* current_;
     QLabel* hint_;

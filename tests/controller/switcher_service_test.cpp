@@ -72,7 +72,7 @@ TEST(Controller, OneActionAtATime) {
     QSemaphore release;
     std::optional<bool> first;
     s.action(
-        [&release] {
+        [&release](const Notice&) {
             release.acquire();
             return u"第一項完成"_s;
         },
@@ -84,7 +84,7 @@ TEST(Controller, OneActionAtATime) {
     std::optional<bool> second;
     bool secondRan = false;
     s.action(
-        [&secondRan] {
+        [&secondRan](const Notice&) {
             secondRan = true;
             return u"x"_s;
         },
@@ -320,7 +320,7 @@ TEST(Controller, RefusedKeyUpdateStillMarksTheKeyChanged) {
     QSemaphore release;
     std::optional<bool> first;
     s.action(
-        [&release] {
+        [&release](const Notice&) {
             release.acquire();
             return u"ok"_s;
         },

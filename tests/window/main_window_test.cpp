@@ -161,7 +161,7 @@ TEST(MainWindow, LogShowsTheControllerText) {
 TEST(MainWindow, DisabledWhileBusyAndClosesOnlyAfterTheAction) {
     WindowRig rig;
     QSemaphore release;
-    rig.service().action([&release] {
+    rig.service().action([&release](const Notice&) {
         release.acquire();
         return u"完成"_s;
     });

@@ -4,7 +4,18 @@
 #include "engine/store/file_system.h"
 #include "engine/store/json_codec.h"
 
+#include <algorithm>
+
 namespace vantor {
+
+QString backupKindOf(const QList<BackupInput>& inputs) {
+    return std::any_of(inputs.begin(), inputs.end(),
+                       [](const BackupInput& input) {
+                           return input.label == u"skill" || input.label == u"receipt";
+                       })
+               ? QStringLiteral("skill")
+               : QStringLiteral("node");
+}
 
 QJsonObject BackupRecord::toJson() const {
     return QJsonObject{{QStringLiteral("kind"), kind},

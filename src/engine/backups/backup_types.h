@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -15,7 +16,12 @@ using TrashOperation = std::function<void(const QString& path)>;
 struct BackupInput {
     QString label;
     QString path;
+
+    bool operator==(const BackupInput&) const = default;
 };
+
+/// The kind of a backup of `inputs`: "skill" when a label is "skill" or "receipt", else "node".
+QString backupKindOf(const QList<BackupInput>& inputs);
 
 /// The status record of one backup folder, kept in ~/.vantor/backup-status.
 struct BackupRecord {

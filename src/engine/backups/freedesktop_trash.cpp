@@ -280,13 +280,23 @@ void FreedesktopTrash::moveToTrash(const QString& path) const {
             continue;
         }
         const QString target = fs::join(filesDir, name);
-        if (fs::lstatPath(target)) {
-            ::unlink(infoEncoded.constData());
-            continue;
+        // Refused by the kernel when anything has that name, even an empty folder that another
+        // program made a moment ago, which a plain rename would replace.
+        const QByteArray from = fs::encodePath(item);
+        const QByteArray to = fs::encodePath(target);
+        int moved =
+            ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+        if (moved != 0 && (errno == EINVAL || errno == ENOSYS)) {
+            // A file system that cannot refuse by itself: test first.
+            moved = fs::lstatPath(target) ? (errno = EEXIST, -1)
+                                          : ::rename(from.constData(), to.constData());
         }
-        if (::rename(fs::encodePath(item).constData(), fs::encodePath(target).constData()) != 0) {
+        if (moved != 0) {
             const int error = errno;
             ::unlink(infoEncoded.constData());
+            if (error == EEXIST) {
+                continue;
+            }
             SwitcherFailure::throwSystem(item, error);
         }
         return;

@@ -1,242 +1,317 @@
 #include "engine/guard/change_journal.h"
 
+#include "engine/guard/journal_states.h"
+#include "engine/store/descriptor.h"
 #include "engine/store/engine_texts.h"
 #include "engine/store/file_system.h"
+#include "engine/store/sha256.h"
 #include "engine/store/switcher_failure.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <algorithm>
+#include <QUuid>
 #include <cerrno>
-#include <exception>
 
 namespace vantor {
 namespace {
 
-// An entry is "<number>.path" (the line "present <octal mode>" or "absent", then the path
-// relative to the home folder) and, for a file that existed, "<number>.bytes" with its previous
-// bytes. Numbers run up, so that recovery puts back the latest change first.
-constexpr int kNumberWidth = 6;
-const QString kPathSuffix = QStringLiteral(".path");
-const QString kBytesSuffix = QStringLiteral(".bytes");
-// A journal whose change is complete, renamed so that nothing of it is ever put back.
-const QString kDoneSuffix = QStringLiteral(".done");
-
-std::optional<int> entryNumber(const QString& name) {
-    if (name.size() != kNumberWidth + kPathSuffix.size() || !name.endsWith(kPathSuffix)) {
-        return std::nullopt;
-    }
-    for (int i = 0; i < kNumberWidth; ++i) {
-        if (!name.at(i).isDigit()) {
-            return std::nullopt;
-        }
-    }
-    return name.left(kNumberWidth).toInt();
-}
-
-QString entryBase(const QString& folder, int number) {
-    return fs::join(folder, QStringLiteral("%1").arg(number, kNumberWidth, 10, QLatin1Char('0')));
-}
+using journal::Entry;
+using journal::State;
 
 void syncFolder(const QString& folder) {
-    const int fd = ::open(fs::encodePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
+    const Descriptor dir(
+        ::open(fs::encodePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() < 0 || ::fsync(dir.get()) != 0) {
+        SwitcherFailure::throwSystem(folder, errno);
     }
 }
 
-// Puts a file back from its saved copy with its former mode. Moving the copy into place takes
-// no new space, so this works on a full disk; another file system gets a written copy.
-void restoreFile(const Store& store, const QString& copy, const QString& path, mode_t mode) {
-    store.files.rejectLinks(path);
-    if (::chmod(fs::encodePath(copy).constData(), mode) != 0) {
-        SwitcherFailure::throwSystem(copy, errno);
-    }
-    if (::rename(fs::encodePath(copy).constData(), fs::encodePath(path).constData()) == 0) {
-        syncFolder(path.section(u'/', 0, -2));
-        return;
-    }
-    if (errno != EXDEV) {
+// A file's previous state and bytes, read from the one descriptor whose mode is recorded and
+// opened without following a link; a missing file is the absent state.
+State readPrevious(const QString& path, QByteArray& bytes) {
+    const Descriptor fd(
+        ::open(fs::encodePath(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (fd.get() < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) {
+            return State{};
+        }
         SwitcherFailure::throwSystem(path, errno);
     }
-    store.files.write(fs::readFile(copy), path);
-    if (::chmod(fs::encodePath(path).constData(), mode) != 0) {
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) {
         SwitcherFailure::throwSystem(path, errno);
     }
-    fs::removeFileIfPresent(copy);
-}
-
-void removeFile(const Store& store, const QString& path) {
-    store.files.rejectLinks(path);
-    fs::removeFileIfPresent(path);
-}
-
-// Puts back the file of one entry and removes the entry.
-void putBack(const Store& store, const QString& base) {
-    const QString record = base + kPathSuffix;
-    const QByteArray entry = fs::readFile(record);
-    const qsizetype newline = entry.indexOf('\n');
-    const QList<QByteArray> head = entry.left(newline).split(' ');
-    const QByteArray state = head.value(0);
-    bool octal = state == "absent";
-    const mode_t mode = head.size() == 2 ? head.at(1).toUInt(&octal, 8) & 07777 : 0;
-    const QString relative = QString::fromUtf8(entry.mid(newline + 1));
-    if (newline < 0 || !octal || (state != "present" && state != "absent") || relative.isEmpty()) {
-        throw SwitcherFailure(texts::journalUnreadable + record);
+    if (!S_ISREG(st.st_mode)) {
+        throw SwitcherFailure(texts::notRegularFile + path);
     }
-    if (relative.startsWith(u'/') || relative.split(u'/').contains(QStringLiteral(".."))) {
-        throw SwitcherFailure(texts::outsideSource);
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = readSome(fd.get(), buffer, sizeof buffer);
+        if (n < 0) {
+            SwitcherFailure::throwSystem(path, errno);
+        }
+        if (n == 0) {
+            break;
+        }
+        bytes.append(buffer, n);
     }
-    const QString path = fs::join(store.layout.home(), relative);
-    const QString copy = base + kBytesSuffix;
-    if (state == "absent") {
-        removeFile(store, path);
-    } else if (fs::present(copy)) {
-        restoreFile(store, copy, path, mode);
-    }
-    // A present entry without its copy was put back already, by a run killed before this step.
-    fs::removeFileIfPresent(record);
+    return {State::Kind::file, sha256Hex(bytes), mode_t(st.st_mode & 07777)};
 }
 
 }  // namespace
 
-ChangeJournal::ChangeJournal(const Store& store)
-    : store_(store), unwinding_(std::uncaught_exceptions()) {}
-
-ChangeJournal::~ChangeJournal() {
-    if (std::uncaught_exceptions() > unwinding_) {
-        undo();
-    } else {
-        forget();
+ChangeJournal::ChangeJournal(const Store& store, QList<BackupInput> inputs, QString backup)
+    : store_(store) {
+    head_.backup = std::move(backup);
+    for (const BackupInput& input : inputs) {
+        head_.inputs.append({input.label, store_.layout.relative(input.path)});
     }
 }
 
-void ChangeJournal::remember(const QString& path) {
-    for (const Entry& entry : entries_) {
-        if (entry.path == path) {
-            return;
+ChangeJournal::~ChangeJournal() {
+    undo();
+}
+
+QString ChangeJournal::journalFolder() const {
+    return store_.layout.changeJournal();
+}
+
+ChangeJournal::Record& ChangeJournal::recordFor(const QString& path, Entry::Kind kind) {
+    const QString relative = store_.layout.relative(path);
+    for (Record& record : records_) {
+        if (record.entry.path == relative) {
+            return record;
         }
     }
-    const QString home = store_.layout.home() + u'/';
-    if (!path.startsWith(home)) {
+    const bool allowed = kind == Entry::Kind::file     ? HomeLayout::guardedFile(relative)
+                         : kind == Entry::Kind::folder ? HomeLayout::guardedFolder(relative)
+                                                       : HomeLayout::skillFolder(relative);
+    if (!allowed) {
         throw SwitcherFailure(texts::outsideSource);
     }
-    // Only a missing file is remembered as absent; any other failure to read it stops the
-    // change before it writes, since it could not be put back.
-    std::optional<QByteArray> bytes;
-    mode_t mode = 0600;
-    if (const auto st = fs::lstatPath(path)) {
-        bytes = fs::readFile(path);
-        mode = st->st_mode & 07777;
-    } else if (errno != ENOENT && errno != ENOTDIR) {
-        SwitcherFailure::throwSystem(path, errno);
-    }
-    const QString folder = store_.layout.changeJournal();
-    const bool first = !fs::isDirectory(folder);
-    int number = 0;
-    if (!first) {
-        for (const QString& name : fs::listNames(folder)) {
-            if (const std::optional<int> taken = entryNumber(name)) {
-                number = std::max(number, *taken + 1);
-            }
+    Record record;
+    record.number = records_.isEmpty() ? 0 : records_.last().number + 1;
+    record.entry.kind = kind;
+    record.entry.path = relative;
+    if (kind == Entry::Kind::file) {
+        record.entry.before = readPrevious(path, record.previous);
+        record.copyPending = record.entry.before.kind == State::Kind::file;
+    } else if (kind == Entry::Kind::tree) {
+        const std::optional<State> now = journal::stateOf(store_, path, kind);
+        if (!now) {
+            throw SwitcherFailure(texts::walkHitLink);
         }
+        record.entry.before = *now;
     }
-    // The entry is on disk before the file it describes changes: the copy first, so that a
-    // record never names a copy that is not whole.
-    const QString base = entryBase(folder, number);
+    records_.append(record);
+    return records_.last();
+}
+
+void ChangeJournal::expectAfter(Record& record, const State& state) {
+    if (record.entry.after.isEmpty() || record.entry.after.last() != state) {
+        record.entry.after.append(state);
+    }
+    const int index = int(&record - records_.constData());
+    if (!unwritten_.contains(index)) {
+        unwritten_.append(index);
+    }
+}
+
+void ChangeJournal::recordMissingFolders(const QString& folder) {
+    QStringList missing;
+    for (QString current = folder;
+         store_.layout.relative(current).size() > 0 && !fs::lstatPath(current).has_value();
+         current = current.section(u'/', 0, -2)) {
+        missing.prepend(current);
+    }
+    for (const QString& path : std::as_const(missing)) {
+        expectAfter(recordFor(path, Entry::Kind::folder), State{State::Kind::folder, {}, 0});
+    }
+}
+
+void ChangeJournal::commitStep() {
+    const QString folder = journalFolder();
     SafeFiles::WriteBatch batch;
-    if (bytes) {
-        store_.files.write(*bytes, base + kBytesSuffix, &batch);
+    if (!started_) {
+        // Created here, so that a journal left by anyone else is never added to.
+        fs::createDirectoryExclusive(folder);
+        started_ = true;
+        syncFolder(store_.layout.state());
+        store_.files.write(journal::encodeHead(head_), fs::join(folder, journal::kHeadName),
+                           &batch);
     }
-    const QByteArray head =
-        bytes ? QByteArray("present " + QByteArray::number(mode, 8)) : QByteArray("absent");
-    store_.files.write(head + '\n' + path.mid(home.size()).toUtf8(), base + kPathSuffix, &batch);
-    if (first) {
-        batch.sync();
+    for (const int index : std::as_const(unwritten_)) {
+        Record& record = records_[index];
+        if (record.copyPending) {
+            store_.files.write(
+                record.previous,
+                fs::join(folder, journal::numbered(record.number, journal::kBytesSuffix)), &batch);
+            record.copyPending = false;
+            record.previous.clear();
+        }
+        store_.files.write(
+            journal::encodeEntry(record.entry),
+            fs::join(folder, journal::numbered(record.number, journal::kRecordSuffix)), &batch);
     }
-    entries_.append({path, bytes.has_value(), mode, base});
+    unwritten_.clear();
+    batch.sync();
 }
 
 void ChangeJournal::write(const QByteArray& data, const QString& path) {
-    remember(path);
+    store_.files.rejectLinks(path);
+    recordMissingFolders(path.section(u'/', 0, -2));
+    expectAfter(recordFor(path, Entry::Kind::file),
+                State{State::Kind::file, sha256Hex(data), 0600});
+    commitStep();
     store_.files.write(data, path);
 }
 
 void ChangeJournal::remove(const QString& path) {
-    remember(path);
+    store_.files.rejectLinks(path);
+    expectAfter(recordFor(path, Entry::Kind::file), State{});
+    commitStep();
     fs::removeFileIfPresent(path);
 }
 
-void ChangeJournal::undo() noexcept {
-    for (qsizetype i = entries_.size() - 1; i >= 0; --i) {
-        const Entry& entry = entries_.at(i);
-        try {
-            if (entry.existed) {
-                restoreFile(store_, entry.base + kBytesSuffix, entry.path, entry.mode);
-            } else {
-                removeFile(store_, entry.path);
-            }
-            fs::removeFileIfPresent(entry.base + kPathSuffix);
-        } catch (const std::exception&) {
-            // keep putting back the others; this entry stays for the next operation
-        }
+void ChangeJournal::setMode(const QString& path, mode_t mode) {
+    Record& record = recordFor(path, Entry::Kind::file);
+    if (record.entry.after.isEmpty() || record.entry.after.last().kind != State::Kind::file) {
+        SwitcherFailure::throwSystem(path, ENOENT);
     }
-    entries_.clear();
-    ::rmdir(fs::encodePath(store_.layout.changeJournal()).constData());
+    expectAfter(record, State{State::Kind::file, record.entry.after.last().sha256, mode});
+    commitStep();
+    if (::chmod(fs::encodePath(path).constData(), mode) != 0) {
+        SwitcherFailure::throwSystem(path, errno);
+    }
 }
 
-void ChangeJournal::forget() noexcept {
-    if (entries_.isEmpty()) {
+void ChangeJournal::makeFolder(const QString& path) {
+    store_.files.rejectLinks(path);
+    recordMissingFolders(path);
+    if (!unwritten_.isEmpty()) {
+        commitStep();
+    }
+    store_.files.makeDirectory(path);
+}
+
+void ChangeJournal::expectNewFolder(const QString& path, const QMap<QString, QByteArray>& files) {
+    store_.files.rejectLinks(path);
+    recordMissingFolders(path);
+    for (auto it = files.begin(); it != files.end(); ++it) {
+        expectAfter(recordFor(fs::join(path, it.key()), Entry::Kind::file),
+                    State{State::Kind::file, sha256Hex(it.value()), 0600});
+    }
+    commitStep();
+}
+
+void ChangeJournal::replaceFolder(const QString& path, const QMap<QString, QString>& manifest,
+                                  const std::function<void(const QString& staging)>& fill) {
+    const QString parent = path.section(u'/', 0, -2);
+    const QString name = path.section(u'/', -1);
+    const QString aside = fs::join(parent, kSkillAsidePrefix + name);
+    // Only a folder this change moved aside may ever be moved back over the skill.
+    if (fs::present(aside)) {
+        SwitcherFailure::throwSystem(aside, EEXIST);
+    }
+    const QString staging =
+        fs::join(parent, kSkillIncomingPrefix +
+                             QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+    store_.files.rejectLinks(path);
+    recordMissingFolders(parent);
+    Record& record = recordFor(path, Entry::Kind::tree);
+    record.entry.aside = store_.layout.relative(aside);
+    record.entry.staging = store_.layout.relative(staging);
+    const bool replacing = record.entry.before.kind != State::Kind::absent;
+    expectAfter(record, journal::treeState(manifest));
+    commitStep();
+
+    store_.files.makeDirectory(parent);
+    fill(staging);
+    if (replacing) {
+        fs::renameNoReplace(path, aside);
+    }
+    fs::renameNoReplace(staging, path);
+}
+
+void ChangeJournal::close() {
+    if (finished_) {
         return;
     }
-    entries_.clear();
-    // One rename ends the journal as a whole: a kill while its entries were removed one by one
-    // would leave some of them to put back half of a complete change.
-    const QString folder = store_.layout.changeJournal();
-    const QString done = folder + kDoneSuffix;
+    if (!started_) {
+        finished_ = true;
+        return;
+    }
+    const QString folder = journalFolder();
+    const QString done = folder + journal::kDoneSuffix;
+    if (fs::lstatPath(done)) {
+        fs::removeTree(done);
+    }
+    // One rename ends the journal as a whole.
+    if (::rename(fs::encodePath(folder).constData(), fs::encodePath(done).constData()) != 0) {
+        SwitcherFailure::throwSystem(folder, errno);
+    }
     try {
-        if (fs::lstatPath(done)) {
-            fs::removeTree(done);
-        }
-        if (::rename(fs::encodePath(folder).constData(), fs::encodePath(done).constData()) != 0) {
-            return;
-        }
         syncFolder(store_.layout.state());
+    } catch (const SwitcherFailure&) {
+        // Not known to be durable: undone while the journal can still be put back in place.
+        if (::rename(fs::encodePath(done).constData(), fs::encodePath(folder).constData()) == 0) {
+            throw;
+        }
+    }
+    finished_ = true;
+    // What the change moved aside goes only now; a kill meanwhile leaves it to the next
+    // operation, which finishes a closed journal the same way.
+    try {
+        for (const Record& record : std::as_const(records_)) {
+            if (record.entry.kind == Entry::Kind::tree) {
+                journal::finishTree(store_, record.entry);
+            }
+        }
         fs::removeTree(done);
     } catch (const std::exception&) {
-        // a finished journal left behind is removed by the next guarded operation
+        // finished by the next guarded operation
     }
 }
 
-bool ChangeJournal::pending(const Store& store) {
-    return fs::lstatPath(store.layout.changeJournal()).has_value();
-}
-
-void ChangeJournal::recover(const Store& store) {
-    const QString folder = store.layout.changeJournal();
-    if (fs::present(folder + kDoneSuffix)) {
-        store.files.rejectLinks(folder + kDoneSuffix);
-        fs::removeTree(folder + kDoneSuffix);
+bool ChangeJournal::undo() noexcept {
+    if (finished_) {
+        return true;
     }
-    if (!fs::present(folder)) {
-        return;
+    finished_ = true;
+    if (!started_) {
+        return true;
     }
-    store.files.rejectLinks(folder);
-    QList<int> numbers;
-    for (const QString& name : fs::listNames(folder)) {
-        if (const std::optional<int> number = entryNumber(name)) {
-            numbers.append(*number);
+    const QString folder = journalFolder();
+    bool complete = true;
+    for (qsizetype i = records_.size() - 1; i >= 0; --i) {
+        const Record& record = records_.at(i);
+        try {
+            journal::putBack(store_, folder, record.number, record.entry);
+            fs::removeFileIfPresent(
+                fs::join(folder, journal::numbered(record.number, journal::kRecordSuffix)));
+            fs::removeFileIfPresent(
+                fs::join(folder, journal::numbered(record.number, journal::kBytesSuffix)));
+        } catch (const std::exception&) {
+            complete = false;  // the others are put back; this one waits for the next operation
         }
     }
-    std::sort(numbers.begin(), numbers.end(), std::greater<>());
-    for (const int number : std::as_const(numbers)) {
-        putBack(store, entryBase(folder, number));
+    if (complete) {
+        // Renamed first, as close() does: a folder removed part-way could leave records without
+        // their head.
+        const QString done = folder + journal::kDoneSuffix;
+        try {
+            fs::removeTree(done);
+            if (::rename(fs::encodePath(folder).constData(), fs::encodePath(done).constData()) !=
+                0) {
+                return false;
+            }
+            fs::removeTree(done);
+        } catch (const std::exception&) {
+            // an empty closed journal, removed by the next guarded operation
+        }
     }
-    // What is left never took effect: copies without a record, a killed writer's files.
-    fs::removeTree(folder);
-    syncFolder(store.layout.state());
+    return complete;
 }
 
 }  // namespace vantor

@@ -3,6 +3,7 @@
 #include "engine/backups/backup_manager.h"
 #include "engine/backups/freedesktop_trash.h"
 #include "engine/guard/change_journal.h"
+#include "engine/guard/journal_recovery.h"
 #include "engine/guard/stale_files.h"
 #include "engine/store/engine_texts.h"
 #include "engine/store/file_system.h"
@@ -26,8 +27,14 @@ bool isAbsenceMarker(const QString& file) {
 
 }  // namespace
 
-GuardedOperation::GuardedOperation(Store store, TrashOperation backupTrash)
-    : store_(std::move(store)), backupTrash_(std::move(backupTrash)) {}
+GuardedOperation::GuardedOperation(Store store, TrashOperation backupTrash, Notice notice)
+    : store_(std::move(store)), backupTrash_(std::move(backupTrash)), notice_(std::move(notice)) {}
+
+void GuardedOperation::notify(const QString& line) const {
+    if (notice_) {
+        notice_(line);
+    }
+}
 
 QString GuardedOperation::stamp() {
     QTimeZone zone(QByteArrayLiteral("Asia/Taipei"));
@@ -47,15 +54,23 @@ void GuardedOperation::releaseLock() const {
     ::rmdir(fs::encodePath(store_.layout.lock()).constData());
 }
 
+void GuardedOperation::recoverUnderLock() const {
+    // Every writer of these folders holds the lock: what such a writer left is stale, and a
+    // killed writer's empty file would stop recovery's backup.
+    removeStaleFiles({}, store_.layout);
+    JournalRecovery(store_, *this).recover();
+}
+
 void GuardedOperation::finishInterrupted() const {
-    if (!ChangeJournal::pending(store_)) {
+    if (!JournalRecovery::pending(store_) &&
+        !fs::lstatPath(store_.layout.changeJournal() + journal::kDoneSuffix)) {
         return;
     }
     if (!takeLock()) {
         throw SwitcherFailure(texts::lockHeld);
     }
     try {
-        ChangeJournal::recover(store_);
+        recoverUnderLock();
     } catch (...) {
         releaseLock();
         throw;
@@ -63,8 +78,24 @@ void GuardedOperation::finishInterrupted() const {
     releaseLock();
 }
 
+QString GuardedOperation::setAsideInterrupted() const {
+    store_.files.makeDirectory(store_.layout.state());
+    if (!takeLock()) {
+        throw SwitcherFailure(texts::lockHeld);
+    }
+    try {
+        const QString text = JournalRecovery(store_, *this).setAside();
+        releaseLock();
+        return text;
+    } catch (...) {
+        releaseLock();
+        throw;
+    }
+}
+
 QString GuardedOperation::mutate(const QList<BackupInput>& inputs,
-                                 const std::function<QString()>& change, const Check& check) const {
+                                 const std::function<QString(ChangeJournal&)>& change,
+                                 const Check& check) const {
     store_.files.makeDirectory(store_.layout.state());
     if (!takeLock()) {
         throw SwitcherFailure(texts::lockHeld);
@@ -74,9 +105,8 @@ QString GuardedOperation::mutate(const QList<BackupInput>& inputs,
     QDateTime started;
     std::optional<QString> answer;
     try {
-        // A change killed part-way is put back before anything reads the files it touched.
-        ChangeJournal::recover(store_);
-        // Every writer of these folders holds the lock: what such a writer left is stale.
+        // A change killed part-way is recovered before anything reads the files it touched.
+        recoverUnderLock();
         removeStaleFiles(inputs, store_.layout);
         answer = check ? check() : std::nullopt;
         if (answer) {
@@ -84,12 +114,7 @@ QString GuardedOperation::mutate(const QList<BackupInput>& inputs,
             return *answer;
         }
         backup = snapshot(inputs);
-        kind = std::any_of(inputs.begin(), inputs.end(),
-                           [](const BackupInput& input) {
-                               return input.label == u"skill" || input.label == u"receipt";
-                           })
-                   ? QStringLiteral("skill")
-                   : QStringLiteral("node");
+        kind = backupKindOf(inputs);
         started = QDateTime::currentDateTimeUtc();
         BackupManager(store_, backupTrash_)
             .record(backup, kind, QStringLiteral("pending"), started);
@@ -101,7 +126,15 @@ QString GuardedOperation::mutate(const QList<BackupInput>& inputs,
     const BackupManager manager(store_, backupTrash_);
     QString result;
     try {
-        result = change();
+        ChangeJournal journal(store_, inputs, fs::lastComponent(backup));
+        try {
+            result = change(journal);
+            // Closed before "success" is recorded: a success is never undone later.
+            journal.close();
+        } catch (...) {
+            journal.undo();
+            throw;
+        }
     } catch (const std::exception& error) {
         try {
             manager.record(backup, kind, QStringLiteral("failed"), started);
@@ -109,8 +142,9 @@ QString GuardedOperation::mutate(const QList<BackupInput>& inputs,
             // the record stays "pending"; the message below still names the backup
         }
         releaseLock();
-        throw SwitcherFailure(describe(error) + texts::verifiedBackupLine + backup +
-                              texts::failedBackupKept);
+        throw SwitcherFailure(
+            describe(error) + texts::verifiedBackupLine + backup + texts::failedBackupKept,
+            reasonOf(error));
     } catch (...) {
         releaseLock();
         throw;
@@ -140,8 +174,10 @@ QString GuardedOperation::snapshot(const QList<BackupInput>& inputs) const {
             const QString& rel = walked.relative;
             const QByteArray bytes = fs::readFile(file);
             // An empty settings file means something went wrong; a skill may well hold empty
-            // files (an empty __init__.py), and refusing them would block every update.
-            if (bytes.isEmpty() && !isAbsenceMarker(file) && input.label != u"skill") {
+            // files (an empty __init__.py), and refusing them would block every update; a set-aside
+            // journal holds the copies of empty absence markers.
+            if (bytes.isEmpty() && !isAbsenceMarker(file) && input.label != u"skill" &&
+                input.label != u"change-journal") {
                 throw SwitcherFailure(texts::emptySource.arg(fs::lastComponent(file)));
             }
             const QString key = input.label + u'/' + rel;

@@ -11,13 +11,19 @@
 
 namespace vantor {
 
+class ChangeJournal;
+
+/// Receives the lines that a guarded operation reports before its own result: what it found
+/// and did about a change that was interrupted before it.
+using Notice = std::function<void(const QString& line)>;
+
 /// Every change of the user's files runs here: under the lock, after a verified backup of what
 /// it may change, with the backup's status recorded and old backups cleaned up afterwards.
 class GuardedOperation {
 public:
     /// `backupTrash` receives the backups that the automatic cleanup moves away; without it
     /// they go to the user's Trash.
-    GuardedOperation(Store store, TrashOperation backupTrash);
+    GuardedOperation(Store store, TrashOperation backupTrash, Notice notice = {});
 
     /// Decisions that depend on files, taken again under the lock before the backup: a failure
     /// ends the operation with its own message, a text ends it at once with that text (nothing
@@ -25,12 +31,20 @@ public:
     using Check = std::function<std::optional<QString>()>;
 
     /// Runs `change` under the lock after `check` and a verified backup of `inputs`; returns the
-    /// combined text. Stale temporary files of the folders it writes are removed first.
-    QString mutate(const QList<BackupInput>& inputs, const std::function<QString()>& change,
+    /// combined text. Stale temporary files of the folders it writes are removed and an
+    /// interrupted change is recovered first. The change makes every file change through the
+    /// journal it is given, which is closed before "success" is recorded: a change that fails,
+    /// or whose journal cannot be closed, is put back and the operation fails.
+    QString mutate(const QList<BackupInput>& inputs,
+                   const std::function<QString(ChangeJournal& journal)>& change,
                    const Check& check = {}) const;
-    /// Puts back a change that was killed part-way (under the lock, when one is pending), so
-    /// that the decisions a change takes before the lock read the files as they were.
+    /// Recovers a change that was killed part-way (under the lock, when one is pending), so
+    /// that the decisions a change takes before the lock read the files as they are.
     void finishInterrupted() const;
+    /// Sets aside an interrupted change's journal under the lock (see JournalRecovery).
+    QString setAsideInterrupted() const;
+    /// Reports one line through the notice given at construction.
+    void notify(const QString& line) const;
     /// Writes a verified backup folder of `inputs` and returns it.
     QString snapshot(const QList<BackupInput>& inputs) const;
     /// The user's cleanup of old backups, under the lock.
@@ -46,8 +60,11 @@ private:
     bool takeLock() const;
     void releaseLock() const;
 
+    void recoverUnderLock() const;
+
     Store store_;
     TrashOperation backupTrash_;
+    Notice notice_;
 };
 
 }  // namespace vantor

@@ -35,12 +35,34 @@ void removeHiddenFolders(const QString& folder, const QString& prefix) {
     }
 }
 
+// A skill folder that a replacement of an earlier release moved aside and that no journal
+// speaks for: it comes back where no folder took its place.
+void returnOrphanAsides(const HomeLayout& layout) {
+    if (fs::lstatPath(layout.changeJournal()) || !fs::isDirectory(layout.skillsRoot()) ||
+        fs::isSymlink(layout.skillsRoot())) {
+        return;
+    }
+    for (const QString& name :
+         QDir(layout.skillsRoot())
+             .entryList({kSkillAsidePrefix + u'*'}, QDir::Dirs | QDir::Hidden | QDir::NoSymLinks)) {
+        const QString skill = name.mid(kSkillAsidePrefix.size());
+        const QString dest = fs::join(layout.skillsRoot(), skill);
+        if (HomeLayout::safeName(skill) && !fs::lstatPath(dest)) {
+            try {
+                fs::renameNoReplace(fs::join(layout.skillsRoot(), name), dest);
+            } catch (const std::exception&) {
+                // listed as it is; tried again by the next guarded operation
+            }
+        }
+    }
+}
+
 }  // namespace
 
 void removeStaleFiles(const QList<BackupInput>& inputs, const HomeLayout& layout) {
     for (const BackupInput& input : inputs) {
         if (input.label == u"skill") {
-            continue;  // a skill's own files are the user's; a killed copy stays in .incoming-
+            continue;  // a skill's own files are the user's; the journal knows what it wrote there
         }
         if (fs::isDirectory(input.path)) {
             removeTemporaries(input.path, true);
@@ -56,7 +78,8 @@ void removeStaleFiles(const QList<BackupInput>& inputs, const HomeLayout& layout
     removeTemporaries(layout.receipts(), false);
     removeTemporaries(layout.backups(), true);
     removeTemporaries(layout.backupRecords(), false);
-    removeHiddenFolders(layout.skillsRoot(), QStringLiteral(".incoming-"));
+    removeHiddenFolders(layout.skillsRoot(), kSkillIncomingPrefix);
+    returnOrphanAsides(layout);
     removeHiddenFolders(layout.nodesFolder(), QStringLiteral(".staging-"));
     FreedesktopTrash(layout.home()).removeInterruptedMoves(layout.backups());
     // Stage and clone folders are made outside the lock; only those of a gone process go.

@@ -97,7 +97,7 @@ QString Nodes::updateTarnKey(const QString& key, bool codexClosed) const {
         now = current();
         isNew = !complete(QStringLiteral("tarn"));
         if ((isNew || now == u"tarn") && !codexClosed) {
-            throw SwitcherFailure(texts::codexRunningForTarnKey);
+            throw SwitcherFailure(texts::codexRunningForTarnKey, FailureReason::codexRunning);
         }
         return std::nullopt;
     };
@@ -107,29 +107,22 @@ QString Nodes::updateTarnKey(const QString& key, bool codexClosed) const {
 
     return guard_.mutate(
         settingsInputs(),
-        [&]() -> QString {
-            ChangeJournal journal(store_);
-            try {
-                if (isNew) {
-                    // Keep a ChatGPT login that was never saved before the tarn node appears.
-                    if (now == u"personal" && !complete(QStringLiteral("personal")) &&
-                        hasPersonalLogin()) {
-                        capture(store_.layout.live(),
-                                store_.layout.node(QStringLiteral("personal")), &journal);
-                    }
-                    journal.write(tarnConfigTemplate().toUtf8(),
-                                  fs::join(folder, QStringLiteral("config.toml")));
-                    journal.remove(fs::join(folder, QStringLiteral("config.toml.absent")));
+        [&](ChangeJournal& journal) -> QString {
+            if (isNew) {
+                // Keep a ChatGPT login that was never saved before the tarn node appears.
+                if (now == u"personal" && !complete(QStringLiteral("personal")) &&
+                    hasPersonalLogin()) {
+                    capture(store_.layout.live(), store_.layout.node(QStringLiteral("personal")),
+                            &journal);
                 }
-                journal.write(auth, store_.layout.tarnKeyFile());
-                journal.remove(store_.layout.tarnKeyFile() + QStringLiteral(".absent"));
-                if (now == u"tarn") {
-                    journal.write(auth,
-                                  fs::join(store_.layout.live(), QStringLiteral("auth.json")));
-                }
-            } catch (...) {
-                journal.undo();
-                throw;
+                journal.write(tarnConfigTemplate().toUtf8(),
+                              fs::join(folder, QStringLiteral("config.toml")));
+                journal.remove(fs::join(folder, QStringLiteral("config.toml.absent")));
+            }
+            journal.write(auth, store_.layout.tarnKeyFile());
+            journal.remove(store_.layout.tarnKeyFile() + QStringLiteral(".absent"));
+            if (now == u"tarn") {
+                journal.write(auth, fs::join(store_.layout.live(), QStringLiteral("auth.json")));
             }
             return isNew ? texts::tarnNodeCreated : texts::tarnKeyUpdated;
         },
@@ -173,28 +166,25 @@ QString Nodes::addNode(const QString& name, const QString& baseURL, const QStrin
 
     return guard_.mutate(
         settingsInputs(),
-        [&]() -> QString {
+        [&](ChangeJournal& journal) -> QString {
+            const QMap<QString, QByteArray> files{
+                {QStringLiteral("auth.json"), keyForm(key, base)},
+                {QStringLiteral("config.toml"), config.toUtf8()},
+                {QStringLiteral("node.json"), json::encode(added.toJson())}};
+            store_.files.rejectLinks(folder);
+            journal.expectNewFolder(folder, files);
             try {
-                store_.files.write(keyForm(key, base),
-                                   fs::join(staging, QStringLiteral("auth.json")));
-                store_.files.write(config.toUtf8(),
-                                   fs::join(staging, QStringLiteral("config.toml")));
-                store_.files.write(json::encode(added.toJson()),
-                                   fs::join(staging, QStringLiteral("node.json")));
-                store_.files.rejectLinks(folder);
+                for (auto it = files.begin(); it != files.end(); ++it) {
+                    store_.files.write(it.value(), fs::join(staging, it.key()));
+                }
                 fs::renameNoReplace(staging, folder);
             } catch (...) {
-                // A failure after the rename (the folder's sync) takes the new node back out.
-                if (fs::lstatPath(folder) && !fs::lstatPath(staging)) {
-                    ::rename(fs::encodePath(folder).constData(),
-                             fs::encodePath(staging).constData());
-                }
                 try {
                     fs::removeTree(staging);
                 } catch (const std::exception&) {
                     // the hidden folder is skipped by every listing; the original failure matters
                 }
-                throw;
+                throw;  // the journal takes the new node back out if it had moved in
             }
             return texts::nodeAdded.arg(trimmedName);
         },

@@ -5,21 +5,14 @@
 namespace vantor {
 
 void Nodes::capture(const QString& source, const QString& node, ChangeJournal* journal) const {
-    store_.files.makeDirectory(node);
-    ChangeJournal own(store_);
-    ChangeJournal& changes = journal ? *journal : own;
-    try {
-        copyLiveFiles(source, node, changes);
-    } catch (...) {
-        if (journal == nullptr) {
-            own.undo();
-        }
-        throw;
+    for (const QString& name : {QStringLiteral("auth.json"), QStringLiteral("config.toml")}) {
+        store_.files.rejectLinks(fs::join(source, name));
     }
-}
-
-void Nodes::copyLiveFiles(const QString& source, const QString& node,
-                          ChangeJournal& changes) const {
+    if (journal) {
+        journal->makeFolder(node);
+    } else {
+        store_.files.makeDirectory(node);
+    }
     for (const QString& name : {QStringLiteral("auth.json"), QStringLiteral("config.toml")}) {
         const QString from = fs::join(source, name);
         const QString to = fs::join(node, name);
@@ -28,12 +21,14 @@ void Nodes::copyLiveFiles(const QString& source, const QString& node,
         store_.files.rejectLinks(to);
         store_.files.rejectLinks(marker);
         // Only a missing file is absent; a file that cannot be read fails the capture.
-        if (fs::present(from)) {
-            changes.write(fs::readFile(from), to);
-            changes.remove(marker);
+        const bool present = fs::present(from);
+        const QByteArray bytes = present ? fs::readFile(from) : QByteArray();
+        if (journal) {
+            journal->write(bytes, present ? to : marker);
+            journal->remove(present ? marker : to);
         } else {
-            changes.remove(to);
-            changes.write(QByteArray(), marker);
+            store_.files.write(bytes, present ? to : marker);
+            fs::removeFileIfPresent(present ? marker : to);
         }
     }
 }

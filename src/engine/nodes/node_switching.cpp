@@ -8,7 +8,7 @@ namespace vantor {
 
 QString Nodes::switchNode(const QString& id, bool codexClosed) const {
     if (!codexClosed) {
-        throw SwitcherFailure(texts::codexRunningForSwitch);
+        throw SwitcherFailure(texts::codexRunningForSwitch, FailureReason::codexRunning);
     }
     QString folder;
     QString leaving;
@@ -42,35 +42,28 @@ QString Nodes::switchNode(const QString& id, bool codexClosed) const {
     }
     return guard_.mutate(
         settingsInputs(),
-        [&]() -> QString {
-            ChangeJournal journal(store_);
-            try {
-                // Codex may have refreshed the login while the node was in use: keep the newest
-                // one.
-                if ((leaving == u"personal" && hasPersonalLogin()) ||
-                    (leaving != u"personal" && leaving != u"unknown" && hasAPIKey())) {
-                    capture(store_.layout.live(), store_.layout.node(leaving), &journal);
-                }
-                // The target's files are read only now, after the login of the node being left
-                // is saved; a missing one stands for its absence marker and removes the live file.
-                for (const QString& name :
-                     {QStringLiteral("auth.json"), QStringLiteral("config.toml")}) {
-                    const QString file = fs::join(folder, name);
-                    const QString target = fs::join(store_.layout.live(), name);
-                    store_.files.rejectLinks(file);
-                    store_.files.rejectLinks(target);
-                    if (fs::present(file)) {
-                        journal.write(fs::readFile(file), target);
-                    } else {
-                        journal.remove(target);
-                    }
-                }
-                journal.write(QString(id + u'\n').toUtf8(),
-                              fs::join(store_.layout.state(), QStringLiteral("active-profile")));
-            } catch (...) {
-                journal.undo();
-                throw;
+        [&](ChangeJournal& journal) -> QString {
+            // Codex may have refreshed the login while the node was in use: keep the newest one.
+            if ((leaving == u"personal" && hasPersonalLogin()) ||
+                (leaving != u"personal" && leaving != u"unknown" && hasAPIKey())) {
+                capture(store_.layout.live(), store_.layout.node(leaving), &journal);
             }
+            // The target's files are read only now, after the login of the node being left is
+            // saved; a missing one stands for its absence marker and removes the live file.
+            for (const QString& name :
+                 {QStringLiteral("auth.json"), QStringLiteral("config.toml")}) {
+                const QString file = fs::join(folder, name);
+                const QString target = fs::join(store_.layout.live(), name);
+                store_.files.rejectLinks(file);
+                store_.files.rejectLinks(target);
+                if (fs::present(file)) {
+                    journal.write(fs::readFile(file), target);
+                } else {
+                    journal.remove(target);
+                }
+            }
+            journal.write(QString(id + u'\n').toUtf8(),
+                          fs::join(store_.layout.state(), QStringLiteral("active-profile")));
             QString name = id;
             for (const Node& node : nodes()) {
                 if (node.id == id) {

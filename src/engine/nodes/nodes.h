@@ -27,8 +27,7 @@ public:
     QList<BackupInput> settingsInputs() const;
 
     /// Copies Codex's two files from `source` into `node`, with absence markers for missing ones.
-    /// What it writes goes into `journal` when given; without one, a failure part-way puts back
-    /// what it had written.
+    /// What it writes goes into the guarded operation's `journal` when given.
     void capture(const QString& source, const QString& node,
                  ChangeJournal* journal = nullptr) const;
     /// Replaces the live files with those of node `id`, after saving the login of the node
@@ -56,8 +55,6 @@ public:
     static QString toml(const QString& text);
 
 private:
-    void copyLiveFiles(const QString& source, const QString& node, ChangeJournal& changes) const;
-
     Store store_;
     GuardedOperation guard_;
 };

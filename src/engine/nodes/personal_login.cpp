@@ -63,7 +63,7 @@ QString Nodes::personalLoginConfig(const QString& text) {
 
 QString Nodes::preparePersonalLogin(bool codexClosed) const {
     if (!codexClosed) {
-        throw SwitcherFailure(texts::codexRunningForPrepare);
+        throw SwitcherFailure(texts::codexRunningForPrepare, FailureReason::codexRunning);
     }
     guard_.finishInterrupted();
     if (complete(QStringLiteral("personal"))) {
@@ -87,26 +87,20 @@ QString Nodes::preparePersonalLogin(bool codexClosed) const {
     }
     const bool usableLogin = hasPersonalLogin();
 
-    return guard_.mutate(settingsInputs(), [&]() -> QString {
-        ChangeJournal journal(store_);
-        try {
-            journal.write(rewritten.toUtf8(), configPath);
-            if (!usableLogin) {
-                journal.remove(authPath);
-            }
-            journal.write(QByteArrayLiteral("personal\n"),
-                          fs::join(store_.layout.state(), QStringLiteral("active-profile")));
-        } catch (...) {
-            journal.undo();
-            throw;
+    return guard_.mutate(settingsInputs(), [&](ChangeJournal& journal) -> QString {
+        journal.write(rewritten.toUtf8(), configPath);
+        if (!usableLogin) {
+            journal.remove(authPath);
         }
+        journal.write(QByteArrayLiteral("personal\n"),
+                      fs::join(store_.layout.state(), QStringLiteral("active-profile")));
         return texts::personalPrepared;
     });
 }
 
 QString Nodes::savePersonal(bool codexClosed) const {
     if (!codexClosed) {
-        throw SwitcherFailure(texts::codexRunningForSave);
+        throw SwitcherFailure(texts::codexRunningForSave, FailureReason::codexRunning);
     }
     guard_.finishInterrupted();
     if (current() != u"personal" || !hasPersonalLogin()) {
@@ -115,8 +109,8 @@ QString Nodes::savePersonal(bool codexClosed) const {
     if (complete(QStringLiteral("personal"))) {
         return texts::personalKept;
     }
-    return guard_.mutate(settingsInputs(), [&]() -> QString {
-        capture(store_.layout.live(), store_.layout.node(QStringLiteral("personal")));
+    return guard_.mutate(settingsInputs(), [&](ChangeJournal& journal) -> QString {
+        capture(store_.layout.live(), store_.layout.node(QStringLiteral("personal")), &journal);
         return texts::personalSaved;
     });
 }

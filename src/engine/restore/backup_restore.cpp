@@ -187,10 +187,11 @@ QString BackupRestore::restore(const QString& id, bool codexClosed) const {
             return texts::restoreAlreadyEqual;
         }
         if (now.touchesLive && !codexClosed) {
-            throw SwitcherFailure(texts::codexRunningForRestore);
+            throw SwitcherFailure(texts::codexRunningForRestore, FailureReason::codexRunning);
         }
         return std::nullopt;
     };
+    core_.guard().finishInterrupted();
     if (const std::optional<QString> answer = check()) {
         return *answer;
     }
@@ -199,15 +200,15 @@ QString BackupRestore::restore(const QString& id, bool codexClosed) const {
     for (const RestoreInput& input : plan(find(id)).inputs) {
         inputs.append({input.label, input.path});
     }
-    return core_.mutate(
-        inputs, [&] { return apply(id, codexClosed); }, check);
+    return core_.guard().mutate(
+        inputs, [&](ChangeJournal& journal) { return apply(id, codexClosed, journal); }, check);
 }
 
-QString BackupRestore::apply(const QString& id, bool codexClosed) const {
+QString BackupRestore::apply(const QString& id, bool codexClosed, ChangeJournal& journal) const {
     // Planned again under the lock: the files may have changed since the preview.
     const Plan plan = this->plan(find(id));
     if (plan.touchesLive && !codexClosed) {
-        throw SwitcherFailure(texts::codexRunningForRestore);
+        throw SwitcherFailure(texts::codexRunningForRestore, FailureReason::codexRunning);
     }
     // Every recorded byte is read and checked before the first change.
     QMap<QString, QByteArray> recorded;
@@ -222,14 +223,8 @@ QString BackupRestore::apply(const QString& id, bool codexClosed) const {
         recorded.insert(file.key, bytes);
     }
 
-    // A restore that fails part-way puts back what it had changed, from the bytes it read.
-    ChangeJournal journal(static_cast<const Store&>(core_));
-    try {
-        restoreFiles(plan, recorded, journal);
-    } catch (...) {
-        journal.undo();
-        throw;
-    }
+    // A restore that fails part-way is put back through the journal.
+    restoreFiles(plan, recorded, journal);
     return texts::restored.arg(plan.item.id()) +
            (plan.touchesLive ? texts::restoredReopen : QString());
 }
@@ -264,9 +259,8 @@ void BackupRestore::restoreFiles(const Plan& plan, const QMap<QString, QByteArra
         }
         const QByteArray bytes = recorded.value(file.key);
         journal.write(bytes, file.path);
-        if (file.skillFile && looksExecutable(bytes) &&
-            ::chmod(fs::encodePath(file.path).constData(), 0700) != 0) {
-            SwitcherFailure::throwSystem(file.path, errno);
+        if (file.skillFile && looksExecutable(bytes)) {
+            journal.setMode(file.path, 0700);
         }
     }
 

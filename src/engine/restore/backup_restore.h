@@ -73,7 +73,7 @@ private:
     BackupItem find(const QString& id) const;
     Plan plan(const BackupItem& item) const;
     QMap<QString, QString> currentFiles(const QList<RestoreInput>& inputs) const;
-    QString apply(const QString& id, bool codexClosed) const;
+    QString apply(const QString& id, bool codexClosed, ChangeJournal& journal) const;
     /// Removes and writes the planned files through `journal`, then checks the result.
     void restoreFiles(const Plan& plan, const QMap<QString, QByteArray>& recorded,
                       ChangeJournal& journal) const;

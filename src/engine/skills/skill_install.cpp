@@ -17,12 +17,6 @@ namespace {
 
 const QString kShippedName = QStringLiteral("tarn-llm-api");
 
-// Removes a folder on every way out of a scope; a failure to remove it is ignored.
-struct RemovedOnExit {
-    QString path;
-    ~RemovedOnExit() { removeQuietly(path); }
-};
-
 // Copies a stage folder, which holds only folders and regular files, keeping the owner's
 // execute bit.
 void copyStaged(const SafeFiles& core, const QString& from, const QString& to) {
@@ -56,45 +50,6 @@ void copyStaged(const SafeFiles& core, const QString& from, const QString& to) {
     });
 }
 
-// Where the installed folder of skill `name` waits while its replacement moves in.
-QString asideFolder(const QString& skillsRoot, const QString& name) {
-    return fs::join(skillsRoot, kSkillAsidePrefix + name);
-}
-
-// A skill folder moved aside by a replacement that was killed part-way. The replacement is
-// complete when the skill folder matches its receipt (the change journal has by then put back
-// the receipt of an incomplete one); otherwise the new folder goes and the old one comes back.
-// An empty folder aside stands for "no skill was installed".
-void recoverAside(const SafeFiles& files, const QString& skillsRoot, const QString& receiptFile,
-                  const QString& name) {
-    const QString aside = asideFolder(skillsRoot, name);
-    if (!fs::present(aside)) {
-        return;
-    }
-    const QString dest = fs::join(skillsRoot, name);
-    bool complete = false;
-    if (fs::present(dest)) {
-        try {
-            const SkillReceipt receipt = SkillReceipt::read(receiptFile);
-            complete = receipt.name == name && receipt.hashes == files.hashes(dest);
-        } catch (const SwitcherFailure&) {
-            complete = false;
-        }
-    }
-    if (complete) {
-        fs::removeTree(aside);
-        return;
-    }
-    if (fs::present(dest)) {
-        fs::removeTree(dest);
-    }
-    if (fs::listNames(aside).isEmpty()) {
-        fs::removeTree(aside);
-    } else {
-        fs::renameNoReplace(aside, dest);
-    }
-}
-
 }  // namespace
 
 QString Skills::installSkill(const SkillSource& source, const std::optional<QString>& updating,
@@ -123,10 +78,7 @@ QString Skills::installSkill(const SkillSource& source, const std::optional<QStr
     }
     // Taken before the lock for a quick answer, and again under it, where no other process can
     // install or change the skill meanwhile.
-    const auto decide = [&](bool underLock) -> std::optional<QString> {
-        if (underLock) {
-            recoverAside(store_.files, store_.layout.skillsRoot(), receiptFile, name);
-        }
+    const auto decide = [&]() -> std::optional<QString> {
         if (replacingShipped) {
             return std::nullopt;
         }
@@ -148,10 +100,8 @@ QString Skills::installSkill(const SkillSource& source, const std::optional<QStr
         }
         return std::nullopt;
     };
-    if (!fs::present(asideFolder(store_.layout.skillsRoot(), name))) {
-        if (const std::optional<QString> answer = decide(false)) {
-            return *answer;
-        }
+    if (const std::optional<QString> answer = decide()) {
+        return *answer;
     }
 
     const SkillReceipt receipt{name, source, candidate.revision, store_.files.hashes(stage.path()),
@@ -163,66 +113,19 @@ QString Skills::installSkill(const SkillSource& source, const std::optional<QStr
                                     {QStringLiteral("receipt"), receiptFile}};
     return guard_.mutate(
         inputs,
-        [&]() -> QString {
-            store_.files.makeDirectory(store_.layout.skillsRoot());
-            const QString incoming =
-                fs::join(store_.layout.skillsRoot(),
-                         QStringLiteral(".incoming-") +
-                             QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
-            // Removed on every way out; after the move nothing is left at this name.
-            const RemovedOnExit cleanup{incoming};
-            copyStaged(store_.files, stage.path(), incoming);
-            if (store_.files.hashes(incoming) != receipt.hashes) {
-                throw SwitcherFailure(texts::skillCopyUnverified);
-            }
-            // The installed folder moves aside (hidden, beside it; an empty one when nothing was
-            // installed) and is removed only once the new one and its receipt are in place; any
-            // failure before that puts it back, and so does the next operation after a kill.
-            const QString aside = asideFolder(store_.layout.skillsRoot(), name);
-            const bool replacing = fs::present(dest);
-            {
-                ChangeJournal journal(store_);
-                journal.expect(receiptFile);
-                if (replacing) {
-                    try {
-                        fs::renameNoReplace(dest, aside);
-                    } catch (...) {
-                        // The move may have happened and only the folder's sync failed.
-                        if (!fs::lstatPath(dest) && fs::lstatPath(aside)) {
-                            ::rename(fs::encodePath(aside).constData(),
-                                     fs::encodePath(dest).constData());
-                        }
-                        throw;
-                    }
-                } else {
-                    fs::createDirectoryExclusive(aside);
+        [&](ChangeJournal& journal) -> QString {
+            // The installed folder waits aside until the journal is closed; a failure, or a
+            // recovery after a kill, moves it back.
+            journal.replaceFolder(dest, receipt.hashes, [&](const QString& incoming) {
+                copyStaged(store_.files, stage.path(), incoming);
+                if (store_.files.hashes(incoming) != receipt.hashes) {
+                    throw SwitcherFailure(texts::skillCopyUnverified);
                 }
-                try {
-                    if (::rename(fs::encodePath(incoming).constData(),
-                                 fs::encodePath(dest).constData()) != 0) {
-                        SwitcherFailure::throwSystem(dest, errno);
-                    }
-                    journal.write(json::encode(receipt.toJson()), receiptFile);
-                } catch (...) {
-                    journal.undo();
-                    if (!fs::lstatPath(incoming) && fs::lstatPath(dest)) {
-                        ::rename(fs::encodePath(dest).constData(),
-                                 fs::encodePath(incoming).constData());
-                    }
-                    if (replacing) {
-                        ::rename(fs::encodePath(aside).constData(),
-                                 fs::encodePath(dest).constData());
-                    } else {
-                        ::rmdir(fs::encodePath(aside).constData());
-                    }
-                    throw;
-                }
-                journal.commit();
-            }
-            removeQuietly(aside);
+            });
+            journal.write(json::encode(receipt.toJson()), receiptFile);
             return texts::result.arg(verb, name, receipt.revision);
         },
-        [&] { return decide(true); });
+        decide);
 }
 
 QString Skills::updateSkill(const SkillItem& item) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/store/home_layout.h"
 #include "engine/store/temporary_folder.h"
 
 #include <QDateTime>
@@ -51,10 +52,6 @@ struct SkillItem {
     const QString& id() const { return path; }
     bool operator==(const SkillItem&) const = default;
 };
-
-/// The hidden name beside the skills that a replacement gives the installed folder until the new
-/// one and its receipt are in place.
-inline const QString kSkillAsidePrefix = QStringLiteral(".vantor-aside-");
 
 /// A skill source turned into a folder on this computer.
 struct PreparedSource {

@@ -13,8 +13,23 @@ inline const QString invalidNodeId = u"節點 ID 不合法。"_s;
 inline const QString linkRefused = u"此操作不接受符號連結："_s;
 inline const QString walkHitLink = u"資料夾含符號連結，已停止操作。"_s;
 inline const QString walkCannotStart = u"無法讀取資料夾。"_s;
-inline const QString journalUnreadable =
-    u"上次中斷的變更紀錄無法讀取，請檢查或移除此檔案後再試："_s;
+inline const QString journalRefused =
+    u"上次中斷的變更紀錄無法處理：%1。請執行 vantorctl recover 查看，或以 vantorctl recover --set-aside 移開後再試。"_s;
+inline const QString journalCopyDamaged = u"中斷的變更紀錄所存的內容與紀錄不符："_s;
+inline const QString changeRecovered =
+    u"已復原上次中斷的變更（%1 個檔案）。復原前的狀態已備份：%2"_s;
+inline const QString changeKept =
+    u"上次中斷的變更之後檔案已被修改，已保留目前的檔案，未復原。中斷前的狀態在備份：%1"_s;
+inline const QString oldJournalKept =
+    u"上次中斷的變更紀錄來自舊版，已保留目前的檔案，未復原。紀錄已移入備份：%1"_s;
+inline const QString changePending =
+    u"有上次中斷的變更尚未處理；下一個變更操作會先處理（vantorctl recover 可查看）。"_s;
+inline const QString journalSetAside =
+    u"已移開中斷的變更紀錄，檔案維持現狀。中斷前的狀態在備份：%1"_s;
+inline const QString journalNone = u"沒有中斷的變更紀錄。"_s;
+inline const QString journalActionRestore = u"還原"_s;
+inline const QString journalActionKeep = u"保留"_s;
+inline const QString journalActionRemove = u"移除"_s;
 inline const QString outsideSource = u"檔案不在預期的來源資料夾內。"_s;
 inline const QString nodeDataInconsistent = u"自訂節點資料不一致。"_s;
 inline const QString notRegularFile = u"不是一般檔案，未讀取："_s;

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace vantor {
 
@@ -42,6 +43,60 @@ QString HomeLayout::tarnKeyFile() const {
 
 QString HomeLayout::changeJournal() const {
     return fs::join(state(), QStringLiteral("change-journal"));
+}
+
+namespace {
+
+// A plain relative path: no empty, "." or ".." component and no character that a file name on
+// disk could not hold.
+bool plainRelative(QStringView path) {
+    if (path.isEmpty() || path.contains(QChar(0))) {
+        return false;
+    }
+    for (const QStringView part : path.split(u'/')) {
+        if (part.isEmpty() || part == u"." || part == u"..") {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool HomeLayout::guardedFile(QStringView relative) {
+    if (!plainRelative(relative)) {
+        return false;
+    }
+    static constexpr QStringView files[] = {u".codex/auth.json", u".codex/config.toml",
+                                            u".vantor/active-profile",
+                                            u".vantor/service-settings.json"};
+    static constexpr QStringView below[] = {u".vantor/profiles/", u".vantor/skill-receipts/",
+                                            u".agents/skills/"};
+    return std::any_of(std::begin(files), std::end(files),
+                       [&](QStringView file) { return relative == file; }) ||
+           std::any_of(std::begin(below), std::end(below), [&](QStringView folder) {
+               return relative.startsWith(folder) && relative.size() > folder.size();
+           });
+}
+
+bool HomeLayout::guardedFolder(QStringView relative) {
+    static constexpr QStringView roots[] = {
+        u".codex", u".vantor/profiles", u".vantor/skill-receipts", u".agents", u".agents/skills"};
+    return guardedFile(relative) || std::any_of(std::begin(roots), std::end(roots),
+                                                [&](QStringView root) { return relative == root; });
+}
+
+bool HomeLayout::skillFolder(QStringView relative) {
+    constexpr QStringView root = u".agents/skills/";
+    return relative.startsWith(root) && safeName(relative.mid(root.size()).toString());
+}
+
+QString HomeLayout::relative(const QString& path) const {
+    const QString clean = QDir::cleanPath(path);
+    if (!clean.startsWith(home_ + u'/') || clean.size() == home_.size() + 1) {
+        return {};
+    }
+    return clean.mid(home_.size() + 1);
 }
 
 bool HomeLayout::safeName(const QString& text) {

@@ -4,6 +4,12 @@
 
 namespace vantor {
 
+/// The hidden folders beside an installed skill while a change replaces it: the installed folder
+/// waits under the aside prefix and the skill's name, the new one is copied under the incoming
+/// prefix and a new UUID.
+inline const QString kSkillAsidePrefix = QStringLiteral(".vantor-aside-");
+inline const QString kSkillIncomingPrefix = QStringLiteral(".incoming-");
+
 /// Where everything lives below one home folder. Paths are absolute, "/"-separated strings.
 class HomeLayout {
 public:
@@ -21,6 +27,18 @@ public:
     QString lock() const;           ///< ~/.vantor/gui.lock
     QString changeJournal() const;  ///< ~/.vantor/change-journal
     QString tarnKeyFile() const;    ///< ~/.vantor/profiles/tarn/auth.json
+
+    /// Whether `relative` (a "/"-separated path below the home folder) names a file that guarded
+    /// operations write: Codex's two live files, anything below the node folders, the skill
+    /// receipts or the skills folder, the current node's id or the service settings.
+    static bool guardedFile(QStringView relative);
+    /// Whether `relative` names a folder that guarded operations may create: a folder that
+    /// guardedFile() accepts, or one of the folders that hold such files.
+    static bool guardedFolder(QStringView relative);
+    /// Whether `relative` names an installed skill's folder in ~/.agents/skills.
+    static bool skillFolder(QStringView relative);
+    /// `path` relative to the home folder; empty when it is not below it.
+    QString relative(const QString& path) const;
 
     /// The node folder profiles/<node>; fails when `node` breaks the node id rule.
     QString node(const QString& node) const;

@@ -1,0 +1,106 @@
+#include "cli/cli_texts.h"
+#include "cli/commands.h"
+#include "cli/engine.h"
+#include "cli/json_output.h"
+#include "cli/terminal_io.h"
+#include "cli/text_table.h"
+#include "engine/guard/journal_recovery.h"
+#include "engine/store/engine_texts.h"
+#include "engine/switcher_core.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace vantor::cli {
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+
+const QString kJson = u"--json"_s;
+const QString kSetAside = u"--set-aside"_s;
+const QString kYes = u"--yes"_s;
+
+QString caseName(JournalReport::Case which) {
+    switch (which) {
+        case JournalReport::Case::none:
+            return u"none"_s;
+        case JournalReport::Case::putBack:
+            return u"restore"_s;
+        case JournalReport::Case::keep:
+            return u"keep"_s;
+        case JournalReport::Case::oldFormat:
+            return u"old-format"_s;
+        case JournalReport::Case::refused:
+            return u"refused"_s;
+    }
+    return {};
+}
+
+QString json(const JournalReport& report) {
+    QJsonArray entries;
+    for (const JournalReport::Item& item : report.items) {
+        entries.append(QJsonObject{{u"path"_s, item.path}, {u"action"_s, item.action}});
+    }
+    return jsonText(QJsonDocument(QJsonObject{{u"case"_s, caseName(report.which)},
+                                              {u"journal"_s, report.folder},
+                                              {u"backup"_s, report.backup},
+                                              {u"entries"_s, entries},
+                                              {u"refusal"_s, report.refusal}}));
+}
+
+// What the next guarded operation will do, in words, and the journal's entries as a table.
+QString described(const JournalReport& report) {
+    QString out;
+    switch (report.which) {
+        case JournalReport::Case::none:
+            return vantor::texts::journalNone;
+        case JournalReport::Case::putBack:
+            out = texts::recoverPutBack.arg(report.backup);
+            break;
+        case JournalReport::Case::keep:
+            out = texts::recoverKeep.arg(report.backup);
+            break;
+        case JournalReport::Case::oldFormat:
+            out = texts::recoverOldFormat;
+            break;
+        case JournalReport::Case::refused:
+            out = report.refusal;
+            break;
+    }
+    out += u'\n' + texts::recoverJournal + report.folder;
+    if (!report.items.isEmpty()) {
+        TextTable table({texts::columnPath, texts::columnAction});
+        for (const JournalReport::Item& item : report.items) {
+            table.addRow({item.path, item.action});
+        }
+        out += u'\n' + table.render();
+    }
+    return out;
+}
+
+QString recoverCommand(const CommandLine& line) {
+    const SwitcherCore core = engine();
+    const JournalReport report = JournalRecovery(core.store(), core.guard()).inspect();
+    if (!line.has(kSetAside)) {
+        return line.has(kJson) ? json(report) : described(report);
+    }
+    if (report.which == JournalReport::Case::none) {
+        return vantor::texts::journalNone;
+    }
+    printErr(described(report) + u'\n');
+    confirmOrRefuse(texts::setAsideQuestion, line.has(kYes));
+    return core.guard().setAsideInterrupted();
+}
+
+}  // namespace
+
+QList<Command> recoverCommands() {
+    return {
+        {{u"recover"_s},
+         0,
+         {kJson, kSetAside, kYes},
+         [](const CommandLine& l, const QStringList&) { return recoverCommand(l); }},
+    };
+}
+
+}  // namespace vantor::cli

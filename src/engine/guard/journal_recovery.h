@@ -1,0 +1,79 @@
+#pragma once
+
+#include "engine/backups/backup_types.h"
+#include "engine/store/store.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace vantor {
+
+class GuardedOperation;
+
+/// What an interrupted change left in its journal, and what recovery will do with it.
+struct JournalReport {
+    enum class Case {
+        none,       ///< no change waits
+        putBack,    ///< every path holds what the change found or left: all is put back
+        keep,       ///< somebody wrote after the change: everything stays as it is now
+        oldFormat,  ///< a journal of the previous release: kept as it is, set aside in a backup
+        refused,    ///< a journal that breaks the rules: nothing is changed until it is set aside
+    };
+    struct Item {
+        QString path;    ///< relative to the home folder
+        QString action;  ///< "還原", "保留" or "移除"
+    };
+
+    Case which = Case::none;
+    QString folder;  ///< the journal folder
+    /// The verified backup that the change took before it began (full path); empty when unknown.
+    QString backup;
+    QList<Item> items;
+    QString refusal;  ///< the refusal's text for `refused`
+};
+
+/// Ends what a killed change left behind, under the lock, at the start of the next guarded
+/// operation. It decides once for the whole change: when every journaled path still holds the
+/// state the change found or one it left, the change is put back everywhere after a verified
+/// backup of its inputs; when anything else is found, somebody wrote after the change, and
+/// everything stays as it is (the change's own backup holds the state before it). Either way
+/// one line is reported through the guarded operation's notice.
+class JournalRecovery {
+public:
+    JournalRecovery(const Store& store, const GuardedOperation& guard);
+
+    /// Whether a change waits for recovery. Reads only.
+    static bool pending(const Store& store);
+    /// The one line that says so, for the status displays; absent when none waits.
+    static std::optional<QString> pendingLine(const Store& store);
+    /// What recovery would do now. Reads only; takes no lock.
+    JournalReport inspect() const;
+    /// Recovers (see above); fails, changing nothing, with the refusal that names the journal
+    /// when the journal breaks the rules, and with it after the first failure when something
+    /// could not be put back (the rest is still put back).
+    void recover() const;
+    /// Takes a verified backup of the change's inputs as they are now and removes the journal,
+    /// leaving every file as it is. Returns the text that names the change's own backup (or,
+    /// without a journal, the text that says so).
+    QString setAside() const;
+
+private:
+    void finishClosed() const;
+    void removeJournal() const;
+    struct Backup {
+        QString folder;
+        QList<BackupInput> inputs;
+        QDateTime created;
+    };
+    /// A verified backup of `inputs`, recorded "pending".
+    Backup backUp(const QList<BackupInput>& inputs) const;
+    void record(const Backup& backup, const QString& status) const;
+
+    const Store& store_;
+    const GuardedOperation& guard_;
+};
+
+}  // namespace vantor

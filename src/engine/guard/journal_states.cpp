@@ -1,0 +1,229 @@
+#include "engine/guard/journal_states.h"
+
+#include "engine/store/descriptor.h"
+#include "engine/store/engine_texts.h"
+#include "engine/store/file_system.h"
+#include "engine/store/json_codec.h"
+#include "engine/store/sha256.h"
+#include "engine/store/switcher_failure.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <QDir>
+#include <cerrno>
+
+namespace vantor::journal {
+namespace {
+
+QString absolute(const Store& store, const QString& relative) {
+    return fs::join(store.layout.home(), relative);
+}
+
+QByteArray readDescriptor(int fd, const QString& path) {
+    QByteArray data;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = readSome(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            SwitcherFailure::throwSystem(path, errno);
+        }
+        if (n == 0) {
+            return data;
+        }
+        data.append(buffer, n);
+    }
+}
+
+void syncFolderOf(const QString& path) {
+    const Descriptor dir(::open(fs::encodePath(path.section(u'/', 0, -2)).constData(),
+                                O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() < 0 || ::fsync(dir.get()) != 0) {
+        SwitcherFailure::throwSystem(path.section(u'/', 0, -2), errno);
+    }
+}
+
+// Puts a file back from the journal's copy with its former mode. The copy is opened without
+// following a link and checked against the recorded digest; moving it into place takes no new
+// space, so this works on a full disk. Another file system gets a written copy.
+void putBackFile(const Store& store, const QString& copy, const QString& path,
+                 const State& before) {
+    const Descriptor fd(
+        ::open(fs::encodePath(copy).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) {
+        SwitcherFailure::throwSystem(copy, errno);
+    }
+    if (!S_ISREG(st.st_mode) || st.st_uid != ::getuid()) {
+        throw SwitcherFailure(texts::notRegularFile + copy);
+    }
+    const QByteArray bytes = readDescriptor(fd.get(), copy);
+    if (sha256Hex(bytes) != before.sha256) {
+        throw SwitcherFailure(texts::journalCopyDamaged + copy);
+    }
+    store.files.rejectLinks(path);
+    store.files.makeDirectory(path.section(u'/', 0, -2));
+    if (::fchmod(fd.get(), before.mode) != 0) {
+        SwitcherFailure::throwSystem(copy, errno);
+    }
+    if (::rename(fs::encodePath(copy).constData(), fs::encodePath(path).constData()) == 0) {
+        syncFolderOf(path);
+        return;
+    }
+    if (errno != EXDEV) {
+        SwitcherFailure::throwSystem(path, errno);
+    }
+    store.files.write(bytes, path);
+    if (::chmod(fs::encodePath(path).constData(), before.mode) != 0) {
+        SwitcherFailure::throwSystem(path, errno);
+    }
+    fs::removeFileIfPresent(copy);
+}
+
+void removeFolderIfEmpty(const Store& store, const QString& path) {
+    store.files.rejectLinks(path);
+    if (::rmdir(fs::encodePath(path).constData()) != 0 && errno != ENOENT && errno != ENOTEMPTY &&
+        errno != EEXIST) {
+        SwitcherFailure::throwSystem(path, errno);
+    }
+}
+
+void removeTreeChecked(const Store& store, const QString& path) {
+    store.files.rejectLinks(path);
+    fs::removeTree(path);
+}
+
+}  // namespace
+
+State treeState(const QMap<QString, QString>& manifest) {
+    return {State::Kind::tree, sha256Hex(json::encode(json::fromStringMap(manifest))), 0};
+}
+
+std::optional<State> stateOf(const Store& store, const QString& path, Entry::Kind kind) {
+    store.files.rejectLinks(path.section(u'/', 0, -2));
+    struct stat st {};
+    if (::lstat(fs::encodePath(path).constData(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) {
+            return State{};
+        }
+        SwitcherFailure::throwSystem(path, errno);
+    }
+    switch (kind) {
+        case Entry::Kind::file: {
+            if (!S_ISREG(st.st_mode)) {
+                return std::nullopt;
+            }
+            const Descriptor fd(::open(fs::encodePath(path).constData(),
+                                       O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+            if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) {
+                SwitcherFailure::throwSystem(path, errno);
+            }
+            if (!S_ISREG(st.st_mode)) {
+                return std::nullopt;
+            }
+            return State{State::Kind::file, sha256Hex(readDescriptor(fd.get(), path)),
+                         mode_t(st.st_mode & 07777)};
+        }
+        case Entry::Kind::folder:
+            return S_ISDIR(st.st_mode) ? std::optional(State{State::Kind::folder, {}, 0})
+                                       : std::nullopt;
+        case Entry::Kind::tree:
+            if (!S_ISDIR(st.st_mode)) {
+                return std::nullopt;
+            }
+            try {
+                return treeState(store.files.hashes(path));
+            } catch (const SwitcherFailure&) {
+                return std::nullopt;  // a link or a special file inside: not what a change left
+            }
+    }
+    return std::nullopt;
+}
+
+TreeNow treeNow(const Store& store, const Entry& entry) {
+    return {stateOf(store, absolute(store, entry.path), Entry::Kind::tree),
+            stateOf(store, absolute(store, entry.aside), Entry::Kind::tree)};
+}
+
+bool holdsPreviousState(const Store& store, const Entry& entry) {
+    if (entry.kind == Entry::Kind::tree) {
+        const TreeNow now = treeNow(store, entry);
+        return now.folder == entry.before &&
+               (entry.before.kind == State::Kind::absent || now.aside == State{});
+    }
+    return stateOf(store, absolute(store, entry.path), entry.kind) == entry.before;
+}
+
+bool holdsKnownState(const Store& store, const Entry& entry) {
+    if (entry.kind != Entry::Kind::tree) {
+        const std::optional<State> now = stateOf(store, absolute(store, entry.path), entry.kind);
+        return now && (*now == entry.before || entry.after.contains(*now));
+    }
+    const TreeNow now = treeNow(store, entry);
+    if (!now.folder) {
+        return false;
+    }
+    if (entry.before.kind == State::Kind::absent) {
+        return now.folder->kind == State::Kind::absent || entry.after.contains(*now.folder);
+    }
+    // Before the move aside, between the two moves, or after the new folder moved in.
+    const bool asideEmpty = now.aside == State{};
+    const bool asideHolds = now.aside == entry.before;
+    return (*now.folder == entry.before && asideEmpty) ||
+           (now.folder->kind == State::Kind::absent && asideHolds) ||
+           (entry.after.contains(*now.folder) && asideHolds);
+}
+
+void putBack(const Store& store, const QString& folder, int number, const Entry& entry) {
+    const QString path = absolute(store, entry.path);
+    switch (entry.kind) {
+        case Entry::Kind::file:
+            if (stateOf(store, path, entry.kind) == entry.before) {
+                return;
+            }
+            if (entry.before.kind == State::Kind::absent) {
+                store.files.rejectLinks(path);
+                fs::removeFileIfPresent(path);
+                return;
+            }
+            putBackFile(store, fs::join(folder, numbered(number, kBytesSuffix)), path,
+                        entry.before);
+            return;
+        case Entry::Kind::folder:
+            removeFolderIfEmpty(store, path);
+            return;
+        case Entry::Kind::tree: {
+            removeTreeChecked(store, absolute(store, entry.staging));
+            const QString aside = absolute(store, entry.aside);
+            if (fs::present(aside)) {
+                removeTreeChecked(store, path);
+                fs::renameNoReplace(aside, path);
+            } else if (entry.before.kind == State::Kind::absent) {
+                removeTreeChecked(store, path);
+            }
+            return;
+        }
+    }
+}
+
+void finishTree(const Store& store, const Entry& entry) {
+    removeTreeChecked(store, absolute(store, entry.staging));
+    const QString aside = absolute(store, entry.aside);
+    if (entry.before.kind != State::Kind::absent &&
+        stateOf(store, aside, Entry::Kind::tree) == entry.before) {
+        removeTreeChecked(store, aside);
+    }
+}
+
+void keepTree(const Store& store, const Entry& entry) {
+    const QString path = absolute(store, entry.path);
+    const QString aside = absolute(store, entry.aside);
+    if (fs::present(aside) && !fs::present(path)) {
+        removeTreeChecked(store, absolute(store, entry.staging));
+        fs::renameNoReplace(aside, path);
+        return;
+    }
+    finishTree(store, entry);
+}
+
+}  // namespace vantor::journal

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "engine/guard/journal_record.h"
+#include "engine/store/store.h"
+
+#include <QMap>
+#include <QString>
+#include <optional>
+
+// Reading what a journaled path holds now and putting back what it held before, shared by a
+// change's own undo and the recovery of a change that was killed.
+namespace vantor::journal {
+
+/// The state that a content manifest (relative path to SHA-256) gives a tree.
+State treeState(const QMap<QString, QString>& manifest);
+
+/// What `path` holds now, read as `kind` reads it: nothing when it holds something that such an
+/// entry never leaves there (a link, a folder where a file was, a tree with a link inside).
+std::optional<State> stateOf(const Store& store, const QString& path, Entry::Kind kind);
+
+/// What a tree entry's folder and the folder aside hold now.
+struct TreeNow {
+    std::optional<State> folder;
+    std::optional<State> aside;
+};
+TreeNow treeNow(const Store& store, const Entry& entry);
+
+/// Whether `entry`'s path holds its previous state or one the change left there.
+bool holdsKnownState(const Store& store, const Entry& entry);
+/// Whether `entry`'s path holds the state it had before the change.
+bool holdsPreviousState(const Store& store, const Entry& entry);
+
+/// Puts back the previous state of `entry`, the `number`th of the journal folder `folder`.
+/// A file's previous bytes come from the journal's copy, checked against the record's digest;
+/// missing parent folders are made. Fails with the system's or the engine's text.
+void putBack(const Store& store, const QString& folder, int number, const Entry& entry);
+
+/// Removes the folder aside of a closed tree entry when it holds what the change replaced (the
+/// change's own backup holds it too), and the staging folder.
+void finishTree(const Store& store, const Entry& entry);
+/// Leaves a tree entry's folder as it is now; the folder aside comes back only where no folder
+/// took its place, and otherwise goes when it holds what the change's backup holds.
+void keepTree(const Store& store, const Entry& entry);
+
+}  // namespace vantor::journal
