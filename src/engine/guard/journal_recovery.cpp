@@ -241,10 +241,12 @@ void JournalRecovery::removeJournal() const {
     if (::rename(fs::encodePath(folder).constData(), fs::encodePath(done).constData()) != 0) {
         SwitcherFailure::throwSystem(folder, errno);
     }
-    const Descriptor state(
-        ::open(fs::encodePath(store_.layout.state()).constData(), O_RDONLY | O_DIRECTORY));
-    if (state.get() < 0 || ::fsync(state.get()) != 0) {
-        SwitcherFailure::throwSystem(store_.layout.state(), errno);
+    // Best effort: a journal that comes back after a crash finds its files put back (or kept)
+    // and decides the same again.
+    const Descriptor state(::open(fs::encodePath(store_.layout.state()).constData(),
+                                  O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (state.get() >= 0) {
+        ::fsync(state.get());
     }
     fs::removeTree(done);
 }

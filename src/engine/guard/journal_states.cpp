@@ -35,11 +35,13 @@ QByteArray readDescriptor(int fd, const QString& path) {
     }
 }
 
+// Best effort: a put-back whose sync is lost to a crash is found as it was and put back again,
+// and a full disk, which fails every sync, must not stop an undo.
 void syncFolderOf(const QString& path) {
     const Descriptor dir(::open(fs::encodePath(path.section(u'/', 0, -2)).constData(),
                                 O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() < 0 || ::fsync(dir.get()) != 0) {
-        SwitcherFailure::throwSystem(path.section(u'/', 0, -2), errno);
+    if (dir.get() >= 0) {
+        ::fsync(dir.get());
     }
 }
 
