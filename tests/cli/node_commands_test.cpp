@@ -335,6 +335,18 @@ TEST(NodeCommands, ARefusalWhileOnlyCodexsDaemonRunsNamesTheDaemon) {
     ASSERT_EQ(runVantorctl(home, {u"tarn-key"_s, u"--yes"_s}, kTarnKey.toUtf8()).exitCode, 0);
     const QString daemonLine =
         u"Codex 背景服務（app-server）仍在執行：請先執行 codex app-server daemon stop。\n"_s;
+    // A backup whose restore changes the live files: the one taken when switching back.
+    ASSERT_EQ(runVantorctl(home, {u"switch"_s, u"tarn"_s, u"--yes"_s}).exitCode, 0);
+    ASSERT_EQ(runVantorctl(home, {u"switch"_s, u"personal"_s, u"--yes"_s}).exitCode, 0);
+    const QString onTarn =
+        QJsonDocument::fromJson(runVantorctl(home, {u"backups"_s, u"--json"_s}).out.toUtf8())
+            .array()
+            .first()[u"id"_s]
+            .toString();
+    // A home without the Tarn node, whose first key needs Codex closed.
+    TempHome fresh;
+    test::writeFile(fresh / u".codex/auth.json"_s, chatgptLogin("b"));
+    ASSERT_EQ(runVantorctl(fresh, {u"personal"_s, u"save"_s, u"--yes"_s}).exitCode, 0);
 
     test::SleepingProgram supervisor(u"codex"_s,
                                      {u"app-server"_s, u"daemon"_s, u"pid-update-loop"_s});
@@ -348,6 +360,21 @@ TEST(NodeCommands, ARefusalWhileOnlyCodexsDaemonRunsNamesTheDaemon) {
         EXPECT_EQ(refused.err,
                   u"請先儲存工作，按 ⌘Q 完整結束 Codex，再切換節點。\n"_s + daemonLine);
         EXPECT_EQ(refused.out, QString());
+        EXPECT_EQ(test::treeState(home.path()), before);
+
+        // Every refusal because Codex runs gets the line, a restore's and a first key's too.
+        const CliOutcome restore =
+            runVantorctl(home, {u"backups"_s, u"restore"_s, onTarn, u"--yes"_s});
+        EXPECT_EQ(restore.exitCode, 1);
+        // After the preview, which goes to standard error first.
+        EXPECT_TRUE(restore.err.endsWith(u"\n請先儲存工作，按 ⌘Q 完整結束 Codex，再還原備份。\n"_s +
+                                         daemonLine))
+            << restore.err.toStdString();
+        const CliOutcome firstKey =
+            runVantorctl(fresh, {u"tarn-key"_s, u"--yes"_s}, kTarnKey.toUtf8());
+        EXPECT_EQ(
+            firstKey.err,
+            u"首次設定或目前使用 Tarn 時，請先按 ⌘Q 完整結束 Codex，再設定 Key。\n"_s + daemonLine);
         EXPECT_EQ(test::treeState(home.path()), before);
 
         // Failures for other reasons keep the engine's message alone.

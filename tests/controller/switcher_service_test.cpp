@@ -1,6 +1,7 @@
 #include "controller/switcher_service.h"
 #include "controller/controller_fixtures.h"
 #include "engine/backups/backup_manager.h"
+#include "engine/guard/change_journal.h"
 #include "engine/store/switcher_failure.h"
 #include "engine/switcher_core.h"
 #include "support/backup_fixtures.h"
@@ -9,8 +10,10 @@
 #include "support/sleeping_program.h"
 
 #include <gtest/gtest.h>
+#include <QFileInfo>
 #include <QSemaphore>
 #include <QSignalSpy>
+#include <new>
 
 namespace vantor {
 namespace {
@@ -173,6 +176,13 @@ TEST(Controller, ARefusalWhileOnlyCodexsDaemonRunsNamesItInLogAndAlert) {
                                   {}},
         rig.home.path());
     SwitcherService& s = *rig.service;
+    // A backup whose restore changes the live files: the one taken when switching back.
+    const SwitcherCore core(rig.home.path());
+    core.switchNode(u"tarn"_s, true);
+    const QString back = core.switchNode(u"personal"_s, true);
+    const qsizetype start = back.indexOf(u"已驗證備份："_s) + 6;
+    const QString onTarn =
+        QFileInfo(back.mid(start, back.indexOf(u'\n', start) - start)).fileName();
     s.refresh();
     rig.settle();
     test::SleepingProgram supervisor(u"codex"_s,
@@ -195,6 +205,8 @@ TEST(Controller, ARefusalWhileOnlyCodexsDaemonRunsNamesItInLogAndAlert) {
          u"請先儲存工作，按 ⌘Q 完整結束 Codex，再準備個人登入。"_s + daemonLine},
         {"save Personal", [&](auto done) { s.savePersonal(done); },
          u"請先在 Codex 登入 Personal，然後按 ⌘Q 完整結束程式，再保存。"_s + daemonLine},
+        {"restore", [&](auto done) { s.restoreBackup(onTarn, done); },
+         u"請先儲存工作，按 ⌘Q 完整結束 Codex，再還原備份。"_s + daemonLine},
         {"a key the engine rejects first", [&](auto done) { s.updateKey(u"two words"_s, done); },
          u"Key 不可為空或包含空白／控制字元。"_s},
     };
@@ -206,6 +218,35 @@ TEST(Controller, ARefusalWhileOnlyCodexsDaemonRunsNamesItInLogAndAlert) {
         EXPECT_EQ(s.log(), c.message);
         EXPECT_EQ(s.currentNodeId(), u"personal");
     }
+}
+
+// What a killed change leaves: its journal, never undone (kept reachable for the leak checker).
+alignas(ChangeJournal) unsigned char killedJournal[sizeof(ChangeJournal)];
+
+TEST(Controller, AnInterruptedChangeIsSettledAndNamedInTheLogBeforeTheResult) {
+    ControllerRig rig;
+    test::setUpPersonalAndTarn(rig.home.path());
+    const SwitcherCore core(rig.home.path());
+    const QString backup = core.snapshot(core.settingsInputs());
+    auto* journal = new (killedJournal)
+        ChangeJournal(core.store(), core.settingsInputs(), QFileInfo(backup).fileName());
+    journal->write("tarn\n", rig.home / u".vantor/active-profile"_s);
+
+    SwitcherService& s = *rig.service;
+    s.refresh();
+    rig.settle();
+    EXPECT_EQ(s.interruptedChange(),
+              u"有上次中斷的變更尚未處理；下一個變更操作會先處理（vantorctl recover 可查看）。"_s);
+    EXPECT_TRUE(rig.run([&](auto done) {
+        s.addNode(u"Later"_s, u"https://api.example.com/v1"_s, u"m1"_s, u"sk-later-1"_s, {}, done);
+    }));
+    const QStringList lines = s.log().split(u'\n');
+    EXPECT_TRUE(
+        lines.value(0).startsWith(u"已復原上次中斷的變更（1 個檔案）。復原前的狀態已備份："_s))
+        << s.log().toStdString();
+    EXPECT_EQ(lines.value(1), u"已新增 Later，尚未切換。目前設定不變。");
+    EXPECT_FALSE(s.interruptedChange());
+    EXPECT_EQ(s.currentNodeId(), u"personal");
 }
 
 TEST(Controller, CodexHomeWarningForTheStatusPanel) {

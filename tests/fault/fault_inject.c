@@ -5,7 +5,8 @@
  *   VANTOR_FAULT_CALLS  comma-separated call families: write, fsync, rename, mkdir, open,
  *                       unlink, rmdir, chmod, or "all" (the default)
  *   VANTOR_FAULT_PATH   only calls whose path contains this text count (for calls on a
- *                       descriptor, the path the descriptor was opened with)
+ *                       descriptor, the path the descriptor was opened with); a final "$"
+ *                       makes it the end of the path instead
  *   VANTOR_FAULT_MODE   "once": call N fails; "from": call N and every later one fails;
  *                       "full": a full disk, the Nth call that takes space and every later one
  *                       fails (write, fsync, mkdir and creating opens; removals and renames
@@ -173,13 +174,25 @@ static void relativePath(int dirfd, const char* path, char* out, size_t size) {
 
 /* Decides the fate of one call: 0 to run it, -1 (errno set) to fail it. `takesSpace` marks
  * the calls that a full disk refuses. */
+static int pathMatches(const char* path) {
+    if (path == NULL) {
+        return 0;
+    }
+    const size_t length = strlen(config.path);
+    if (config.path[length - 1] != '$') {
+        return strstr(path, config.path) != NULL;
+    }
+    const size_t pathLength = strlen(path);
+    return pathLength >= length - 1 &&
+           strncmp(path + pathLength - (length - 1), config.path, length - 1) == 0;
+}
+
 static int decide(int family, const char* call, const char* path, int takesSpace) {
     configure();
     if (config.mode == M_NONE || !(config.families & family)) {
         return 0;
     }
-    if (config.path != NULL && *config.path != '\0' &&
-        (path == NULL || strstr(path, config.path) == NULL)) {
+    if (config.path != NULL && *config.path != '\0' && !pathMatches(path)) {
         return 0;
     }
     if (config.mode == M_DELAY) {

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QMap>
 #include <QSet>
 #include <algorithm>
@@ -44,24 +45,33 @@ int nextN(int n) {
     return stride > 0 ? n + stride : 0;
 }
 
-// The backup that the last guarded operation of the prepared home took: the newest by the
-// time its record holds (folder names tie within one second).
-QString newestBackup(const QString& home) {
+// The backup that the last guarded operation of the prepared home took, or with `oldestNode`
+// the first node backup that holds files (taken before any node was saved), by the time its
+// record holds (folder names tie within one second).
+QString recordedBackup(const QString& home, bool oldestNode) {
     const QString records = home + u"/.vantor/backup-status"_s;
-    QString newest;
-    double newestTime = -1;
+    QString found;
+    double foundTime = 0;
     for (const QString& name : QDir(records).entryList({u"v2-*.json"_s}, QDir::Files)) {
         QFile file(records + u'/' + name);
         if (!file.open(QIODevice::ReadOnly)) {
             continue;
         }
-        const double time = QJsonDocument::fromJson(file.readAll())[u"createdAt"_s].toDouble(-1);
-        if (time > newestTime) {
-            newestTime = time;
-            newest = name.chopped(5);
+        const QJsonDocument record = QJsonDocument::fromJson(file.readAll());
+        const double time = record[u"createdAt"_s].toDouble(-1);
+        if (oldestNode) {
+            QFile manifest(home + u"/.vantor/backups/"_s + name.chopped(5) + u"/SHA256.json"_s);
+            if (record[u"kind"_s].toString() != u"node" || !manifest.open(QIODevice::ReadOnly) ||
+                QJsonDocument::fromJson(manifest.readAll()).object().isEmpty()) {
+                continue;
+            }
+        }
+        if (found.isEmpty() || (oldestNode ? time < foundTime : time > foundTime)) {
+            foundTime = time;
+            found = name.chopped(5);
         }
     }
-    return newest;
+    return found;
 }
 
 // Placeholders in a scenario's arguments: the added node's id, the newest backup and the skill
@@ -75,7 +85,9 @@ QStringList resolve(const QStringList& arguments, const QString& home, const QSt
                     .entryList({u"node-*"_s}, QDir::Dirs | QDir::NoDotAndDotDot);
             resolved.append(nodes.value(0));
         } else if (argument == u"BACKUP") {
-            resolved.append(newestBackup(home));
+            resolved.append(recordedBackup(home, false));
+        } else if (argument == u"FIRST_NODE_BACKUP") {
+            resolved.append(recordedBackup(home, true));
         } else if (argument.startsWith(u"SOURCES/")) {
             resolved.append(sources + argument.mid(7));
         } else {
@@ -159,7 +171,7 @@ QList<Violation> check(const Scenario& scenario, const RunPlace& place, const Ru
             found.append({u"skill-lost"_s, skill});
         }
     }
-    for (const QByteArray& secret : scenario.kept(killed ? 1 : result.exitCode)) {
+    for (const QByteArray& secret : scenario.kept(killed ? -1 : result.exitCode)) {
         if (!secretKept(place.home, secret)) {
             found.append({u"secret-lost"_s,
                           u"a secret of the prepared home (%1 characters)"_s.arg(secret.size())});
@@ -208,6 +220,27 @@ public:
         if (!killed) {
             checkNoStrays(place.home, place.temp, found);
         }
+        if (!killed && result.exitCode == 1) {
+            // A failed change is undone whole and leaves no journal for a later change.
+            checkNoJournal(place.home, found);
+        }
+        if (!killed) {
+            checkProgramsExecutable(place.home, found);
+        }
+        if (!killed && result.exitCode == 0) {
+            // A reported success is final: the next change keeps all of it.
+            const QMap<QString, QByteArray> done = guardedFiles(place.home);
+            const RunResult probe = runProbeChange(place);
+            if (probe.exitCode != 0) {
+                found.append({u"rerun-fails"_s, probe.err.section(u'\n', 0, 0)});
+            }
+            const QMap<QString, QByteArray> later = guardedFiles(place.home);
+            for (auto it = done.begin(); it != done.end(); ++it) {
+                if (later.value(it.key()) != it.value()) {
+                    found.append({u"success-undone"_s, it.key()});
+                }
+            }
+        }
         if (killed || result.exitCode != 0) {
             if (killed) {
                 QDir(place.home).rmdir(u".vantor/gui.lock"_s);
@@ -231,6 +264,8 @@ public:
                 }
                 checkLivePair(place.home, before, cleanAfter_, again, found);
                 checkNoStrays(place.home, place.temp, found);
+                checkNoJournal(place.home, found);
+                checkProgramsExecutable(place.home, found);
             }
         }
         discard(place);
@@ -347,6 +382,172 @@ TEST_P(ReproducedFault, KeepsEveryPromise) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, ReproducedFault, ::testing::ValuesIn(kReproductions),
                          [](const auto& param) { return std::string(param.param.name); });
+
+// Somebody writes after a change was killed, before the next change: Codex refreshing its
+// login, the user editing a file. The next change must neither overwrite nor lose what was
+// written: it stays live or is held by a backup.
+struct LaterWrite {
+    const char* name;
+    const char* scenario;
+    /// Writes into the home after the kill; returns the bytes that must survive (or none).
+    QByteArray (*write)(const QString& home);
+};
+
+void PrintTo(const LaterWrite& row, std::ostream* out) {
+    *out << row.name;
+}
+
+QByteArray appendTo(const QString& path, const QByteArray& text) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly)) {
+        bytes = file.readAll();
+        file.close();
+    }
+    bytes += text;
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    file.write(bytes);
+    return bytes;
+}
+
+const LaterWrite kLaterWrites[] = {
+    {"CodexRefreshedTheLogin", "SwitchToTarn",
+     [](const QString& home) {
+         const QByteArray login =
+             R"({"auth_mode": "chatgpt", "tokens": {"access_token": "late-SECRET-4a4b", "refresh_token": "r9"}})";
+         QFile file(home + u"/.codex/auth.json"_s);
+         file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+         file.write(login);
+         return login;
+     }},
+    {"TheUserEditedTheSettings", "SwitchToPersonal",
+     [](const QString& home) {
+         return appendTo(home + u"/.codex/config.toml"_s, "# edited after the kill\n");
+     }},
+    {"TheUserRemovedANodeFolder", "SwitchToAddedNode",
+     [](const QString& home) {
+         for (const QString& node :
+              QDir(home + u"/.vantor/profiles"_s).entryList({u"node-*"_s}, QDir::Dirs)) {
+             QDir(home + u"/.vantor/profiles/"_s + node).removeRecursively();
+         }
+         return QByteArray();
+     }},
+    {"ASkillFileEdited", "SkillUpdate",
+     [](const QString& home) {
+         return appendTo(home + u"/.agents/skills/demo-skill/notes.txt"_s,
+                         "edited after the kill\n");
+     }},
+};
+
+class KilledThenWritten : public ::testing::TestWithParam<LaterWrite> {};
+
+TEST_P(KilledThenWritten, TheNextChangeKeepsWhatWasWritten) {
+    const LaterWrite& row = GetParam();
+    const Scenario& scenario = scenarioNamed(QString::fromLatin1(row.scenario));
+    Workbench bench(scenario);
+    ASSERT_TRUE(bench.ready());
+    int hits = 0;
+    for (int n = std::max(1, setting("VANTOR_FAULT_LOOP_FROM", 1)); n > 0; n = nextN(n)) {
+        RunPlace place = bench.copy();
+        FaultPlan plan;
+        plan.mode = u"kill"_s;
+        plan.at = n;
+        const RunResult killed = runFaulted(
+            place, resolve(scenario.arguments, place.home, bench.sources()), scenario.input, plan);
+        if (!killed.faultReached) {
+            discard(place);
+            break;
+        }
+        ++hits;
+        const QByteArray written = row.write(place.home);
+        QDir(place.home).rmdir(u".vantor/gui.lock"_s);
+        const RunResult next = runProbeChange(place);
+        QList<Violation> found;
+        if (next.exitCode != 0) {
+            found.append({u"rerun-fails"_s, next.err.section(u'\n', 0, 0)});
+        }
+        if (!written.isEmpty() && !heldAnywhere(place.home, written)) {
+            found.append({u"later-write-lost"_s, QString::fromLatin1(row.name)});
+        }
+        const RunResult listing = runFaulted(place, {u"nodes"_s, u"--json"_s}, {}, {});
+        if (listing.exitCode != 0) {
+            found.append({u"reading-fails"_s, listing.err.section(u'\n', 0, 0)});
+        }
+        checkFilesWhole(place.home, found);
+        checkNoStrays(place.home, place.temp, found);
+        checkNoJournal(place.home, found);
+        for (const Violation& violation : found) {
+            ADD_FAILURE() << row.name << " N=" << n << " (" << killed.faultCall.toStdString()
+                          << "): " << violation.kind.toStdString() << " "
+                          << violation.detail.toStdString();
+        }
+        discard(place);
+    }
+    EXPECT_GT(hits, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, KilledThenWritten, ::testing::ValuesIn(kLaterWrites),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// The step that closes a change's journal failing, in every changing command: the command
+// fails and undoes itself, or it succeeds and stays done (see Trial::run).
+struct ClosingFault {
+    const char* calls;
+    const char* path;
+    const char* error;
+};
+
+void PrintTo(const ClosingFault& fault, std::ostream* out) {
+    *out << fault.calls << ' ' << fault.path << ' ' << fault.error;
+}
+
+class ClosingStepFails : public ::testing::TestWithParam<std::tuple<std::string, ClosingFault>> {};
+
+TEST_P(ClosingStepFails, ExitsZeroOnlyWhenTheChangeIsFinal) {
+    const auto& [name, fault] = GetParam();
+    Trial trial(scenarioNamed(QString::fromStdString(name)));
+    ASSERT_TRUE(trial.ready());
+    int hits = 0;
+    for (int n = 1;; ++n) {
+        FaultPlan plan;
+        plan.mode = u"once"_s;
+        plan.calls = QString::fromLatin1(fault.calls);
+        plan.pathFragment = QString::fromLatin1(fault.path);
+        plan.error = QString::fromLatin1(fault.error);
+        plan.at = n;
+        const auto [result, found] = trial.run(plan);
+        if (!result.faultReached) {
+            break;
+        }
+        ++hits;
+        for (const Violation& violation : found) {
+            ADD_FAILURE() << name << " N=" << n << " (" << result.faultCall.toStdString()
+                          << "): exit " << result.exitCode << ", " << violation.kind.toStdString()
+                          << " " << violation.detail.toStdString();
+        }
+    }
+    EXPECT_GT(hits, 0) << "the closing step was never reached";
+}
+
+const ClosingFault kClosingFaults[] = {
+    {"rename", "/.vantor/change-journal$", "EIO"},
+    {"rename", "/.vantor/change-journal$", "ENOSPC"},
+    {"fsync", "/.vantor$", "EIO"},
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, ClosingStepFails,
+    ::testing::Combine(::testing::Values("SwitchToTarn", "PersonalPrepare", "PersonalSave",
+                                         "TarnKey", "AddNode", "SkillInstallFromFolder",
+                                         "SkillUpdate", "SkillTarnRepair", "SettingsSet",
+                                         "BackupsRestore", "BackupsRestoreRemovingNodes",
+                                         "BackupsRestoreSkillProgram"),
+                       ::testing::ValuesIn(kClosingFaults)),
+    [](const auto& row) {
+        const ClosingFault& fault = std::get<1>(row.param);
+        return std::get<0>(row.param) + '_' + fault.calls + '_' + fault.error;
+    });
 
 std::vector<std::string> scenarioNames() {
     std::vector<std::string> names;

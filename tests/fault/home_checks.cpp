@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace vantor::test {
 namespace {
@@ -111,6 +112,53 @@ void checkNoStrays(const QString& home, const QString& temp, QList<Violation>& f
             found.append({QStringLiteral("orphan-trashinfo"), info});
         }
     }
+}
+
+QMap<QString, QByteArray> guardedFiles(const QString& home) {
+    QMap<QString, QByteArray> files;
+    for (const QString& name :
+         {QStringLiteral(".codex/auth.json"), QStringLiteral(".codex/config.toml"),
+          QStringLiteral(".vantor/active-profile"),
+          QStringLiteral(".vantor/service-settings.json")}) {
+        if (QFileInfo::exists(home + u'/' + name)) {
+            files.insert(name, readOr(home + u'/' + name, {}));
+        }
+    }
+    for (const QString& root :
+         {QStringLiteral(".vantor/profiles"), QStringLiteral(".vantor/skill-receipts"),
+          QStringLiteral(".agents/skills")}) {
+        for (const QString& file : filesBelow(home + u'/' + root)) {
+            files.insert(file.mid(home.size() + 1), readOr(file, {}));
+        }
+    }
+    return files;
+}
+
+void checkNoJournal(const QString& home, QList<Violation>& found) {
+    for (const QString& name :
+         {QStringLiteral("change-journal"), QStringLiteral("change-journal.done")}) {
+        if (QFileInfo::exists(home + QStringLiteral("/.vantor/") + name)) {
+            found.append({QStringLiteral("journal-left"), name});
+        }
+    }
+    for (const QString& folder :
+         QDir(home + QStringLiteral("/.agents/skills"))
+             .entryList({QStringLiteral(".vantor-aside-*")}, QDir::Dirs | QDir::Hidden)) {
+        found.append({QStringLiteral("aside-left"), folder});
+    }
+}
+
+void checkProgramsExecutable(const QString& home, QList<Violation>& found) {
+    const QFileInfo program(home + QStringLiteral("/.agents/skills/tarn-llm-api/scripts/tarn-api"));
+    if (program.exists() && !(program.permissions() & QFileDevice::ExeOwner)) {
+        found.append({QStringLiteral("program-not-executable"), program.fileName()});
+    }
+}
+
+bool heldAnywhere(const QString& home, const QByteArray& bytes) {
+    const QStringList files = filesBelow(home);
+    return std::any_of(files.begin(), files.end(),
+                       [&](const QString& file) { return readOr(file, {}) == bytes; });
 }
 
 bool secretKept(const QString& home, const QByteArray& secret) {

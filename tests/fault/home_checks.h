@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -32,6 +33,20 @@ void checkFilesWhole(const QString& home, QList<Violation>& found);
 /// The writer's temporary files, incoming skill folders, stage and clone folders in the run's
 /// temporary folder, and Trash information without its item.
 void checkNoStrays(const QString& home, const QString& temp, QList<Violation>& found);
+
+/// The files that guarded operations write (Codex's two live files, the node folders, the
+/// current node, the service settings, the receipts and the skills), relative path to bytes.
+QMap<QString, QByteArray> guardedFiles(const QString& home);
+
+/// No change journal, closed or open, and no skill folder moved aside: what a finished guarded
+/// operation leaves.
+void checkNoJournal(const QString& home, QList<Violation>& found);
+
+/// Programs of the shipped skill that lost their execute bit.
+void checkProgramsExecutable(const QString& home, QList<Violation>& found);
+
+/// Whether a file below the home folder, backups included, holds exactly `bytes`.
+bool heldAnywhere(const QString& home, const QByteArray& bytes);
 
 /// Whether `secret` is held whole (in a JSON file that parses) by a file below the home
 /// folder outside the backups and the Trash.

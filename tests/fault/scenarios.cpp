@@ -163,6 +163,27 @@ QList<Scenario> makeScenarios() {
              setUpStep(templatePlace(home), {u"switch"_s, u"tarn"_s, u"--yes"_s});
          },
          common},
+        // The first node backup was taken before any node was saved: restoring it removes the
+        // node folders (their logins and keys stay in the restore's own backup). A kill may come
+        // once the restore is done.
+        {u"BackupsRestoreRemovingNodes"_s,
+         {u"backups"_s, u"restore"_s, u"FIRST_NODE_BACKUP"_s, u"--yes"_s},
+         {},
+         {},
+         [](int exitCode) {
+             return exitCode == 1 ? always({secrets::chatgpt, secrets::tarnKey, secrets::nodeKey})
+                                  : QList<QByteArray>{};
+         }},
+        // A repair's backup holds the shipped skill with its program, which the user removed:
+        // the restore writes it back and makes it executable again.
+        {u"BackupsRestoreSkillProgram"_s,
+         {u"backups"_s, u"restore"_s, u"BACKUP"_s, u"--yes"_s},
+         {},
+         [](const QString& home, const QString&) {
+             setUpStep(templatePlace(home), {u"skill"_s, u"tarn"_s, u"--repair"_s, u"--yes"_s});
+             QFile::remove(home + u"/.agents/skills/tarn-llm-api/scripts/tarn-api"_s);
+         },
+         common},
         {u"Unlock"_s,
          {u"unlock"_s, u"--yes"_s},
          {},

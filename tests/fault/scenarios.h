@@ -28,7 +28,7 @@ struct Scenario {
     QByteArray input;
     /// Turns the prepared home into the one the command starts from (may be empty).
     std::function<void(const QString& home, const QString& sources)> prepare;
-    /// The secrets that must survive a run that ended with `exitCode` (1 also for a kill).
+    /// The secrets that must survive a run that ended with `exitCode` (-1 for a kill).
     std::function<QList<QByteArray>(int exitCode)> kept;
 };
 

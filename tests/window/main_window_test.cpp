@@ -85,6 +85,18 @@ TEST(MainWindow, BothReadyWithPersonalInUse) {
     EXPECT_EQ(rig.find<QLabel>(u"currentNode"_s)->text(), u"目前節點：Personal ChatGPT / Codex");
     EXPECT_EQ(rig.find<QLabel>(u"statusHint"_s)->text(), u"切換節點後，請重新開啟 Codex。");
     EXPECT_EQ(rig.find<ui::SymbolLabel>(u"statusIcon"_s)->symbol(), u"checkmark.circle.fill");
+    EXPECT_FALSE(rig.find(u"interruptedChange"_s)->isVisible());
+}
+
+TEST(MainWindow, AnInterruptedChangeIsNamedUnderTheStatusPanel) {
+    WindowRig rig([](const QString& home) {
+        test::setUpPersonalAndTarn(home);
+        test::makeFolder(home + u"/.vantor/change-journal"_s);
+    });
+    auto* line = rig.find<QLabel>(u"interruptedChange"_s);
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_EQ(line->text(),
+              u"有上次中斷的變更尚未處理；下一個變更操作會先處理（vantorctl recover 可查看）。");
 }
 
 TEST(MainWindow, SwitchConfirmationNamesTheNodeAndSwitches) {

@@ -206,6 +206,13 @@ int main(int argc, char** argv) {
     save(preview, u"17-cleanup-preview"_s);
     closeDialog(preview);
     window.tabs()->setCurrentIndex(0);
+
+    // A change that was interrupted and waits for the next one.
+    QDir().mkpath(home / u".vantor/change-journal"_s);
+    service.refresh();
+    settle(service);
+    save(&window, u"18-interrupted-change"_s);
+    QDir(home / u".vantor/change-journal"_s).removeRecursively();
     window.close();
     return 0;
 }

@@ -54,10 +54,10 @@ void GuardedOperation::releaseLock() const {
     ::rmdir(fs::encodePath(store_.layout.lock()).constData());
 }
 
-void GuardedOperation::recoverUnderLock() const {
+void GuardedOperation::recoverUnderLock(const QList<BackupInput>& inputs) const {
     // Every writer of these folders holds the lock: what such a writer left is stale, and a
     // killed writer's empty file would stop recovery's backup.
-    removeStaleFiles({}, store_.layout);
+    removeStaleFiles(inputs, store_.layout);
     JournalRecovery(store_, *this).recover();
 }
 
@@ -70,7 +70,7 @@ void GuardedOperation::finishInterrupted() const {
         throw SwitcherFailure(texts::lockHeld);
     }
     try {
-        recoverUnderLock();
+        recoverUnderLock({});
     } catch (...) {
         releaseLock();
         throw;
@@ -106,8 +106,7 @@ QString GuardedOperation::mutate(const QList<BackupInput>& inputs,
     std::optional<QString> answer;
     try {
         // A change killed part-way is recovered before anything reads the files it touched.
-        recoverUnderLock();
-        removeStaleFiles(inputs, store_.layout);
+        recoverUnderLock(inputs);
         answer = check ? check() : std::nullopt;
         if (answer) {
             releaseLock();

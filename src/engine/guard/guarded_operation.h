@@ -60,7 +60,8 @@ private:
     bool takeLock() const;
     void releaseLock() const;
 
-    void recoverUnderLock() const;
+    /// Removes what killed writers left and recovers an interrupted change.
+    void recoverUnderLock(const QList<BackupInput>& inputs) const;
 
     Store store_;
     TrashOperation backupTrash_;

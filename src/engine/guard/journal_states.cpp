@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <QDir>
 #include <cerrno>
+#include <cstdio>
 
 namespace vantor::journal {
 namespace {
@@ -80,6 +81,15 @@ void putBackFile(const Store& store, const QString& copy, const QString& path,
         SwitcherFailure::throwSystem(path, errno);
     }
     fs::removeFileIfPresent(copy);
+}
+
+// Moves a folder back under a name that nothing holds; syncs at best, as above.
+void moveBack(const QString& from, const QString& to) {
+    if (::renameat2(AT_FDCWD, fs::encodePath(from).constData(), AT_FDCWD,
+                    fs::encodePath(to).constData(), RENAME_NOREPLACE) != 0) {
+        SwitcherFailure::throwSystem(to, errno);
+    }
+    syncFolderOf(to);
 }
 
 void removeFolderIfEmpty(const Store& store, const QString& path) {
@@ -199,7 +209,7 @@ void putBack(const Store& store, const QString& folder, int number, const Entry&
             const QString aside = absolute(store, entry.aside);
             if (fs::present(aside)) {
                 removeTreeChecked(store, path);
-                fs::renameNoReplace(aside, path);
+                moveBack(aside, path);
             } else if (entry.before.kind == State::Kind::absent) {
                 removeTreeChecked(store, path);
             }
@@ -222,7 +232,7 @@ void keepTree(const Store& store, const Entry& entry) {
     const QString aside = absolute(store, entry.aside);
     if (fs::present(aside) && !fs::present(path)) {
         removeTreeChecked(store, absolute(store, entry.staging));
-        fs::renameNoReplace(aside, path);
+        moveBack(aside, path);
         return;
     }
     finishTree(store, entry);
