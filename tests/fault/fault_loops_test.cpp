@@ -220,15 +220,21 @@ public:
         if (!killed) {
             checkNoStrays(place.home, place.temp, found);
         }
-        if (!killed && result.exitCode == 1) {
-            // A failed change is undone whole and leaves no journal for a later change.
+        // A failed change is undone whole and leaves no journal, unless its own undo could not
+        // finish (a full disk cannot make a removed folder again), which its message says.
+        if (!killed && result.exitCode == 1 &&
+            !result.err.contains(u"有上次中斷的變更尚未處理"_s)) {
             checkNoJournal(place.home, found);
         }
         if (!killed) {
             checkProgramsExecutable(place.home, found);
         }
         if (!killed && result.exitCode == 0) {
-            // A reported success is final: the next change keeps all of it.
+            // A reported success is final: the next change keeps all of it. A lock whose own
+            // removal failed is what `vantorctl unlock` removes first.
+            if (!lockBefore) {
+                QDir(place.home).rmdir(u".vantor/gui.lock"_s);
+            }
             const QMap<QString, QByteArray> done = guardedFiles(place.home);
             const RunResult probe = runProbeChange(place);
             if (probe.exitCode != 0) {
@@ -355,29 +361,34 @@ const Reproduction kReproductions[] = {
 
 class ReproducedFault : public ::testing::TestWithParam<Reproduction> {};
 
+// Runs the calls that `plan` matches failing in turn, N = 1, 2, 3, …, until a run no longer
+// reaches the fault, and reports every broken promise; returns how many runs reached it.
+int everyMatchingCall(Trial& trial, FaultPlan plan, const std::string& label) {
+    int hits = 0;
+    for (plan.at = 1;; ++plan.at) {
+        const auto [result, found] = trial.run(plan);
+        if (!result.faultReached) {
+            return hits;
+        }
+        ++hits;
+        for (const Violation& violation : found) {
+            ADD_FAILURE() << label << " N=" << plan.at << " (" << result.faultCall.toStdString()
+                          << "): exit " << result.exitCode << ", " << violation.kind.toStdString()
+                          << " " << violation.detail.toStdString();
+        }
+    }
+}
+
 TEST_P(ReproducedFault, KeepsEveryPromise) {
     const Reproduction& row = GetParam();
     Trial trial(scenarioNamed(QString::fromLatin1(row.scenario)));
     ASSERT_TRUE(trial.ready());
-    int hits = 0;
-    for (int n = 1;; ++n) {
-        FaultPlan plan;
-        plan.mode = QString::fromLatin1(row.mode);
-        plan.calls = QString::fromLatin1(row.calls);
-        plan.pathFragment = QString::fromLatin1(row.path);
-        plan.at = n;
-        const auto [result, found] = trial.run(plan);
-        if (!result.faultReached) {
-            break;
-        }
-        ++hits;
-        for (const Violation& violation : found) {
-            ADD_FAILURE() << row.fault << " N=" << n << " (" << result.faultCall.toStdString()
-                          << "): " << violation.kind.toStdString() << " "
-                          << violation.detail.toStdString();
-        }
-    }
-    EXPECT_GT(hits, 0) << "the calls of this fault were never reached";
+    FaultPlan plan;
+    plan.mode = QString::fromLatin1(row.mode);
+    plan.calls = QString::fromLatin1(row.calls);
+    plan.pathFragment = QString::fromLatin1(row.path);
+    EXPECT_GT(everyMatchingCall(trial, plan, row.fault), 0)
+        << "the calls of this fault were never reached";
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, ReproducedFault, ::testing::ValuesIn(kReproductions),
@@ -508,26 +519,12 @@ TEST_P(ClosingStepFails, ExitsZeroOnlyWhenTheChangeIsFinal) {
     const auto& [name, fault] = GetParam();
     Trial trial(scenarioNamed(QString::fromStdString(name)));
     ASSERT_TRUE(trial.ready());
-    int hits = 0;
-    for (int n = 1;; ++n) {
-        FaultPlan plan;
-        plan.mode = u"once"_s;
-        plan.calls = QString::fromLatin1(fault.calls);
-        plan.pathFragment = QString::fromLatin1(fault.path);
-        plan.error = QString::fromLatin1(fault.error);
-        plan.at = n;
-        const auto [result, found] = trial.run(plan);
-        if (!result.faultReached) {
-            break;
-        }
-        ++hits;
-        for (const Violation& violation : found) {
-            ADD_FAILURE() << name << " N=" << n << " (" << result.faultCall.toStdString()
-                          << "): exit " << result.exitCode << ", " << violation.kind.toStdString()
-                          << " " << violation.detail.toStdString();
-        }
-    }
-    EXPECT_GT(hits, 0) << "the closing step was never reached";
+    FaultPlan plan;
+    plan.mode = u"once"_s;
+    plan.calls = QString::fromLatin1(fault.calls);
+    plan.pathFragment = QString::fromLatin1(fault.path);
+    plan.error = QString::fromLatin1(fault.error);
+    EXPECT_GT(everyMatchingCall(trial, plan, name), 0) << "the closing step was never reached";
 }
 
 const ClosingFault kClosingFaults[] = {

@@ -114,5 +114,41 @@ TEST_F(Races, TwoSkillsOfOneNameAreRefused) {
     discard(place);
 }
 
+// Another program makes an empty folder in the Trash under the very name that a backup is
+// about to take there: the backup moves under another name and the folder stays as it was.
+TEST(TrashRace, AFolderMadeMeanwhileUnderTheSameNameIsNotReplaced) {
+    Workbench bench(scenarioNamed(u"BackupsClean"_s));
+    ASSERT_TRUE(bench.ready());
+    const RunPlace place = bench.copy();
+    const QString backups = place.home + u"/.vantor/backups/"_s;
+    const QStringList oldest = QDir(backups).entryList({u"v2-20200110-*"_s}, QDir::Dirs);
+    ASSERT_EQ(oldest.size(), 1);
+    FaultPlan hold;
+    hold.mode = u"delay"_s;
+    hold.calls = u"rename"_s;
+    hold.pathFragment = u"/.vantor/backups/"_s + oldest.first() + u'$';
+    hold.delayMs = 1500;
+    StartedRun clean(place, {u"backups"_s, u"clean"_s, u"--include-legacy"_s, u"--yes"_s}, {},
+                     hold);
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFileInfo::exists(place.report) && waited.elapsed() < 60000) {
+        QThread::msleep(10);
+    }
+    ASSERT_TRUE(QFileInfo::exists(place.report)) << "the move never started";
+    const QString made = place.home + u"/.local/share/Trash/files/"_s + oldest.first();
+    ASSERT_TRUE(QDir().mkpath(made));
+    const RunResult result = clean.wait();
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_TRUE(QDir(made).isEmpty()) << "the folder made meanwhile was replaced";
+    EXPECT_TRUE(QFileInfo::exists(made + u".2/SHA256.json"_s));
+    QList<Violation> found;
+    checkNoStrays(place.home, place.temp, found);
+    for (const Violation& violation : found) {
+        ADD_FAILURE() << violation.kind.toStdString() << " " << violation.detail.toStdString();
+    }
+    discard(place);
+}
+
 }  // namespace
 }  // namespace vantor::test

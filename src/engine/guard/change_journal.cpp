@@ -1,71 +1,30 @@
 #include "engine/guard/change_journal.h"
 
 #include "engine/guard/journal_states.h"
-#include "engine/store/descriptor.h"
 #include "engine/store/engine_texts.h"
 #include "engine/store/file_system.h"
 #include "engine/store/sha256.h"
 #include "engine/store/switcher_failure.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <QUuid>
 #include <cerrno>
 
 namespace vantor {
-namespace {
 
 using journal::Entry;
 using journal::State;
 
-void syncFolder(const QString& folder) {
-    const Descriptor dir(
-        ::open(fs::encodePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() < 0 || ::fsync(dir.get()) != 0) {
-        SwitcherFailure::throwSystem(folder, errno);
-    }
-}
-
-// A file's previous state and bytes, read from the one descriptor whose mode is recorded and
-// opened without following a link; a missing file is the absent state.
-State readPrevious(const QString& path, QByteArray& bytes) {
-    const Descriptor fd(
-        ::open(fs::encodePath(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (fd.get() < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) {
-            return State{};
-        }
-        SwitcherFailure::throwSystem(path, errno);
-    }
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) {
-        SwitcherFailure::throwSystem(path, errno);
-    }
-    if (!S_ISREG(st.st_mode)) {
-        throw SwitcherFailure(texts::notRegularFile + path);
-    }
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = readSome(fd.get(), buffer, sizeof buffer);
-        if (n < 0) {
-            SwitcherFailure::throwSystem(path, errno);
-        }
-        if (n == 0) {
-            break;
-        }
-        bytes.append(buffer, n);
-    }
-    return {State::Kind::file, sha256Hex(bytes), mode_t(st.st_mode & 07777)};
-}
-
-}  // namespace
-
 ChangeJournal::ChangeJournal(const Store& store, QList<BackupInput> inputs, QString backup)
     : store_(store) {
     head_.backup = std::move(backup);
+    // Recovery backs up the inputs again; it accepts only the places guarded operations write,
+    // which are the only ones a journal changes.
     for (const BackupInput& input : inputs) {
-        head_.inputs.append({input.label, store_.layout.relative(input.path)});
+        const QString relative = store_.layout.relative(input.path);
+        if (HomeLayout::guardedFolder(relative) && HomeLayout::safeName(input.label)) {
+            head_.inputs.append({input.label, relative});
+        }
     }
 }
 
@@ -95,7 +54,7 @@ ChangeJournal::Record& ChangeJournal::recordFor(const QString& path, Entry::Kind
     record.entry.kind = kind;
     record.entry.path = relative;
     if (kind == Entry::Kind::file) {
-        record.entry.before = readPrevious(path, record.previous);
+        record.entry.before = journal::readPrevious(path, record.previous);
         record.copyPending = record.entry.before.kind == State::Kind::file;
     } else if (kind == Entry::Kind::tree) {
         const std::optional<State> now = journal::stateOf(store_, path, kind);
@@ -137,7 +96,7 @@ void ChangeJournal::commitStep() {
         // Created here, so that a journal left by anyone else is never added to.
         fs::createDirectoryExclusive(folder);
         started_ = true;
-        syncFolder(store_.layout.state());
+        fs::syncFolder(store_.layout.state());
         store_.files.write(journal::encodeHead(head_), fs::join(folder, journal::kHeadName),
                            &batch);
     }
@@ -243,16 +202,9 @@ void ChangeJournal::close() {
         return;
     }
     const QString folder = journalFolder();
-    const QString done = folder + journal::kDoneSuffix;
-    if (fs::lstatPath(done)) {
-        fs::removeTree(done);
-    }
-    // One rename ends the journal as a whole.
-    if (::rename(fs::encodePath(folder).constData(), fs::encodePath(done).constData()) != 0) {
-        SwitcherFailure::throwSystem(folder, errno);
-    }
+    const QString done = journal::retireJournal(store_);
     try {
-        syncFolder(store_.layout.state());
+        fs::syncFolder(store_.layout.state());
     } catch (const SwitcherFailure&) {
         // Not known to be durable: undone while the journal can still be put back in place.
         if (::rename(fs::encodePath(done).constData(), fs::encodePath(folder).constData()) == 0) {
@@ -297,15 +249,15 @@ bool ChangeJournal::undo() noexcept {
         }
     }
     if (complete) {
-        // Renamed first, as close() does: a folder removed part-way could leave records without
-        // their head.
-        const QString done = folder + journal::kDoneSuffix;
+        // Retired first, as close() does: a folder removed part-way could leave records
+        // without their head.
+        QString done;
         try {
-            fs::removeTree(done);
-            if (::rename(fs::encodePath(folder).constData(), fs::encodePath(done).constData()) !=
-                0) {
-                return false;
-            }
+            done = journal::retireJournal(store_);
+        } catch (const std::exception&) {
+            return false;
+        }
+        try {
             fs::removeTree(done);
         } catch (const std::exception&) {
             // an empty closed journal, removed by the next guarded operation

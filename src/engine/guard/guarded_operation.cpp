@@ -124,6 +124,7 @@ QString GuardedOperation::mutate(const QList<BackupInput>& inputs,
 
     const BackupManager manager(store_, backupTrash_);
     QString result;
+    bool undone = true;
     try {
         ChangeJournal journal(store_, inputs, fs::lastComponent(backup));
         try {
@@ -131,7 +132,7 @@ QString GuardedOperation::mutate(const QList<BackupInput>& inputs,
             // Closed before "success" is recorded: a success is never undone later.
             journal.close();
         } catch (...) {
-            journal.undo();
+            undone = journal.undo();
             throw;
         }
     } catch (const std::exception& error) {
@@ -141,9 +142,12 @@ QString GuardedOperation::mutate(const QList<BackupInput>& inputs,
             // the record stays "pending"; the message below still names the backup
         }
         releaseLock();
-        throw SwitcherFailure(
-            describe(error) + texts::verifiedBackupLine + backup + texts::failedBackupKept,
-            reasonOf(error));
+        // What could not be put back now (a full disk cannot make a folder again) waits in the
+        // journal for the next guarded operation, and the message says so.
+        throw SwitcherFailure(describe(error) + texts::verifiedBackupLine + backup +
+                                  texts::failedBackupKept +
+                                  (undone ? QString() : u'\n' + texts::changePending),
+                              reasonOf(error));
     } catch (...) {
         releaseLock();
         throw;

@@ -15,6 +15,7 @@
 #include <QDateTime>
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <map>
 
 namespace vantor {
@@ -34,25 +35,16 @@ struct Found {
 
 // A journal file's bytes: opened without following a link, a regular file of this user.
 std::optional<QByteArray> readOwnFile(const QString& path) {
-    const Descriptor fd(
-        ::open(fs::encodePath(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    struct stat st {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
-        st.st_uid != ::getuid()) {
-        return std::nullopt;
-    }
-    QByteArray data;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = readSome(fd.get(), buffer, sizeof buffer);
-        if (n < 0) {
-            return std::nullopt;
+    try {
+        fs::RegularFile file =
+            fs::readRegularFile(path, std::numeric_limits<qint64>::max() - 1, false);
+        if (file.refusal == fs::RegularFile::Refusal::none && file.owner == ::getuid()) {
+            return std::move(file.data);
         }
-        if (n == 0) {
-            return data;
-        }
-        data.append(buffer, n);
+    } catch (const SwitcherFailure&) {
+        // a link, or unreadable
     }
+    return std::nullopt;
 }
 
 bool ownFolder(const QString& path) {
@@ -235,18 +227,13 @@ void JournalRecovery::finishClosed() const {
 }
 
 void JournalRecovery::removeJournal() const {
-    const QString folder = store_.layout.changeJournal();
-    const QString done = folder + journal::kDoneSuffix;
-    fs::removeTree(done);
-    if (::rename(fs::encodePath(folder).constData(), fs::encodePath(done).constData()) != 0) {
-        SwitcherFailure::throwSystem(folder, errno);
-    }
+    const QString done = journal::retireJournal(store_);
     // Best effort: a journal that comes back after a crash finds its files put back (or kept)
     // and decides the same again.
-    const Descriptor state(::open(fs::encodePath(store_.layout.state()).constData(),
-                                  O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (state.get() >= 0) {
-        ::fsync(state.get());
+    try {
+        fs::syncFolder(store_.layout.state());
+    } catch (const SwitcherFailure&) {
+        // as said
     }
     fs::removeTree(done);
 }

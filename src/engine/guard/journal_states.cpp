@@ -13,9 +13,12 @@
 #include <QDir>
 #include <cerrno>
 #include <cstdio>
+#include <limits>
 
 namespace vantor::journal {
 namespace {
+
+constexpr qint64 kNoLimit = std::numeric_limits<qint64>::max() - 1;
 
 QString absolute(const Store& store, const QString& relative) {
     return fs::join(store.layout.home(), relative);
@@ -39,15 +42,16 @@ QByteArray readDescriptor(int fd, const QString& path) {
 // Best effort: a put-back whose sync is lost to a crash is found as it was and put back again,
 // and a full disk, which fails every sync, must not stop an undo.
 void syncFolderOf(const QString& path) {
-    const Descriptor dir(::open(fs::encodePath(path.section(u'/', 0, -2)).constData(),
-                                O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() >= 0) {
-        ::fsync(dir.get());
+    try {
+        fs::syncFolder(path.section(u'/', 0, -2));
+    } catch (const SwitcherFailure&) {
+        // see above
     }
 }
 
 // Puts a file back from the journal's copy with its former mode. The copy is opened without
-// following a link and checked against the recorded digest; moving it into place takes no new
+// following a link, checked against the recorded digest and given its mode through the same
+// descriptor, so that nothing swapped in meanwhile is changed; moving it into place takes no new
 // space, so this works on a full disk. Another file system gets a written copy.
 void putBackFile(const Store& store, const QString& copy, const QString& path,
                  const State& before) {
@@ -107,6 +111,18 @@ void removeTreeChecked(const Store& store, const QString& path) {
 
 }  // namespace
 
+State readPrevious(const QString& path, QByteArray& bytes) {
+    if (!fs::present(path)) {
+        return State{};
+    }
+    fs::RegularFile file = fs::readRegularFile(path, kNoLimit, false);
+    if (file.refusal != fs::RegularFile::Refusal::none) {
+        throw SwitcherFailure(texts::notRegularFile + path);
+    }
+    bytes = std::move(file.data);
+    return {State::Kind::file, sha256Hex(bytes), file.mode};
+}
+
 State treeState(const QMap<QString, QString>& manifest) {
     return {State::Kind::tree, sha256Hex(json::encode(json::fromStringMap(manifest))), 0};
 }
@@ -125,16 +141,11 @@ std::optional<State> stateOf(const Store& store, const QString& path, Entry::Kin
             if (!S_ISREG(st.st_mode)) {
                 return std::nullopt;
             }
-            const Descriptor fd(::open(fs::encodePath(path).constData(),
-                                       O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-            if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) {
-                SwitcherFailure::throwSystem(path, errno);
-            }
-            if (!S_ISREG(st.st_mode)) {
+            const fs::RegularFile file = fs::readRegularFile(path, kNoLimit, false);
+            if (file.refusal != fs::RegularFile::Refusal::none) {
                 return std::nullopt;
             }
-            return State{State::Kind::file, sha256Hex(readDescriptor(fd.get(), path)),
-                         mode_t(st.st_mode & 07777)};
+            return State{State::Kind::file, sha256Hex(file.data), file.mode};
         }
         case Entry::Kind::folder:
             return S_ISDIR(st.st_mode) ? std::optional(State{State::Kind::folder, {}, 0})
@@ -216,6 +227,16 @@ void putBack(const Store& store, const QString& folder, int number, const Entry&
             return;
         }
     }
+}
+
+QString retireJournal(const Store& store) {
+    const QString folder = store.layout.changeJournal();
+    const QString done = folder + kDoneSuffix;
+    fs::removeTree(done);
+    if (::rename(fs::encodePath(folder).constData(), fs::encodePath(done).constData()) != 0) {
+        SwitcherFailure::throwSystem(folder, errno);
+    }
+    return done;
 }
 
 void finishTree(const Store& store, const Entry& entry) {

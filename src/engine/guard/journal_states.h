@@ -11,6 +11,11 @@
 // change's own undo and the recovery of a change that was killed.
 namespace vantor::journal {
 
+/// A file's previous state and bytes, read from the one descriptor whose mode is recorded and
+/// opened without following a link; a missing file is the absent state. Fails on anything but a
+/// regular file.
+State readPrevious(const QString& path, QByteArray& bytes);
+
 /// The state that a content manifest (relative path to SHA-256) gives a tree.
 State treeState(const QMap<QString, QString>& manifest);
 
@@ -34,6 +39,11 @@ bool holdsPreviousState(const Store& store, const Entry& entry);
 /// A file's previous bytes come from the journal's copy, checked against the record's digest;
 /// missing parent folders are made. Fails with the system's or the engine's text.
 void putBack(const Store& store, const QString& folder, int number, const Entry& entry);
+
+/// Ends the journal folder as a whole in one rename to its ".done" name (removing an earlier one
+/// first) and returns that name: from then on nothing of it is ever put back. Fails with the
+/// system's text when the rename fails.
+QString retireJournal(const Store& store);
 
 /// Removes the folder aside of a closed tree entry when it holds what the change replaced (the
 /// change's own backup holds it too), and the staging folder.

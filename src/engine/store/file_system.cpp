@@ -106,6 +106,7 @@ RegularFile readRegularFile(const QString& path, qint64 limit, bool followLinks)
     RegularFile result;
     result.mode = st.st_mode & 07777;
     result.type = st.st_mode & S_IFMT;
+    result.owner = st.st_uid;
     if (!S_ISREG(st.st_mode)) {
         result.refusal = RegularFile::Refusal::notRegular;
         return result;
@@ -215,13 +216,12 @@ void renameNoReplace(const QString& from, const QString& to) {
         }
     }
     const QString folder = QDir::cleanPath(to).section(u'/', 0, -2);
-    const Descriptor fd(
-        ::open(encodePath(folder.isEmpty() ? QStringLiteral("/") : folder).constData(),
-               O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.get() < 0) {
-        SwitcherFailure::throwSystem(folder, errno);
-    }
-    if (::fsync(fd.get()) != 0) {
+    syncFolder(folder.isEmpty() ? QStringLiteral("/") : folder);
+}
+
+void syncFolder(const QString& folder) {
+    const Descriptor fd(::open(encodePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() < 0 || ::fsync(fd.get()) != 0) {
         SwitcherFailure::throwSystem(folder, errno);
     }
 }

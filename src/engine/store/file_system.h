@@ -40,6 +40,7 @@ struct RegularFile {
     QByteArray data;  ///< the whole content when nothing was refused
     mode_t mode = 0;  ///< the file's mode bits
     mode_t type = 0;  ///< the file's type bits (S_IFMT)
+    uid_t owner = 0;  ///< the file's owner
 };
 
 /// Reads a regular file of at most `limit` bytes. Special files are recognised without
@@ -63,6 +64,9 @@ void createDirectoryExclusive(const QString& path);
 /// Renames `from` to `to` in one step, failing when anything exists at `to`; then syncs the
 /// folder that holds `to`, so that the new name survives a crash.
 void renameNoReplace(const QString& from, const QString& to);
+
+/// Syncs a folder, so that the names created, renamed or removed in it survive a crash.
+void syncFolder(const QString& folder);
 
 /// `path` with "." and ".." removed and every existing link resolved.
 QString resolvedPath(const QString& path);

@@ -202,6 +202,21 @@ TEST(ChangeJournal, FoldersAChangeMadeGoWithItsFiles) {
     EXPECT_EQ(w.core.nodes().size(), 3);  // Personal, Tarn and the node just added
 }
 
+TEST(ChangeJournal, AWriterKilledInsideASkillLeavesNothingThere) {
+    // A restore of a skill killed while the writer had its temporary file beside the target.
+    Workshop w;
+    test::writeFile(w.home / u".agents/skills/demo/SKILL.md"_s, "---\nname: demo\n---\n");
+    auto [journal, backup] = w.killedChange();
+    journal->write("---\nname: demo\ndescription: d\n---\n",
+                   w.home / u".agents/skills/demo/SKILL.md"_s);
+    test::writeFile(w.home / u".agents/skills/demo/.vantor-tmp-0123456789abcdef"_s, "half");
+
+    w.nextChange();
+    EXPECT_EQ(test::entries(w.home / u".agents/skills/demo"_s), QStringList{u"SKILL.md"_s});
+    EXPECT_EQ(test::readBytes(w.home / u".agents/skills/demo/SKILL.md"_s),
+              "---\nname: demo\n---\n");
+}
+
 TEST(ChangeJournal, SettingItAsideKeepsTheFilesAndThePendingBackupRestoresThem) {
     Workshop w;
     const QString pending = w.killedSwitch();
@@ -315,6 +330,12 @@ INSTANTIATE_TEST_SUITE_P(
                               [](const Workshop&, const QString& journal) {
                                   test::writeFile(journal + u"/000000.json"_s,
                                                   fileEntry(u".vantor/profiles/../../x"_s, "x"));
+                              }},
+                      Planted{"RecordNumberedInOtherDigits",
+                              [](const Workshop&, const QString& journal) {
+                                  test::writeFile(
+                                      journal + u"/\u0660\u0660\u0660\u0660\u0660\u0660.json"_s,
+                                      fileEntry(u".codex/auth.json"_s, "x"));
                               }},
                       Planted{"RecordThatIsAFolder",
                               [](const Workshop&, const QString& journal) {
