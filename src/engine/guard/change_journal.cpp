@@ -6,9 +6,10 @@
 #include "engine/store/sha256.h"
 #include "engine/store/switcher_failure.h"
 
-#include <unistd.h>
+#include <sys/stat.h>
 #include <QUuid>
 #include <cerrno>
+#include <cstdio>
 
 namespace vantor {
 

@@ -4,17 +4,14 @@
 #include "engine/guard/guarded_operation.h"
 #include "engine/guard/journal_record.h"
 #include "engine/guard/journal_states.h"
-#include "engine/store/descriptor.h"
 #include "engine/store/engine_texts.h"
 #include "engine/store/file_system.h"
 #include "engine/store/switcher_failure.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QDateTime>
 #include <algorithm>
-#include <cerrno>
 #include <limits>
 #include <map>
 
