@@ -211,7 +211,7 @@ void JournalRecovery::finishClosed() const {
     if (!fs::lstatPath(done)) {
         return;
     }
-    store_.files.rejectLinks(done);
+    // Anything else under that name (a link, a file) is only removed: removeTree never follows.
     if (ownFolder(done)) {
         const Found found = find(store_, done);
         for (const auto& [number, entry] : found.entries) {

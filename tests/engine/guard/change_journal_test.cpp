@@ -300,6 +300,10 @@ TEST_P(PlantedJournal, IsRefusedAndChangesNothingUntilSetAside) {
     EXPECT_EQ(test::readBytes(outside), "outside secret");
     w.nextChange();
     EXPECT_EQ(w.live(u"auth.json"_s), kPersonalAuth);
+    // What a link in the journal pointed at is never touched.
+    if (test::exists(w.home / u"elsewhere/keep"_s)) {
+        EXPECT_EQ(test::readBytes(w.home / u"elsewhere/keep"_s), "kept");
+    }
     QFile::remove(outside);
 }
 
@@ -344,6 +348,14 @@ INSTANTIATE_TEST_SUITE_P(
                       Planted{"HeadOfAnotherVersion",
                               [](const Workshop&, const QString& journal) {
                                   test::writeFile(journal + u"/head.json"_s, head(3));
+                              }},
+                      Planted{"ClosedJournalThatIsALink",
+                              [](const Workshop& w, const QString& journal) {
+                                  test::makeFolder(w.home / u"elsewhere"_s);
+                                  test::writeFile(w.home / u"elsewhere/keep"_s, "kept");
+                                  test::makeSymlink(w.home / u"elsewhere"_s, journal + u".done"_s);
+                                  test::writeFile(journal + u"/000000.json"_s,
+                                                  fileEntry(u".bashrc"_s, "x"));
                               }},
                       Planted{"JournalFolderThatIsALink",
                               [](const Workshop& w, const QString& journal) {
