@@ -62,8 +62,7 @@ void GuardedOperation::recoverUnderLock(const QList<BackupInput>& inputs) const 
 }
 
 void GuardedOperation::finishInterrupted() const {
-    if (!JournalRecovery::pending(store_) &&
-        !fs::lstatPath(store_.layout.changeJournal() + journal::kDoneSuffix)) {
+    if (!JournalRecovery::anythingLeft(store_)) {
         return;
     }
     if (!takeLock()) {

@@ -12,7 +12,6 @@
 #include <unistd.h>
 #include <QDateTime>
 #include <algorithm>
-#include <limits>
 #include <map>
 
 namespace vantor {
@@ -29,20 +28,6 @@ struct Found {
     std::optional<journal::Head> head;
     std::map<int, Entry> entries;  ///< by number
 };
-
-// A journal file's bytes: opened without following a link, a regular file of this user.
-std::optional<QByteArray> readOwnFile(const QString& path) {
-    try {
-        fs::RegularFile file =
-            fs::readRegularFile(path, std::numeric_limits<qint64>::max() - 1, false);
-        if (file.refusal == fs::RegularFile::Refusal::none && file.owner == ::getuid()) {
-            return std::move(file.data);
-        }
-    } catch (const SwitcherFailure&) {
-        // a link, or unreadable
-    }
-    return std::nullopt;
-}
 
 bool ownFolder(const QString& path) {
     const auto st = fs::lstatPath(path);
@@ -73,14 +58,14 @@ Found find(const Store& store, const QString& folder) {
             continue;  // a killed write of the journal itself
         }
         if (name == journal::kHeadName) {
-            const auto data = readOwnFile(path);
+            const auto data = journal::readOwnFile(path);
             found.head = data ? journal::parseHead(*data) : std::nullopt;
             if (!found.head) {
                 return found;
             }
             headSeen = true;
         } else if (const auto number = journal::numberOf(name, journal::kRecordSuffix)) {
-            const auto data = readOwnFile(path);
+            const auto data = journal::readOwnFile(path);
             const auto entry = data ? journal::parseEntry(*data) : std::nullopt;
             if (!entry) {
                 return found;
@@ -108,10 +93,10 @@ Found find(const Store& store, const QString& folder) {
     // Every path is checked for links before anything is read or changed.
     try {
         for (const auto& [number, entry] : found.entries) {
-            store.files.rejectLinks(fs::join(store.layout.home(), entry.path));
+            store.files.rejectLinks(store.layout.absolute(entry.path));
             if (entry.kind == Entry::Kind::tree) {
-                store.files.rejectLinks(fs::join(store.layout.home(), entry.aside));
-                store.files.rejectLinks(fs::join(store.layout.home(), entry.staging));
+                store.files.rejectLinks(store.layout.absolute(entry.aside));
+                store.files.rejectLinks(store.layout.absolute(entry.staging));
             }
         }
     } catch (const SwitcherFailure&) {
@@ -127,6 +112,15 @@ bool allKnown(const Store& store, const Found& found) {
     });
 }
 
+// The change's input set as its own backup took it.
+QList<BackupInput> inputsOf(const Store& store, const journal::Head& head) {
+    QList<BackupInput> inputs;
+    for (const BackupInput& input : head.inputs) {
+        inputs.append({input.label, store.layout.absolute(input.path)});
+    }
+    return inputs;
+}
+
 QString actionOf(const Entry& entry) {
     if (entry.kind == Entry::Kind::folder || entry.before.kind == State::Kind::absent) {
         return texts::journalActionRemove;
@@ -139,7 +133,7 @@ void removeTemporariesBeside(const Store& store, const Found& found) {
     QSet<QString> folders;
     for (const auto& [number, entry] : found.entries) {
         if (entry.kind == Entry::Kind::file) {
-            folders.insert(fs::join(store.layout.home(), entry.path).section(u'/', 0, -2));
+            folders.insert(store.layout.absolute(entry.path).section(u'/', 0, -2));
         }
     }
     for (const QString& folder : std::as_const(folders)) {
@@ -163,6 +157,11 @@ JournalRecovery::JournalRecovery(const Store& store, const GuardedOperation& gua
 
 bool JournalRecovery::pending(const Store& store) {
     return fs::lstatPath(store.layout.changeJournal()).has_value();
+}
+
+bool JournalRecovery::anythingLeft(const Store& store) {
+    return pending(store) ||
+           fs::lstatPath(store.layout.changeJournal() + journal::kDoneSuffix).has_value();
 }
 
 std::optional<QString> JournalRecovery::pendingLine(const Store& store) {
@@ -288,10 +287,7 @@ void JournalRecovery::recover() const {
             ++changed;
         }
     }
-    QList<BackupInput> inputs;
-    for (const BackupInput& input : found.head->inputs) {
-        inputs.append({input.label, fs::join(store_.layout.home(), input.path)});
-    }
+    const QList<BackupInput> inputs = inputsOf(store_, *found.head);
     // Nothing to put back but folders the change made: no backup, nothing to say.
     const std::optional<Backup> backup = changed > 0 ? std::optional(backUp(inputs)) : std::nullopt;
     bool complete = true;
@@ -323,11 +319,7 @@ QString JournalRecovery::setAside() const {
     const Found found = find(store_, folder);
     QString named;
     if (found.kind == Found::Kind::current) {
-        QList<BackupInput> inputs;
-        for (const BackupInput& input : found.head->inputs) {
-            inputs.append({input.label, fs::join(store_.layout.home(), input.path)});
-        }
-        record(backUp(inputs), QStringLiteral("success"));
+        record(backUp(inputsOf(store_, *found.head)), QStringLiteral("success"));
         for (const auto& [number, entry] : found.entries) {
             if (entry.kind == Entry::Kind::tree) {
                 journal::keepTree(store_, entry);

@@ -47,6 +47,9 @@ public:
 
     /// Whether a change waits for recovery. Reads only.
     static bool pending(const Store& store);
+    /// Whether recovery has anything to do: a change waits, or a closed journal was not yet
+    /// removed. Reads only.
+    static bool anythingLeft(const Store& store);
     /// The one line that says so, for the status displays; absent when none waits.
     static std::optional<QString> pendingLine(const Store& store);
     /// What recovery would do now. Reads only; takes no lock.

@@ -19,10 +19,6 @@ namespace {
 
 constexpr qint64 kNoLimit = std::numeric_limits<qint64>::max() - 1;
 
-QString absolute(const Store& store, const QString& relative) {
-    return fs::join(store.layout.home(), relative);
-}
-
 QByteArray readDescriptor(int fd, const QString& path) {
     QByteArray data;
     char buffer[65536];
@@ -122,6 +118,18 @@ State readPrevious(const QString& path, QByteArray& bytes) {
     return {State::Kind::file, sha256Hex(bytes), file.mode};
 }
 
+std::optional<QByteArray> readOwnFile(const QString& path) {
+    try {
+        fs::RegularFile file = fs::readRegularFile(path, kNoLimit, false);
+        if (file.refusal == fs::RegularFile::Refusal::none && file.owner == ::getuid()) {
+            return std::move(file.data);
+        }
+    } catch (const SwitcherFailure&) {
+        // a link, or unreadable
+    }
+    return std::nullopt;
+}
+
 State treeState(const QMap<QString, QString>& manifest) {
     return {State::Kind::tree, sha256Hex(json::encode(json::fromStringMap(manifest))), 0};
 }
@@ -163,8 +171,8 @@ std::optional<State> stateOf(const Store& store, const QString& path, Entry::Kin
 }
 
 TreeNow treeNow(const Store& store, const Entry& entry) {
-    return {stateOf(store, absolute(store, entry.path), Entry::Kind::tree),
-            stateOf(store, absolute(store, entry.aside), Entry::Kind::tree)};
+    return {stateOf(store, store.layout.absolute(entry.path), Entry::Kind::tree),
+            stateOf(store, store.layout.absolute(entry.aside), Entry::Kind::tree)};
 }
 
 bool holdsPreviousState(const Store& store, const Entry& entry) {
@@ -173,12 +181,13 @@ bool holdsPreviousState(const Store& store, const Entry& entry) {
         return now.folder == entry.before &&
                (entry.before.kind == State::Kind::absent || now.aside == State{});
     }
-    return stateOf(store, absolute(store, entry.path), entry.kind) == entry.before;
+    return stateOf(store, store.layout.absolute(entry.path), entry.kind) == entry.before;
 }
 
 bool holdsKnownState(const Store& store, const Entry& entry) {
     if (entry.kind != Entry::Kind::tree) {
-        const std::optional<State> now = stateOf(store, absolute(store, entry.path), entry.kind);
+        const std::optional<State> now =
+            stateOf(store, store.layout.absolute(entry.path), entry.kind);
         return now && (*now == entry.before || entry.after.contains(*now));
     }
     const TreeNow now = treeNow(store, entry);
@@ -197,7 +206,7 @@ bool holdsKnownState(const Store& store, const Entry& entry) {
 }
 
 void putBack(const Store& store, const QString& folder, int number, const Entry& entry) {
-    const QString path = absolute(store, entry.path);
+    const QString path = store.layout.absolute(entry.path);
     switch (entry.kind) {
         case Entry::Kind::file:
             if (stateOf(store, path, entry.kind) == entry.before) {
@@ -215,8 +224,8 @@ void putBack(const Store& store, const QString& folder, int number, const Entry&
             removeFolderIfEmpty(store, path);
             return;
         case Entry::Kind::tree: {
-            removeTreeChecked(store, absolute(store, entry.staging));
-            const QString aside = absolute(store, entry.aside);
+            removeTreeChecked(store, store.layout.absolute(entry.staging));
+            const QString aside = store.layout.absolute(entry.aside);
             if (fs::present(aside)) {
                 removeTreeChecked(store, path);
                 moveBack(aside, path);
@@ -239,8 +248,8 @@ QString retireJournal(const Store& store) {
 }
 
 void finishTree(const Store& store, const Entry& entry) {
-    removeTreeChecked(store, absolute(store, entry.staging));
-    const QString aside = absolute(store, entry.aside);
+    removeTreeChecked(store, store.layout.absolute(entry.staging));
+    const QString aside = store.layout.absolute(entry.aside);
     if (entry.before.kind != State::Kind::absent &&
         stateOf(store, aside, Entry::Kind::tree) == entry.before) {
         removeTreeChecked(store, aside);
@@ -248,10 +257,10 @@ void finishTree(const Store& store, const Entry& entry) {
 }
 
 void keepTree(const Store& store, const Entry& entry) {
-    const QString path = absolute(store, entry.path);
-    const QString aside = absolute(store, entry.aside);
+    const QString path = store.layout.absolute(entry.path);
+    const QString aside = store.layout.absolute(entry.aside);
     if (fs::present(aside) && !fs::present(path)) {
-        removeTreeChecked(store, absolute(store, entry.staging));
+        removeTreeChecked(store, store.layout.absolute(entry.staging));
         moveBack(aside, path);
         return;
     }

@@ -16,6 +16,10 @@ namespace vantor::journal {
 /// regular file.
 State readPrevious(const QString& path, QByteArray& bytes);
 
+/// A journal file's bytes: opened without following a link, a regular file of this user;
+/// nothing otherwise.
+std::optional<QByteArray> readOwnFile(const QString& path);
+
 /// The state that a content manifest (relative path to SHA-256) gives a tree.
 State treeState(const QMap<QString, QString>& manifest);
 

@@ -99,6 +99,10 @@ QString HomeLayout::relative(const QString& path) const {
     return clean.mid(home_.size() + 1);
 }
 
+QString HomeLayout::absolute(const QString& relative) const {
+    return fs::join(home_, relative);
+}
+
 bool HomeLayout::safeName(const QString& text) {
     // \z, not $: "$" would also accept a final line feed.
     static const QRegularExpression rule(QStringLiteral("\\A[a-zA-Z0-9][a-zA-Z0-9_-]{0,63}\\z"));

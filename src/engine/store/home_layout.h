@@ -39,6 +39,8 @@ public:
     static bool skillFolder(QStringView relative);
     /// `path` relative to the home folder; empty when it is not below it.
     QString relative(const QString& path) const;
+    /// The path below the home folder that `relative` names.
+    QString absolute(const QString& relative) const;
 
     /// The node folder profiles/<node>; fails when `node` breaks the node id rule.
     QString node(const QString& node) const;
