@@ -1,6 +1,6 @@
 #include "cli/codex_closed.h"
 
-#include "engine/store/switcher_failure.h"
+#include "base/switcher_failure.h"
 #include "platform/running_applications.h"
 
 namespace vantor::cli {

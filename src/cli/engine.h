@@ -2,6 +2,7 @@
 
 #include "cli/terminal_io.h"
 #include "engine/switcher_core.h"
+#include "platform/application_resources.h"
 
 namespace vantor::cli {
 
@@ -13,7 +14,7 @@ inline void printNotice(const QString& line) {
 
 /// The engine over the user's home, with the skill that ships beside this program.
 inline SwitcherCore engine() {
-    return SwitcherCore(SwitcherCore::defaultHome(), shippedSkillBesideProgram(), {}, {},
+    return SwitcherCore(SwitcherCore::defaultHome(), platform::shippedSkillFolder(), {}, {},
                         printNotice);
 }
 

@@ -1,9 +1,9 @@
+#include "base/switcher_failure.h"
 #include "cli/cli_texts.h"
 #include "cli/commands.h"
 #include "cli/engine.h"
 #include "cli/terminal_io.h"
 #include "engine/store/home_layout.h"
-#include "engine/store/switcher_failure.h"
 #include "engine/switcher_core.h"
 #include "platform/vantor_programs.h"
 

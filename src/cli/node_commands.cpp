@@ -1,9 +1,9 @@
+#include "base/switcher_failure.h"
 #include "cli/cli_texts.h"
 #include "cli/codex_closed.h"
 #include "cli/commands.h"
 #include "cli/engine.h"
 #include "cli/terminal_io.h"
-#include "engine/store/switcher_failure.h"
 #include "engine/switcher_core.h"
 
 namespace vantor::cli {

@@ -1,8 +1,8 @@
 #include "cli/terminal_io.h"
 
+#include "base/descriptor.h"
 #include "cli/cli_texts.h"
 #include "cli/command_line.h"
-#include "engine/store/descriptor.h"
 
 #include <array>
 #include <csignal>

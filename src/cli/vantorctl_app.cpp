@@ -1,9 +1,9 @@
 #include "cli/vantorctl_app.h"
 
+#include "base/switcher_failure.h"
 #include "cli/cli_texts.h"
 #include "cli/commands.h"
 #include "cli/terminal_io.h"
-#include "engine/store/switcher_failure.h"
 #include "engine/switcher_core.h"
 #include "platform/codex_home.h"
 #include "vantor_version.h"

@@ -1,6 +1,6 @@
+#include "base/switcher_failure.h"
 #include "controller/switcher_service.h"
 #include "engine/backups/backup_manager.h"
-#include "engine/store/switcher_failure.h"
 #include "engine/switcher_core.h"
 
 #include <QThreadPool>

@@ -1,5 +1,5 @@
+#include "base/switcher_failure.h"
 #include "controller/switcher_service.h"
-#include "engine/store/switcher_failure.h"
 
 namespace vantor {
 

@@ -1,6 +1,6 @@
+#include "base/file_system.h"
 #include "controller/controller_texts.h"
 #include "controller/switcher_service.h"
-#include "engine/store/file_system.h"
 #include "engine/switcher_core.h"
 
 namespace vantor {

@@ -1,7 +1,7 @@
+#include "base/switcher_failure.h"
 #include "controller/switcher_service.h"
 #include "engine/restore/backup_restore.h"
 #include "engine/restore/restore_texts.h"
-#include "engine/store/switcher_failure.h"
 #include "engine/switcher_core.h"
 
 #include <QThreadPool>

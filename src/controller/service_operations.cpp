@@ -1,6 +1,6 @@
+#include "base/switcher_failure.h"
 #include "controller/controller_texts.h"
 #include "controller/switcher_service.h"
-#include "engine/store/switcher_failure.h"
 #include "engine/switcher_core.h"
 #include "service/helper_check.h"
 

@@ -1,7 +1,7 @@
 #include "controller/switcher_service.h"
 #include "engine/backups/backup_manager.h"
 #include "engine/switcher_core.h"
-#include "platform/desktop/application_resources.h"
+#include "platform/application_resources.h"
 
 namespace vantor {
 

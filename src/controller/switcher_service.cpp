@@ -1,11 +1,11 @@
 #include "controller/switcher_service.h"
 
+#include "base/switcher_failure.h"
 #include "controller/controller_texts.h"
 #include "engine/guard/journal_recovery.h"
-#include "engine/store/switcher_failure.h"
 #include "engine/switcher_core.h"
+#include "platform/application_resources.h"
 #include "platform/codex_home.h"
-#include "platform/desktop/application_resources.h"
 #include "platform/desktop/desktop_services.h"
 #include "service/quota_client.h"
 

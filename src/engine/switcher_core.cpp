@@ -1,20 +1,11 @@
 #include "engine/switcher_core.h"
 
-#include "engine/store/file_system.h"
+#include "base/file_system.h"
+#include "base/json_codec.h"
+#include "base/sha256.h"
 #include "engine/store/home_folder.h"
-#include "engine/store/json_codec.h"
-#include "engine/store/resource_location.h"
-#include "engine/store/sha256.h"
 
 namespace vantor {
-
-std::optional<QString> shippedSkillBesideProgram() {
-    auto folder = applicationResource(QStringLiteral("tarn-llm-api"));
-    if (folder && !fs::isDirectory(*folder)) {
-        return std::nullopt;
-    }
-    return folder;
-}
 
 SwitcherCore::SwitcherCore(const QString& home, std::optional<QString> shippedSkill,
                            TrashOperation backupTrash, GitSettings git, Notice notice)

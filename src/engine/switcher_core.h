@@ -19,9 +19,6 @@
 
 namespace vantor {
 
-/// The folder of the skill that ships with the application, beside the program, when it is there.
-std::optional<QString> shippedSkillBesideProgram();
-
 /// The configuration engine's public face: a thin facade over the home layout and safe file
 /// layer (Store), the guarded operation, the nodes and the skills. It holds only its
 /// construction arguments and caches nothing: create one per operation. Paths are absolute,

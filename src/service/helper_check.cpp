@@ -1,8 +1,8 @@
 #include "service/helper_check.h"
 
-#include "engine/store/descriptor.h"
-#include "engine/store/file_system.h"
-#include "engine/store/switcher_failure.h"
+#include "base/descriptor.h"
+#include "base/file_system.h"
+#include "base/switcher_failure.h"
 #include "service/service_texts.h"
 
 #include <fcntl.h>

@@ -1,6 +1,6 @@
 #include "service/https_exchange.h"
 
-#include "engine/store/switcher_failure.h"
+#include "base/switcher_failure.h"
 
 namespace vantor {
 

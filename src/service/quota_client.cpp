@@ -1,7 +1,7 @@
 #include "service/quota_client.h"
 
-#include "engine/store/file_system.h"
-#include "engine/store/switcher_failure.h"
+#include "base/file_system.h"
+#include "base/switcher_failure.h"
 #include "keyfile/tarn_key_path.h"
 #include "service/https_exchange.h"
 #include "service/service_texts.h"

@@ -1,4 +1,5 @@
 #include "controller/controller_fixtures.h"
+#include "platform/application_resources.h"
 
 #include "engine/switcher_core.h"
 #include "support/event_loop.h"
@@ -19,7 +20,7 @@ ControllerRig::ControllerRig(std::optional<QString> shippedSkill, bool useShippe
     if (!useShippedDefault) {
         platform.shippedSkill = [shippedSkill] { return shippedSkill; };
     } else {
-        platform.shippedSkill = [] { return shippedSkillBesideProgram(); };
+        platform.shippedSkill = [] { return platform::shippedSkillFolder(); };
     }
     service = std::make_unique<SwitcherService>(platform, home.path());
 }

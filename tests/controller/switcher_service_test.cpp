@@ -1,9 +1,10 @@
 #include "controller/switcher_service.h"
+#include "base/switcher_failure.h"
 #include "controller/controller_fixtures.h"
 #include "engine/backups/backup_manager.h"
 #include "engine/guard/change_journal.h"
-#include "engine/store/switcher_failure.h"
 #include "engine/switcher_core.h"
+#include "platform/application_resources.h"
 #include "support/backup_fixtures.h"
 #include "support/event_loop.h"
 #include "support/file_builders.h"
@@ -432,7 +433,7 @@ TEST(Controller, CleanBackupsMovesOnlyApprovedOnes) {
 TEST(Controller, ShippedSkillInstalledButNotListedEndsFailed) {
     ControllerRig rig;
     SwitcherService& s = *rig.service;
-    ASSERT_TRUE(shippedSkillBesideProgram())
+    ASSERT_TRUE(platform::shippedSkillFolder())
         << "the build places the shipped skill beside the tests";
     ASSERT_TRUE(rig.run([&](auto done) { s.installTarnSkill(false, done); }))
         << s.log().toStdString();

@@ -1,5 +1,5 @@
 // Codex's config.toml as Vantor reads it, and the rewrite for the Personal login.
-#include "engine/store/switcher_failure.h"
+#include "base/switcher_failure.h"
 #include "engine/switcher_core.h"
 #include "fuzz/fuzz_input.h"
 

@@ -1,6 +1,6 @@
 // A backup folder's SHA256.json as the backup manager decodes it (checking the files against it
 // is hashing, not parsing, and would slow the fuzzer a hundredfold).
-#include "engine/store/json_codec.h"
+#include "base/json_codec.h"
 #include "fuzz/fuzz_input.h"
 
 #include <exception>

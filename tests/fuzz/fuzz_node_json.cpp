@@ -1,6 +1,6 @@
 // A node folder's node.json.
+#include "base/json_codec.h"
 #include "engine/nodes/node.h"
-#include "engine/store/json_codec.h"
 #include "fuzz/fuzz_input.h"
 
 #include <exception>

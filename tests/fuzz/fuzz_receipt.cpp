@@ -1,6 +1,6 @@
 // A skill receipt in ~/.vantor/skill-receipts.
+#include "base/json_codec.h"
 #include "engine/skills/skill_types.h"
-#include "engine/store/json_codec.h"
 #include "fuzz/fuzz_input.h"
 
 #include <exception>

@@ -1,6 +1,6 @@
 // A backup's status record in ~/.vantor/backup-status.
+#include "base/json_codec.h"
 #include "engine/backups/backup_types.h"
-#include "engine/store/json_codec.h"
 #include "fuzz/fuzz_input.h"
 
 #include <exception>

@@ -1,4 +1,4 @@
-#include "platform/desktop/application_resources.h"
+#include "platform/application_resources.h"
 #include "platform/desktop/codex_application.h"
 #include "platform/desktop/desktop_entry.h"
 #include "platform/desktop/xdg_web_browser.h"

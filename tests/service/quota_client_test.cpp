@@ -1,5 +1,5 @@
 #include "service/quota_client.h"
-#include "engine/store/switcher_failure.h"
+#include "base/switcher_failure.h"
 #include "service/https_exchange.h"
 #include "service/service_texts.h"
 #include "service/tarn_service_settings.h"

@@ -1,4 +1,4 @@
-#include "engine/store/switcher_failure.h"
+#include "base/switcher_failure.h"
 #include "service/service_host.h"
 #include "service/service_texts.h"
 #include "service/tarn_service_settings.h"

@@ -1,6 +1,6 @@
 #include "support/failure_of.h"
 
-#include "engine/store/switcher_failure.h"
+#include "base/switcher_failure.h"
 
 #include <gtest/gtest.h>
 

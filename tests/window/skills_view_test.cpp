@@ -1,5 +1,6 @@
 #include "window/skills_view.h"
 #include "engine/switcher_core.h"
+#include "platform/application_resources.h"
 #include "platform/desktop/gui_clipboard.h"
 #include "support/event_loop.h"
 #include "support/file_builders.h"
@@ -106,7 +107,7 @@ TEST(SkillsView, ShippedSkillNeverListedAndPromptGoesToTheClipboard) {
     SwitcherService::Platform platform{
         rig.running,
         {rig.browser, rig.codex, rig.files, std::make_shared<platform::GuiClipboard>()},
-        [] { return shippedSkillBesideProgram(); }};
+        [] { return platform::shippedSkillFolder(); }};
     rig.service = std::make_unique<SwitcherService>(platform, rig.home.path());
     test::writeSkillFolder(skillsFolder(rig.home) + u"/tarn-llm-api"_s, u"tarn-llm-api"_s);
     test::writeSkillFolder(skillsFolder(rig.home) + u"/notes"_s, u"notes"_s);

@@ -3,6 +3,7 @@
 // sheets and the alerts. Runs over a temporary home of its own; the appearance comes from
 // VANTOR_APPEARANCE as in the program.
 #include "engine/switcher_core.h"
+#include "platform/application_resources.h"
 #include "support/backup_fixtures.h"
 #include "support/event_loop.h"
 #include "support/file_builders.h"
@@ -30,7 +31,7 @@ void prepareHome(const QString& home) {
     test::writeFile(home + u"/.codex/auth.json"_s,
                     R"({"auth_mode":"chatgpt","tokens":{"access_token":"a","refresh_token":"r"}})");
     // The shipped skill beside the built programs, as the window itself finds it.
-    const SwitcherCore core(home, shippedSkillBesideProgram());
+    const SwitcherCore core(home, platform::shippedSkillFolder());
     core.savePersonal(true);
     // Made-up keys for the pictures only; they stay in the temporary home.
     core.updateTarnKey(u"tk-screenshot-0123456789"_s, true);

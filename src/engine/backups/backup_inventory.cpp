@@ -1,10 +1,10 @@
+#include "base/file_system.h"
+#include "base/json_codec.h"
+#include "base/parallel.h"
+#include "base/sha256.h"
+#include "base/switcher_failure.h"
 #include "engine/backups/backup_manager.h"
 #include "engine/store/engine_texts.h"
-#include "engine/store/file_system.h"
-#include "engine/store/json_codec.h"
-#include "engine/store/parallel.h"
-#include "engine/store/sha256.h"
-#include "engine/store/switcher_failure.h"
 
 #include <QSet>
 #include <algorithm>

@@ -1,11 +1,11 @@
 #include "engine/backups/backup_manager.h"
 
+#include "base/file_system.h"
+#include "base/json_codec.h"
+#include "base/sha256.h"
+#include "base/switcher_failure.h"
 #include "engine/backups/freedesktop_trash.h"
 #include "engine/store/engine_texts.h"
-#include "engine/store/file_system.h"
-#include "engine/store/json_codec.h"
-#include "engine/store/sha256.h"
-#include "engine/store/switcher_failure.h"
 
 #include <QSet>
 

@@ -1,8 +1,8 @@
 #include "engine/backups/backup_types.h"
 
+#include "base/file_system.h"
+#include "base/json_codec.h"
 #include "engine/store/engine_texts.h"
-#include "engine/store/file_system.h"
-#include "engine/store/json_codec.h"
 
 #include <algorithm>
 

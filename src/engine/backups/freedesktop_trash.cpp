@@ -1,9 +1,9 @@
 #include "engine/backups/freedesktop_trash.h"
 
-#include "engine/store/descriptor.h"
+#include "base/descriptor.h"
+#include "base/file_system.h"
+#include "base/switcher_failure.h"
 #include "engine/store/engine_texts.h"
-#include "engine/store/file_system.h"
-#include "engine/store/switcher_failure.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

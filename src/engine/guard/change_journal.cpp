@@ -1,10 +1,10 @@
 #include "engine/guard/change_journal.h"
 
+#include "base/file_system.h"
+#include "base/sha256.h"
+#include "base/switcher_failure.h"
 #include "engine/guard/journal_states.h"
 #include "engine/store/engine_texts.h"
-#include "engine/store/file_system.h"
-#include "engine/store/sha256.h"
-#include "engine/store/switcher_failure.h"
 
 #include <sys/stat.h>
 #include <QUuid>

@@ -1,15 +1,15 @@
 #include "engine/guard/guarded_operation.h"
 
+#include "base/file_system.h"
+#include "base/json_codec.h"
+#include "base/sha256.h"
+#include "base/switcher_failure.h"
 #include "engine/backups/backup_manager.h"
 #include "engine/backups/freedesktop_trash.h"
 #include "engine/guard/change_journal.h"
 #include "engine/guard/journal_recovery.h"
 #include "engine/guard/stale_files.h"
 #include "engine/store/engine_texts.h"
-#include "engine/store/file_system.h"
-#include "engine/store/json_codec.h"
-#include "engine/store/sha256.h"
-#include "engine/store/switcher_failure.h"
 
 #include <unistd.h>
 #include <QTimeZone>

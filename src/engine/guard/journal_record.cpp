@@ -1,7 +1,7 @@
 #include "engine/guard/journal_record.h"
 
+#include "base/json_codec.h"
 #include "engine/store/home_layout.h"
-#include "engine/store/json_codec.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

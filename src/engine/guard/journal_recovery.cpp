@@ -1,12 +1,12 @@
 #include "engine/guard/journal_recovery.h"
 
+#include "base/file_system.h"
+#include "base/switcher_failure.h"
 #include "engine/backups/backup_manager.h"
 #include "engine/guard/guarded_operation.h"
 #include "engine/guard/journal_record.h"
 #include "engine/guard/journal_states.h"
 #include "engine/store/engine_texts.h"
-#include "engine/store/file_system.h"
-#include "engine/store/switcher_failure.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,11 +1,12 @@
 #include "engine/guard/journal_states.h"
 
-#include "engine/store/descriptor.h"
+#include "base/base_texts.h"
+#include "base/descriptor.h"
+#include "base/file_system.h"
+#include "base/json_codec.h"
+#include "base/sha256.h"
+#include "base/switcher_failure.h"
 #include "engine/store/engine_texts.h"
-#include "engine/store/file_system.h"
-#include "engine/store/json_codec.h"
-#include "engine/store/sha256.h"
-#include "engine/store/switcher_failure.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -57,7 +58,7 @@ void putBackFile(const Store& store, const QString& copy, const QString& path,
         SwitcherFailure::throwSystem(copy, errno);
     }
     if (!S_ISREG(st.st_mode) || st.st_uid != ::getuid()) {
-        throw SwitcherFailure(texts::notRegularFile + copy);
+        throw SwitcherFailure(base::texts::notRegularFile + copy);
     }
     const QByteArray bytes = readDescriptor(fd.get(), copy);
     if (sha256Hex(bytes) != before.sha256) {
@@ -112,7 +113,7 @@ State readPrevious(const QString& path, QByteArray& bytes) {
     }
     fs::RegularFile file = fs::readRegularFile(path, kNoLimit, false);
     if (file.refusal != fs::RegularFile::Refusal::none) {
-        throw SwitcherFailure(texts::notRegularFile + path);
+        throw SwitcherFailure(base::texts::notRegularFile + path);
     }
     bytes = std::move(file.data);
     return {State::Kind::file, sha256Hex(bytes), file.mode};

@@ -1,9 +1,9 @@
 #include "engine/guard/stale_files.h"
 
+#include "base/file_system.h"
+#include "base/temporary_folder.h"
 #include "engine/backups/freedesktop_trash.h"
-#include "engine/store/file_system.h"
 #include "engine/store/safe_files.h"
-#include "engine/store/temporary_folder.h"
 
 #include <sys/stat.h>
 #include <QDir>

@@ -1,5 +1,5 @@
+#include "base/text_lines.h"
 #include "engine/nodes/nodes.h"
-#include "engine/store/text_lines.h"
 
 #include <QHash>
 #include <QRegularExpression>

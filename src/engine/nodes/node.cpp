@@ -1,6 +1,6 @@
 #include "engine/nodes/node.h"
 
-#include "engine/store/json_codec.h"
+#include "base/json_codec.h"
 #include "service_origin.h"
 
 namespace vantor {

@@ -1,6 +1,6 @@
+#include "base/file_system.h"
 #include "engine/guard/change_journal.h"
 #include "engine/nodes/nodes.h"
-#include "engine/store/file_system.h"
 
 namespace vantor {
 

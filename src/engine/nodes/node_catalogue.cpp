@@ -1,10 +1,10 @@
+#include "base/file_system.h"
+#include "base/json_codec.h"
+#include "base/switcher_failure.h"
+#include "base/text_lines.h"
+#include "base/text_reading.h"
 #include "engine/nodes/nodes.h"
 #include "engine/store/engine_texts.h"
-#include "engine/store/file_system.h"
-#include "engine/store/json_codec.h"
-#include "engine/store/switcher_failure.h"
-#include "engine/store/text_lines.h"
-#include "engine/store/text_reading.h"
 #include "service_origin.h"
 
 #include <QJsonDocument>

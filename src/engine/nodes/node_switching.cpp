@@ -1,8 +1,8 @@
+#include "base/file_system.h"
+#include "base/switcher_failure.h"
 #include "engine/guard/change_journal.h"
 #include "engine/nodes/nodes.h"
 #include "engine/store/engine_texts.h"
-#include "engine/store/file_system.h"
-#include "engine/store/switcher_failure.h"
 
 namespace vantor {
 

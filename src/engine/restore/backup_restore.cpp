@@ -1,12 +1,12 @@
 #include "engine/restore/backup_restore.h"
 
+#include "base/file_system.h"
+#include "base/json_codec.h"
+#include "base/sha256.h"
+#include "base/switcher_failure.h"
 #include "engine/backups/backup_manager.h"
 #include "engine/guard/change_journal.h"
 #include "engine/restore/restore_texts.h"
-#include "engine/store/file_system.h"
-#include "engine/store/json_codec.h"
-#include "engine/store/sha256.h"
-#include "engine/store/switcher_failure.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

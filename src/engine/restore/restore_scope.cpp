@@ -1,8 +1,8 @@
 #include "engine/restore/restore_scope.h"
 
+#include "base/file_system.h"
+#include "base/switcher_failure.h"
 #include "engine/restore/restore_texts.h"
-#include "engine/store/file_system.h"
-#include "engine/store/switcher_failure.h"
 
 #include <QSet>
 

@@ -1,7 +1,7 @@
 #include "engine/skills/git_runner.h"
 
+#include "base/switcher_failure.h"
 #include "engine/skills/skill_texts.h"
-#include "engine/store/switcher_failure.h"
 
 #include <signal.h>
 #include <unistd.h>

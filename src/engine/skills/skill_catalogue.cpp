@@ -1,7 +1,7 @@
+#include "base/file_system.h"
+#include "base/switcher_failure.h"
 #include "engine/skills/skills.h"
 #include "engine/store/engine_texts.h"
-#include "engine/store/file_system.h"
-#include "engine/store/switcher_failure.h"
 
 namespace vantor {
 

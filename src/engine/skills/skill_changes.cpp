@@ -1,6 +1,6 @@
+#include "base/file_system.h"
 #include "engine/skills/skill_texts.h"
 #include "engine/skills/skills.h"
-#include "engine/store/file_system.h"
 
 #include <QSet>
 

@@ -1,11 +1,11 @@
+#include "base/file_system.h"
+#include "base/json_codec.h"
+#include "base/switcher_failure.h"
+#include "base/temporary_folder.h"
+#include "base/tree_walk.h"
 #include "engine/guard/change_journal.h"
 #include "engine/skills/skill_texts.h"
 #include "engine/skills/skills.h"
-#include "engine/store/file_system.h"
-#include "engine/store/json_codec.h"
-#include "engine/store/switcher_failure.h"
-#include "engine/store/temporary_folder.h"
-#include "engine/store/tree_walk.h"
 
 #include <sys/stat.h>
 #include <QDir>

@@ -1,11 +1,11 @@
+#include "base/file_system.h"
+#include "base/switcher_failure.h"
+#include "base/temporary_folder.h"
+#include "base/text_reading.h"
+#include "base/web_address.h"
 #include "engine/skills/skill_texts.h"
 #include "engine/skills/skills.h"
 #include "engine/store/engine_texts.h"
-#include "engine/store/file_system.h"
-#include "engine/store/switcher_failure.h"
-#include "engine/store/temporary_folder.h"
-#include "engine/store/text_reading.h"
-#include "engine/store/web_address.h"
 
 #include <sys/stat.h>
 #include <QDir>

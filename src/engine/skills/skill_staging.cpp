@@ -1,9 +1,9 @@
+#include "base/file_system.h"
+#include "base/switcher_failure.h"
+#include "base/tree_walk.h"
 #include "engine/skills/skill_limits.h"
 #include "engine/skills/skill_texts.h"
 #include "engine/skills/skills.h"
-#include "engine/store/file_system.h"
-#include "engine/store/switcher_failure.h"
-#include "engine/store/tree_walk.h"
 
 #include <sys/stat.h>
 #include <QDir>

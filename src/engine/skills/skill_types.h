@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/temporary_folder.h"
 #include "engine/store/home_layout.h"
-#include "engine/store/temporary_folder.h"
 
 #include <QDateTime>
 #include <QJsonObject>

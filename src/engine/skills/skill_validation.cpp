@@ -1,10 +1,10 @@
+#include "base/file_system.h"
+#include "base/switcher_failure.h"
+#include "base/text_lines.h"
+#include "base/text_reading.h"
 #include "engine/skills/skill_limits.h"
 #include "engine/skills/skill_texts.h"
 #include "engine/skills/skills.h"
-#include "engine/store/file_system.h"
-#include "engine/store/switcher_failure.h"
-#include "engine/store/text_lines.h"
-#include "engine/store/text_reading.h"
 
 #include <sys/stat.h>
 #include <cerrno>

@@ -32,8 +32,6 @@ inline const QString journalActionKeep = u"保留"_s;
 inline const QString journalActionRemove = u"移除"_s;
 inline const QString outsideSource = u"檔案不在預期的來源資料夾內。"_s;
 inline const QString nodeDataInconsistent = u"自訂節點資料不一致。"_s;
-inline const QString notRegularFile = u"不是一般檔案，未讀取："_s;
-inline const QString notUtf8 = u"檔案不是有效的 UTF-8 文字："_s;
 
 inline const QString lockHeld =
     u"另一項操作正在執行。若先前異常結束，請確認沒有操作後再移除空的 gui.lock 資料夾。"_s;

@@ -1,11 +1,11 @@
 #include "engine/store/safe_files.h"
 
+#include "base/file_system.h"
+#include "base/parallel.h"
+#include "base/sha256.h"
+#include "base/switcher_failure.h"
+#include "base/tree_walk.h"
 #include "engine/store/engine_texts.h"
-#include "engine/store/file_system.h"
-#include "engine/store/parallel.h"
-#include "engine/store/sha256.h"
-#include "engine/store/switcher_failure.h"
-#include "engine/store/tree_walk.h"
 
 #include <QDir>
 #include <cerrno>

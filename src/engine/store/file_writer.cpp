@@ -1,8 +1,8 @@
 #include "engine/store/safe_files.h"
 
-#include "engine/store/descriptor.h"
-#include "engine/store/file_system.h"
-#include "engine/store/switcher_failure.h"
+#include "base/descriptor.h"
+#include "base/file_system.h"
+#include "base/switcher_failure.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,7 +1,7 @@
 #include "engine/store/home_folder.h"
 
+#include "base/switcher_failure.h"
 #include "engine/store/engine_texts.h"
-#include "engine/store/switcher_failure.h"
 
 #include <pwd.h>
 #include <unistd.h>

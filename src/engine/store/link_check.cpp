@@ -1,8 +1,8 @@
 #include "engine/store/safe_files.h"
 
+#include "base/file_system.h"
+#include "base/switcher_failure.h"
 #include "engine/store/engine_texts.h"
-#include "engine/store/file_system.h"
-#include "engine/store/switcher_failure.h"
 
 #include <sys/stat.h>
 #include <QDir>

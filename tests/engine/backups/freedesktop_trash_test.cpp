@@ -1,5 +1,5 @@
 #include "engine/backups/freedesktop_trash.h"
-#include "engine/store/switcher_failure.h"
+#include "base/switcher_failure.h"
 #include "support/file_builders.h"
 #include "support/temp_home.h"
 

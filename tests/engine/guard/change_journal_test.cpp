@@ -1,13 +1,13 @@
 // The change journal after a kill: a change is put back whole or kept whole, never mixed, and
 // nothing is lost either way; a journal that breaks the rules changes nothing.
 #include "engine/guard/change_journal.h"
+#include "base/file_system.h"
+#include "base/sha256.h"
+#include "base/switcher_failure.h"
 #include "engine/backups/backup_manager.h"
 #include "engine/guard/journal_recovery.h"
 #include "engine/restore/backup_restore.h"
 #include "engine/store/engine_texts.h"
-#include "engine/store/file_system.h"
-#include "engine/store/sha256.h"
-#include "engine/store/switcher_failure.h"
 #include "engine/switcher_core.h"
 #include "support/failure_of.h"
 #include "support/file_builders.h"

@@ -1,5 +1,5 @@
+#include "base/switcher_failure.h"
 #include "engine/backups/backup_manager.h"
-#include "engine/store/switcher_failure.h"
 #include "engine/switcher_core.h"
 #include "support/backup_fixtures.h"
 #include "support/failure_of.h"

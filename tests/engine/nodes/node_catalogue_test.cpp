@@ -1,4 +1,4 @@
-#include "engine/store/switcher_failure.h"
+#include "base/switcher_failure.h"
 #include "engine/switcher_core.h"
 #include "service_origin.h"
 #include "support/failure_of.h"

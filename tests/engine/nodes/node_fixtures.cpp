@@ -1,6 +1,6 @@
 #include "engine/nodes/node_fixtures.h"
 
-#include "engine/store/switcher_failure.h"
+#include "base/switcher_failure.h"
 #include "support/file_builders.h"
 
 #include <gtest/gtest.h>

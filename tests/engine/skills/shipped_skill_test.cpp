@@ -1,5 +1,6 @@
-#include "engine/store/file_system.h"
+#include "base/file_system.h"
 #include "engine/switcher_core.h"
+#include "platform/application_resources.h"
 #include "skill_fixtures.h"
 #include "support/file_builders.h"
 
@@ -137,7 +138,7 @@ TEST(ShippedSkill, DeclaresItsNameAndAVersionAndIsFoundBesideThePrograms) {
     EXPECT_EQ(test::readBytes(built + QStringLiteral("/SKILL.md")),
               test::readBytes(source + QStringLiteral("/SKILL.md")));
     const test::TempHome home;
-    EXPECT_EQ(shippedSkillBesideProgram(), QFileInfo(built).canonicalFilePath());
+    EXPECT_EQ(platform::shippedSkillFolder(), QFileInfo(built).canonicalFilePath());
     // The engine takes the shipped skill only from the program that builds it.
     EXPECT_EQ(SwitcherCore(home.path()).shippedSkill(), std::nullopt);
 }

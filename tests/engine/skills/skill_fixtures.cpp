@@ -1,6 +1,6 @@
 #include "skill_fixtures.h"
 
-#include "engine/store/switcher_failure.h"
+#include "base/switcher_failure.h"
 #include "github_host.h"
 #include "support/file_builders.h"
 

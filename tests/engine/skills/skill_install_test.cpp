@@ -1,4 +1,4 @@
-#include "engine/store/file_system.h"
+#include "base/file_system.h"
 #include "engine/switcher_core.h"
 #include "github_host.h"
 #include "skill_fixtures.h"

@@ -1,5 +1,5 @@
-#include "engine/store/file_system.h"
-#include "engine/store/switcher_failure.h"
+#include "base/file_system.h"
+#include "base/switcher_failure.h"
 #include "engine/switcher_core.h"
 #include "skill_fixtures.h"
 #include "support/file_builders.h"

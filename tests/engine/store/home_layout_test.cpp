@@ -1,5 +1,5 @@
+#include "base/switcher_failure.h"
 #include "engine/store/engine_texts.h"
-#include "engine/store/switcher_failure.h"
 #include "engine/switcher_core.h"
 #include "support/file_builders.h"
 #include "support/temp_home.h"

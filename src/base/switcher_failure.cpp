@@ -1,4 +1,4 @@
-#include "engine/store/switcher_failure.h"
+#include "base/switcher_failure.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
-#include "engine/store/json_codec.h"
+#include "base/json_codec.h"
 
-#include "engine/store/switcher_failure.h"
+#include "base/switcher_failure.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,12 +1,12 @@
-#include "engine/store/resource_location.h"
+#include "platform/resource_location.h"
 
-#include "engine/store/file_system.h"
+#include "base/file_system.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
-namespace vantor {
+namespace vantor::platform {
 
 QString applicationResourceFolder() {
     QString programFolder;
@@ -27,4 +27,4 @@ std::optional<QString> applicationResource(const QString& name) {
     return path;
 }
 
-}  // namespace vantor
+}  // namespace vantor::platform

@@ -1,7 +1,7 @@
-#include "engine/store/temporary_folder.h"
+#include "base/temporary_folder.h"
 
-#include "engine/store/file_system.h"
-#include "engine/store/switcher_failure.h"
+#include "base/file_system.h"
+#include "base/switcher_failure.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

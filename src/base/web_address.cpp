@@ -1,4 +1,4 @@
-#include "engine/store/web_address.h"
+#include "base/web_address.h"
 
 #include <QRegularExpression>
 #include <QUrl>

@@ -1,8 +1,8 @@
-#include "engine/store/file_system.h"
+#include "base/file_system.h"
 
-#include "engine/store/descriptor.h"
-#include "engine/store/engine_texts.h"
-#include "engine/store/switcher_failure.h"
+#include "base/base_texts.h"
+#include "base/descriptor.h"
+#include "base/switcher_failure.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -87,7 +87,7 @@ QByteArray readFile(const QString& path, bool followLinks) {
             SwitcherFailure::throwSystem(path, EISDIR);
         }
         // A named pipe or a device would hold the caller, or never end.
-        throw SwitcherFailure(texts::notRegularFile + path);
+        throw SwitcherFailure(base::texts::notRegularFile + path);
     }
     return std::move(file.data);
 }

@@ -1,7 +1,7 @@
-#include "platform/desktop/application_resources.h"
+#include "platform/application_resources.h"
 
-#include "engine/store/file_system.h"
-#include "engine/store/resource_location.h"
+#include "base/file_system.h"
+#include "platform/resource_location.h"
 
 namespace vantor::platform {
 
@@ -10,6 +10,8 @@ std::optional<QString> shippedSkillFolder() {
     return folder && fs::isDirectory(*folder) ? folder : std::nullopt;
 }
 
-std::optional<QString> applicationIcon() { return applicationResource(QStringLiteral("vantor.svg")); }
+std::optional<QString> applicationIcon() {
+    return applicationResource(QStringLiteral("vantor.svg"));
+}
 
 }  // namespace vantor::platform

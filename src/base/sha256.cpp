@@ -1,9 +1,9 @@
-#include "engine/store/sha256.h"
+#include "base/sha256.h"
 
-#include "engine/store/descriptor.h"
-#include "engine/store/engine_texts.h"
-#include "engine/store/file_system.h"
-#include "engine/store/switcher_failure.h"
+#include "base/base_texts.h"
+#include "base/descriptor.h"
+#include "base/file_system.h"
+#include "base/switcher_failure.h"
 
 // The digest functions themselves rather than EVP, which OpenSSL 3 marks as the older
 // interface: before its first digest EVP activates a provider (its algorithm tables and the
@@ -58,7 +58,7 @@ QString sha256HexOfFile(const QString& path) {
         SwitcherFailure::throwSystem(path, errno);
     }
     if (!S_ISREG(st.st_mode)) {
-        throw SwitcherFailure(texts::notRegularFile + path);
+        throw SwitcherFailure(base::texts::notRegularFile + path);
     }
     // A hint worth its system call only for files read in more than one piece.
     if (st.st_size > off_t(1) << 20) {

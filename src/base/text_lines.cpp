@@ -1,4 +1,4 @@
-#include "engine/store/text_lines.h"
+#include "base/text_lines.h"
 
 namespace vantor {
 

@@ -1,8 +1,8 @@
-#include "engine/store/tree_walk.h"
+#include "base/tree_walk.h"
 
-#include "engine/store/descriptor.h"
-#include "engine/store/file_system.h"
-#include "engine/store/switcher_failure.h"
+#include "base/descriptor.h"
+#include "base/file_system.h"
+#include "base/switcher_failure.h"
 
 #include <dirent.h>
 #include <fcntl.h>

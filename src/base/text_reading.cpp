@@ -1,8 +1,8 @@
-#include "engine/store/text_reading.h"
+#include "base/text_reading.h"
 
-#include "engine/store/engine_texts.h"
-#include "engine/store/file_system.h"
-#include "engine/store/switcher_failure.h"
+#include "base/base_texts.h"
+#include "base/file_system.h"
+#include "base/switcher_failure.h"
 
 #include <QStringDecoder>
 
@@ -12,7 +12,7 @@ QString decodeUtf8(const QByteArray& data, const QString& path) {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder.decode(data);
     if (decoder.hasError()) {
-        throw SwitcherFailure(texts::notUtf8 + path);
+        throw SwitcherFailure(base::texts::notUtf8 + path);
     }
     return text;
 }

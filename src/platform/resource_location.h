@@ -3,7 +3,7 @@
 #include <QString>
 #include <optional>
 
-namespace vantor {
+namespace vantor::platform {
 
 /// The folder holding the application's resources: share/vantor beside the folder of the
 /// running program, the same in the build tree and in the install tree.
@@ -12,4 +12,4 @@ QString applicationResourceFolder();
 /// A resource (file or folder) of that name, when it exists.
 std::optional<QString> applicationResource(const QString& name);
 
-}  // namespace vantor
+}  // namespace vantor::platform

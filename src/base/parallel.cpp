@@ -1,4 +1,4 @@
-#include "engine/store/parallel.h"
+#include "base/parallel.h"
 
 #include <algorithm>
 #include <atomic>
