@@ -35,7 +35,7 @@ const QString& homeWithBackups() {
     static QTemporaryDir dir;
     static const QString path = [] {
         const SwitcherCore core(dir.path());
-        const BackupManager manager(core);
+        const BackupManager manager = core.backupParts();
         const QString source = dir.path() + QStringLiteral("/source");
         QFile file(source);
         if (!file.open(QIODevice::WriteOnly)) {

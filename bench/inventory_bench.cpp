@@ -37,7 +37,7 @@ void writeRandomFile(const QString& path, qint64 size) {
 
 void buildStore(const QString& home) {
     const SwitcherCore core(home);
-    const BackupManager manager(core);
+    const BackupManager manager = core.backupParts();
     const QString source = home + QStringLiteral("/source");
     const auto backup = [&](const QString& label, const QString& kind, qint64 size) {
         writeRandomFile(source, size);
@@ -74,7 +74,7 @@ QTemporaryDir& store() {
 void BM_Inventory(benchmark::State& state) {
     const QString home = store().path();
     const SwitcherCore core(home);
-    const BackupManager manager(core);
+    const BackupManager manager = core.backupParts();
     qint64 bytes = 0;
     for (auto _ : state) {
         const QList<vantor::BackupItem> items = manager.inventory();

@@ -25,7 +25,7 @@ const QString kJson = QStringLiteral("--json");
 QString cleanCommand(const CommandLine& line) {
     const SwitcherCore core = engine();
     const bool includeLegacy = line.has(kIncludeLegacy);
-    const QList<BackupItem> candidates = BackupManager(core).plan(includeLegacy, std::nullopt);
+    const QList<BackupItem> candidates = core.backupParts().plan(includeLegacy, std::nullopt);
     if (candidates.isEmpty()) {
         // Nothing would move: no confirmation, no lock, nothing created.
         return BackupCleanupResult{}.message();
@@ -75,7 +75,7 @@ QString showJson(const BackupInspection& inspection) {
 
 QString showCommand(const CommandLine& line, const QString& id) {
     const SwitcherCore core = engine();
-    const BackupInspection inspection = BackupRestore(core).inspect(id);
+    const BackupInspection inspection = core.restoreParts().inspect(id);
     if (line.has(kJson)) {
         return showJson(inspection);
     }
@@ -108,7 +108,7 @@ QString showCommand(const CommandLine& line, const QString& id) {
 
 QString restoreCommand(const CommandLine& line, const QString& id) {
     const SwitcherCore core = engine();
-    const BackupRestore restorer(core);
+    const BackupRestore restorer = core.restoreParts();
     const QList<RestoreChange> changes = restorer.preview(id);
     if (changes.isEmpty()) {
         // Nothing would change: no confirmation, no lock, no backup.

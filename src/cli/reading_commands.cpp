@@ -78,7 +78,7 @@ QString skillsCommand(const CommandLine& line) {
 
 QString backupsCommand(const CommandLine& line) {
     const SwitcherCore core = engine();
-    const QList<BackupItem> items = BackupManager(core).inventory();
+    const QList<BackupItem> items = core.backupParts().inventory();
     if (line.has(kJson)) {
         QJsonArray array;
         for (const BackupItem& item : items) {
@@ -129,7 +129,7 @@ QString statusCommand() {
     out +=
         texts::statusSkills.arg(QString::number(skills.size()), QString::number(managed)) + u'\n';
 
-    const QList<BackupItem> items = BackupManager(core).inventory();
+    const QList<BackupItem> items = core.backupParts().inventory();
     if (items.isEmpty()) {
         out += texts::statusBackupsNone;
     } else {
@@ -140,7 +140,7 @@ QString statusCommand() {
             QString::number(items.size() - verified),
             QString::number(BackupManager::candidates(items, false, std::nullopt).size()));
     }
-    if (const std::optional<QString> line = JournalRecovery::pendingLine(core.store())) {
+    if (const std::optional<QString> line = JournalRecovery::pendingLine(core.storeParts())) {
         out += u'\n' + *line;
     }
     return out;

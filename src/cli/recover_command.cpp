@@ -80,7 +80,7 @@ QString described(const JournalReport& report) {
 
 QString recoverCommand(const CommandLine& line) {
     const SwitcherCore core = engine();
-    const JournalReport report = JournalRecovery(core.store(), core.guard()).inspect();
+    const JournalReport report = JournalRecovery(core.storeParts(), core.guardParts()).inspect();
     if (!line.has(kSetAside)) {
         return line.has(kJson) ? json(report) : described(report);
     }
@@ -89,7 +89,7 @@ QString recoverCommand(const CommandLine& line) {
     }
     printErr(described(report) + u'\n');
     confirmOrRefuse(texts::setAsideQuestion, line.has(kYes));
-    return core.guard().setAsideInterrupted();
+    return core.guardParts().setAsideInterrupted();
 }
 
 }  // namespace

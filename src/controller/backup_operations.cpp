@@ -26,7 +26,7 @@ void SwitcherService::refreshBackups(std::function<void()> done) {
                       [home = home_, shipped = shippedSkill()]() -> Result {
                           try {
                               const SwitcherCore core = engine(home, shipped);
-                              return {BackupManager(core).inventory(), std::nullopt};
+                              return {core.backupParts().inventory(), std::nullopt};
                           } catch (const std::exception& failure) {
                               return {{}, describe(failure)};
                           }

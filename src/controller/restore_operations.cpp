@@ -17,7 +17,7 @@ void SwitcherService::restoreBackup(const QString& id, Done done) {
     actionWithCodexClosed(
         [home = home_, shipped = shippedSkill(), id](bool closed, const Notice& notice) {
             const SwitcherCore core = engine(home, shipped, notice);
-            return BackupRestore(core).restore(id, closed);
+            return core.restoreParts().restore(id, closed);
         },
         std::move(done));
 }
@@ -28,7 +28,7 @@ void SwitcherService::previewRestore(const QString& id, PreviewDone done) {
                       [home = home_, shipped = shippedSkill(), id]() -> Result {
                           try {
                               const SwitcherCore core = engine(home, shipped);
-                              return {BackupRestore(core).preview(id), std::nullopt};
+                              return {core.restoreParts().preview(id), std::nullopt};
                           } catch (const std::exception& failure) {
                               return {{}, describe(failure)};
                           }

@@ -103,7 +103,7 @@ void SwitcherService::reload() {
             setSwitchNotice(std::nullopt, std::nullopt);
         }
         assign(ready_, std::move(ready), &SwitcherService::readyChanged);
-        assign(interruptedChange_, JournalRecovery::pendingLine(core.store()),
+        assign(interruptedChange_, JournalRecovery::pendingLine(core.storeParts()),
                &SwitcherService::interruptedChangeChanged);
     } catch (const std::exception& failure) {
         assign(nodes_, {}, &SwitcherService::nodesChanged);

@@ -5,6 +5,7 @@
 #include "engine/nodes/node.h"
 #include "engine/restore/backup_restore.h"
 #include "engine/skills/skill_types.h"
+#include "engine/switcher_core.h"
 #include "platform/desktop/desktop_services.h"
 #include "platform/running_applications.h"
 #include "service/quota_types.h"

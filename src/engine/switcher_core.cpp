@@ -18,6 +18,13 @@ QString SwitcherCore::defaultHome() {
     return homeFolder();
 }
 
+BackupManager SwitcherCore::backupParts() const {
+    return BackupManager(store_, guard_.backupTrash());
+}
+BackupRestore SwitcherCore::restoreParts() const {
+    return BackupRestore(store_, guard_);
+}
+
 QString SwitcherCore::state() const {
     return store_.layout.state();
 }
@@ -142,17 +149,8 @@ QList<SkillItem> SwitcherCore::skills() const {
 QString SwitcherCore::validateSkill(const QString& folder) {
     return Skills::validateSkill(folder);
 }
-void SwitcherCore::rejectLinkedSkillFolder(const QString& folder) {
-    Skills::rejectLinkedSkillFolder(folder);
-}
-void SwitcherCore::stageSkill(const QString& candidate, const QString& stage) const {
-    skills_.stageSkill(candidate, stage);
-}
 PreparedSource SwitcherCore::prepared(const SkillSource& source) const {
     return skills_.prepared(source);
-}
-void SwitcherCore::checkGitHubSource(const SkillSource& source) {
-    Skills::checkGitHubSource(source);
 }
 QString SwitcherCore::git(const QStringList& arguments) const {
     return skills_.git().run(arguments);
@@ -167,11 +165,6 @@ QString SwitcherCore::updateSkill(const SkillItem& item) const {
 }
 QString SwitcherCore::installShippedTarn(bool repair) const {
     return skills_.installShippedTarn(repair);
-}
-QString SwitcherCore::localChangesMessage(const SkillReceipt& receipt,
-                                          const QMap<QString, QString>& current,
-                                          bool recordDiffers) {
-    return Skills::localChangesMessage(receipt, current, recordDiffers);
 }
 
 }  // namespace vantor

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/switcher_core.h"
+#include "engine/store/home_folder.h"
 #include "service/quota_types.h"
 
 #include <QByteArray>
@@ -14,7 +14,7 @@ namespace QuotaClient {
 
 /// Reads the quota from the configured endpoint with the saved Tarn Key. Blocks until the
 /// exchange has ended (it runs its own event loop), so call it off the GUI thread.
-QuotaSnapshot fetch(const QString& home = SwitcherCore::defaultHome());
+QuotaSnapshot fetch(const QString& home = homeFolder());
 
 /// The acceptance rules for one HTTP answer: status, size, content type, then format.
 TarnUsage validatedResponse(int status, const QByteArray& data,

@@ -5,6 +5,7 @@
 #include "base/switcher_failure.h"
 #include "base/web_address.h"
 #include "engine/guard/change_journal.h"
+#include "engine/store/store.h"
 #include "service/service_host.h"
 #include "service/service_texts.h"
 #include "service_origin.h"
@@ -40,12 +41,12 @@ TarnServiceSettings TarnServiceSettings::validated() const {
 }
 
 QString TarnServiceSettings::file(const QString& home) {
-    return fs::join(home, u".vantor/service-settings.json"_s);
+    return HomeLayout(home).serviceSettings();
 }
 
 TarnServiceSettings TarnServiceSettings::load(const QString& home) {
     const QString path = file(home);
-    SwitcherCore(home).rejectLinks(path);
+    Store(home).files.rejectLinks(path);
     if (!fs::lstatPath(path)) {
         return {};
     }
@@ -58,14 +59,14 @@ TarnServiceSettings TarnServiceSettings::load(const QString& home) {
 
 QString TarnServiceSettings::save(const QString& home, Notice notice) const {
     const TarnServiceSettings value = validated();
-    const SwitcherCore core(home, std::nullopt, {}, {}, notice);
     const QString path = file(home);
-    return core.guard().mutate({{u"service-settings"_s, path}}, [&](ChangeJournal& journal) {
-        journal.write(SwitcherCore::encode(QJsonObject{{u"quotaEndpoint"_s, value.quotaEndpoint},
-                                                       {u"usageWebsite"_s, value.usageWebsite}}),
-                      path);
-        return texts::serviceSettingsSaved;
-    });
+    return GuardedOperation(Store(home), {}, std::move(notice))
+        .mutate({{u"service-settings"_s, path}}, [&](ChangeJournal& journal) {
+            journal.write(json::encode(QJsonObject{{u"quotaEndpoint"_s, value.quotaEndpoint},
+                                                   {u"usageWebsite"_s, value.usageWebsite}}),
+                          path);
+            return texts::serviceSettingsSaved;
+        });
 }
 
 }  // namespace vantor

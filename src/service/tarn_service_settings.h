@@ -1,6 +1,7 @@
 #pragma once
 
-#include "engine/switcher_core.h"
+#include "engine/guard/guarded_operation.h"
+#include "engine/store/home_folder.h"
 
 #include <QString>
 
@@ -29,9 +30,9 @@ struct TarnServiceSettings {
 
     static QString file(const QString& home);
     /// The stored settings, or the defaults when there is no file; nothing is written.
-    static TarnServiceSettings load(const QString& home = SwitcherCore::defaultHome());
+    static TarnServiceSettings load(const QString& home = homeFolder());
     /// Writes this value as a guarded operation and returns its message.
-    QString save(const QString& home = SwitcherCore::defaultHome(), Notice notice = {}) const;
+    QString save(const QString& home = homeFolder(), Notice notice = {}) const;
 };
 
 }  // namespace vantor

@@ -230,7 +230,7 @@ TEST(Controller, AnInterruptedChangeIsSettledAndNamedInTheLogBeforeTheResult) {
     const SwitcherCore core(rig.home.path());
     const QString backup = core.snapshot(core.settingsInputs());
     auto* journal = new (killedJournal)
-        ChangeJournal(core.store(), core.settingsInputs(), QFileInfo(backup).fileName());
+        ChangeJournal(core.storeParts(), core.settingsInputs(), QFileInfo(backup).fileName());
     journal->write("tarn\n", rig.home / u".vantor/active-profile"_s);
 
     SwitcherService& s = *rig.service;

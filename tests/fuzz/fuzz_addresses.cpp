@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TarnServiceSettings::validURL(address);
     SwitcherCore::toml(address);
     try {
-        SwitcherCore::checkGitHubSource(
+        Skills::checkGitHubSource(
             SkillSource{QStringLiteral("github"), address, texts.value(1), texts.value(2)});
     } catch (const std::exception&) {
     }

@@ -19,7 +19,7 @@ QString makeBackup(const SwitcherCore& core, const QString& label, const QString
         const QString recordKind =
             kind.isEmpty() ? (label == u"skill" || label == u"receipt" ? QStringLiteral("skill") : QStringLiteral("node"))
                            : kind;
-        BackupManager(core).record(folder, recordKind, status, createdAt);
+        core.backupParts().record(folder, recordKind, status, createdAt);
     }
     return folder;
 }

@@ -8,6 +8,13 @@
 
 namespace vantor {
 
+QList<BackupInput> settingsInputsOf(const HomeLayout& layout) {
+    return {{QStringLiteral("live"), layout.liveAuth()},
+            {QStringLiteral("live"), layout.liveConfig()},
+            {QStringLiteral("profiles"), layout.nodesFolder()},
+            {QStringLiteral("active"), layout.activeNode()}};
+}
+
 QString backupKindOf(const QList<BackupInput>& inputs) {
     return std::any_of(inputs.begin(), inputs.end(),
                        [](const BackupInput& input) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/store/home_layout.h"
+
 #include <QDateTime>
 #include <QJsonObject>
 #include <QList>
@@ -19,6 +21,10 @@ struct BackupInput {
 
     bool operator==(const BackupInput&) const = default;
 };
+
+/// What every node change backs up: Codex's two live files (label "live"), the node folders
+/// ("profiles") and the current node's id ("active").
+QList<BackupInput> settingsInputsOf(const HomeLayout& layout);
 
 /// The kind of a backup of `inputs`: "skill" when a label is "skill" or "receipt", else "node".
 QString backupKindOf(const QList<BackupInput>& inputs);

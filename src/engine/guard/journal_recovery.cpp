@@ -333,11 +333,7 @@ QString JournalRecovery::setAside() const {
         try {
             backup = backUp({{QStringLiteral("change-journal"), folder}});
         } catch (const SwitcherFailure&) {
-            backup = backUp(
-                {{QStringLiteral("live"), fs::join(store_.layout.live(), u"auth.json"_s)},
-                 {QStringLiteral("live"), fs::join(store_.layout.live(), u"config.toml"_s)},
-                 {QStringLiteral("profiles"), store_.layout.nodesFolder()},
-                 {QStringLiteral("active"), fs::join(store_.layout.state(), u"active-profile"_s)}});
+            backup = backUp(settingsInputsOf(store_.layout));
         }
         record(*backup, QStringLiteral("success"));
         named = found.head ? fs::join(store_.layout.backups(), found.head->backup) : backup->folder;

@@ -122,7 +122,7 @@ QString Nodes::updateTarnKey(const QString& key, bool codexClosed) const {
             journal.write(auth, store_.layout.tarnKeyFile());
             journal.remove(store_.layout.tarnKeyFile() + QStringLiteral(".absent"));
             if (now == u"tarn") {
-                journal.write(auth, fs::join(store_.layout.live(), QStringLiteral("auth.json")));
+                journal.write(auth, store_.layout.liveAuth());
             }
             return isNew ? texts::tarnNodeCreated : texts::tarnKeyUpdated;
         },

@@ -88,7 +88,7 @@ QString Nodes::current() const {
     if (!fs::exists(store_.layout.live())) {
         return unknown;
     }
-    const QString configPath = fs::join(store_.layout.live(), QStringLiteral("config.toml"));
+    const QString configPath = store_.layout.liveConfig();
     const QString text = fs::exists(configPath) ? readUtf8File(configPath) : QString();
     if (configString(text, QStringLiteral("profile"), QString())) {
         return unknown;  // a Codex profile may choose another provider
@@ -113,7 +113,7 @@ QString Nodes::current() const {
 }
 
 bool Nodes::hasPersonalLogin() const {
-    const auto auth = readJsonObject(fs::join(store_.layout.live(), QStringLiteral("auth.json")));
+    const auto auth = readJsonObject(store_.layout.liveAuth());
     if (!auth) {
         return false;
     }
@@ -130,7 +130,7 @@ bool Nodes::hasPersonalLogin() const {
 }
 
 bool Nodes::hasAPIKey() const {
-    const auto auth = readJsonObject(fs::join(store_.layout.live(), QStringLiteral("auth.json")));
+    const auto auth = readJsonObject(store_.layout.liveAuth());
     if (!auth) {
         return false;
     }
@@ -142,11 +142,7 @@ bool Nodes::hasAPIKey() const {
 }
 
 QList<BackupInput> Nodes::settingsInputs() const {
-    return {{QStringLiteral("live"), fs::join(store_.layout.live(), QStringLiteral("auth.json"))},
-            {QStringLiteral("live"), fs::join(store_.layout.live(), QStringLiteral("config.toml"))},
-            {QStringLiteral("profiles"), store_.layout.nodesFolder()},
-            {QStringLiteral("active"),
-             fs::join(store_.layout.state(), QStringLiteral("active-profile"))}};
+    return settingsInputsOf(store_.layout);
 }
 
 }  // namespace vantor

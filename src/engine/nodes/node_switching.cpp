@@ -62,8 +62,7 @@ QString Nodes::switchNode(const QString& id, bool codexClosed) const {
                     journal.remove(target);
                 }
             }
-            journal.write(QString(id + u'\n').toUtf8(),
-                          fs::join(store_.layout.state(), QStringLiteral("active-profile")));
+            journal.write(QString(id + u'\n').toUtf8(), store_.layout.activeNode());
             QString name = id;
             for (const Node& node : nodes()) {
                 if (node.id == id) {

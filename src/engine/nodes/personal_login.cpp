@@ -69,8 +69,8 @@ QString Nodes::preparePersonalLogin(bool codexClosed) const {
     if (complete(QStringLiteral("personal"))) {
         throw SwitcherFailure(texts::personalAlreadySaved);
     }
-    const QString configPath = fs::join(store_.layout.live(), QStringLiteral("config.toml"));
-    const QString authPath = fs::join(store_.layout.live(), QStringLiteral("auth.json"));
+    const QString configPath = store_.layout.liveConfig();
+    const QString authPath = store_.layout.liveAuth();
     store_.files.rejectLinks(configPath);
     store_.files.rejectLinks(authPath);
     const QString rewritten =
@@ -92,8 +92,7 @@ QString Nodes::preparePersonalLogin(bool codexClosed) const {
         if (!usableLogin) {
             journal.remove(authPath);
         }
-        journal.write(QByteArrayLiteral("personal\n"),
-                      fs::join(store_.layout.state(), QStringLiteral("active-profile")));
+        journal.write(QByteArrayLiteral("personal\n"), store_.layout.activeNode());
         return texts::personalPrepared;
     });
 }

@@ -45,9 +45,9 @@ QString targetOf(const RestoreInput& input, const QString& key) {
 
 // Removes folders left empty by a removal, from `folder` up to the input's own folder;
 // rmdir neither follows links nor removes anything that still holds an entry.
-void pruneEmptyFolders(const SwitcherCore& core, QString folder, const QString& top) {
+void pruneEmptyFolders(const SafeFiles& files, QString folder, const QString& top) {
     while (folder == top || folder.startsWith(top + u'/')) {
-        core.rejectLinks(folder);
+        files.rejectLinks(folder);
         if (::rmdir(fs::encodePath(folder).constData()) != 0) {
             return;
         }
@@ -67,11 +67,12 @@ QString RestoreChange::word() const {
     return texts::changeRemovedWord;
 }
 
-BackupRestore::BackupRestore(const SwitcherCore& core) : core_(core) {}
+BackupRestore::BackupRestore(Store store, GuardedOperation guard)
+    : store_(std::move(store)), guard_(std::move(guard)) {}
 
 BackupItem BackupRestore::find(const QString& id) const {
     // Only folders that the inventory lists can be named, so an id never leads elsewhere.
-    for (const BackupItem& item : BackupManager(core_).inventory()) {
+    for (const BackupItem& item : BackupManager(store_).inventory()) {
         if (item.id() == id) {
             return item;
         }
@@ -89,9 +90,9 @@ QMap<QString, QString> BackupRestore::currentFiles(const QList<RestoreInput>& in
         if (!input.folder && fs::isDirectory(input.path)) {
             SwitcherFailure::throwSystem(input.path, EISDIR);
         }
-        for (const QString& file : core_.files(input.path)) {
+        for (const QString& file : store_.files.files(input.path)) {
             const QString rel =
-                input.folder ? core_.relative(file, input.path) : fs::lastComponent(file);
+                input.folder ? store_.files.relative(file, input.path) : fs::lastComponent(file);
             present.insert(input.label + u'/' + rel, file);
         }
     }
@@ -105,11 +106,11 @@ BackupRestore::Plan BackupRestore::plan(const BackupItem& item) const {
     Plan plan;
     plan.item = item;
     try {
-        plan.manifest = BackupManager(core_).verifiedManifest(item.folder);
+        plan.manifest = BackupManager(store_).verifiedManifest(item.folder);
     } catch (const SwitcherFailure&) {
         throw SwitcherFailure(texts::restoreUnverifiable);
     }
-    plan.inputs = restoreScope(core_, item.folder, plan.manifest);
+    plan.inputs = restoreScope(store_.layout, item.folder, plan.manifest);
 
     const QMap<QString, QString> present = currentFiles(plan.inputs);
     QStringList keys = plan.manifest.keys();
@@ -118,7 +119,7 @@ BackupRestore::Plan BackupRestore::plan(const BackupItem& item) const {
             keys.append(*it);
         }
     }
-    const QString homePrefix = core_.home() + u'/';
+    const QString homePrefix = store_.layout.home() + u'/';
     for (const QString& key : std::as_const(keys)) {
         const RestoreInput& input = inputHolding(plan.inputs, key);
         const qsizetype inputIndex = &input - plan.inputs.constData();
@@ -134,7 +135,7 @@ BackupRestore::Plan BackupRestore::plan(const BackupItem& item) const {
             continue;
         }
         // Every target is checked before anything is written: a link refuses the whole restore.
-        core_.rejectLinks(path);
+        store_.files.rejectLinks(path);
         plan.files.append({plan.manifest.contains(key) ? key : QString(), path,
                            RestoreChange{path.mid(homePrefix.size()), change}, inputIndex,
                            input.label == u"skill"});
@@ -145,7 +146,7 @@ BackupRestore::Plan BackupRestore::plan(const BackupItem& item) const {
                      });
     plan.touchesLive = std::any_of(
         plan.files.begin(), plan.files.end(),
-        [&](const PlannedFile& file) { return file.path.startsWith(core_.live() + u'/'); });
+        [&](const PlannedFile& file) { return file.path.startsWith(store_.layout.live() + u'/'); });
     return plan;
 }
 
@@ -154,7 +155,7 @@ BackupInspection BackupRestore::inspect(const QString& id) const {
     inspection.item = find(id);
     try {
         const QString manifest = fs::join(inspection.item.folder, u"SHA256.json"_s);
-        core_.rejectLinks(manifest);
+        store_.files.rejectLinks(manifest);
         inspection.files =
             json::stringMap(json::parseObject(fs::readFile(manifest), manifest), manifest);
     } catch (const std::exception&) {
@@ -191,7 +192,7 @@ QString BackupRestore::restore(const QString& id, bool codexClosed) const {
         }
         return std::nullopt;
     };
-    core_.guard().finishInterrupted();
+    guard_.finishInterrupted();
     if (const std::optional<QString> answer = check()) {
         return *answer;
     }
@@ -200,7 +201,7 @@ QString BackupRestore::restore(const QString& id, bool codexClosed) const {
     for (const RestoreInput& input : plan(find(id)).inputs) {
         inputs.append({input.label, input.path});
     }
-    return core_.guard().mutate(
+    return guard_.mutate(
         inputs, [&](ChangeJournal& journal) { return apply(id, codexClosed, journal); }, check);
 }
 
@@ -217,7 +218,7 @@ QString BackupRestore::apply(const QString& id, bool codexClosed, ChangeJournal&
             continue;
         }
         const QByteArray bytes = fs::readFile(fs::join(plan.item.folder, file.key));
-        if (SwitcherCore::hash(bytes) != plan.manifest.value(file.key)) {
+        if (sha256Hex(bytes) != plan.manifest.value(file.key)) {
             throw SwitcherFailure(texts::restoreUnverifiable);
         }
         recorded.insert(file.key, bytes);
@@ -239,7 +240,7 @@ void BackupRestore::restoreFiles(const Plan& plan, const QMap<QString, QByteArra
         if (!file.key.isEmpty()) {
             continue;
         }
-        core_.rejectLinks(file.path);
+        store_.files.rejectLinks(file.path);
         const auto st = fs::lstatPath(file.path);
         if (st && !S_ISREG(st->st_mode)) {
             SwitcherFailure::throwSystem(file.path, EPERM);
@@ -255,7 +256,7 @@ void BackupRestore::restoreFiles(const Plan& plan, const QMap<QString, QByteArra
             continue;
         }
         if (plan.inputs[file.input].folder && fs::isDirectory(file.path)) {
-            pruneEmptyFolders(core_, file.path, file.path);
+            pruneEmptyFolders(store_.files, file.path, file.path);
         }
         const QByteArray bytes = recorded.value(file.key);
         journal.write(bytes, file.path);
@@ -265,7 +266,7 @@ void BackupRestore::restoreFiles(const Plan& plan, const QMap<QString, QByteArra
     }
 
     for (const auto& [folder, top] : std::as_const(emptied)) {
-        pruneEmptyFolders(core_, folder, top);
+        pruneEmptyFolders(store_.files, folder, top);
     }
 
     // Every file of the covered paths is compared with the manifest once more.

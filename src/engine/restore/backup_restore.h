@@ -1,8 +1,9 @@
 #pragma once
 
 #include "engine/backups/backup_types.h"
+#include "engine/guard/guarded_operation.h"
 #include "engine/restore/restore_scope.h"
-#include "engine/switcher_core.h"
+#include "engine/store/store.h"
 
 #include <QList>
 #include <QMap>
@@ -40,7 +41,7 @@ struct BackupInspection {
 /// writes or removes anything outside the paths that the backup covers.
 class BackupRestore {
 public:
-    explicit BackupRestore(const SwitcherCore& core);
+    BackupRestore(Store store, GuardedOperation guard);
 
     /// The backup named `id` (a folder name in ~/.vantor/backups), its files and its preview.
     /// Fails only when there is no such backup or the backups cannot be listed.
@@ -78,7 +79,8 @@ private:
     void restoreFiles(const Plan& plan, const QMap<QString, QByteArray>& recorded,
                       ChangeJournal& journal) const;
 
-    const SwitcherCore& core_;
+    Store store_;
+    GuardedOperation guard_;
 };
 
 }  // namespace vantor

@@ -2,7 +2,9 @@
 
 #include "base/file_system.h"
 #include "base/switcher_failure.h"
+#include "engine/backups/backup_types.h"
 #include "engine/restore/restore_texts.h"
+#include "engine/skills/skills.h"
 
 #include <QSet>
 
@@ -29,13 +31,13 @@ QString skillName(const QString& backupFolder, const QMap<QString, QString>& man
     }
     if (receipts.size() == 1 && receipts.first().endsWith(u".json"_s)) {
         const QString name = receipts.first().chopped(u".json"_s.size());
-        if (SwitcherCore::safeName(name)) {
+        if (HomeLayout::safeName(name)) {
             return name;
         }
     }
     if (receipts.isEmpty() && manifest.contains(u"skill/SKILL.md"_s)) {
         try {
-            return SwitcherCore::validateSkill(fs::join(backupFolder, u"skill"_s));
+            return Skills::validateSkill(fs::join(backupFolder, u"skill"_s));
         } catch (const SwitcherFailure&) {
             // refused below with the restore's own message
         }
@@ -52,7 +54,7 @@ bool RestoreInput::holds(const QString& key) const {
     return key == label + u'/' + fs::lastComponent(path);
 }
 
-QList<RestoreInput> restoreScope(const SwitcherCore& core, const QString& backupFolder,
+QList<RestoreInput> restoreScope(const HomeLayout& layout, const QString& backupFolder,
                                  const QMap<QString, QString>& manifest) {
     if (manifest.isEmpty()) {
         throw SwitcherFailure(texts::restoreEmpty);
@@ -65,16 +67,15 @@ QList<RestoreInput> restoreScope(const SwitcherCore& core, const QString& backup
     QList<RestoreInput> inputs;
     if (onlyFrom(labels, {u"live"_s, u"profiles"_s, u"active"_s})) {
         // A node change backs up all four settings inputs; what it did not record did not exist.
-        for (const BackupInput& input : core.settingsInputs()) {
+        for (const BackupInput& input : settingsInputsOf(layout)) {
             inputs.append({input.label, input.path, input.label == u"profiles"});
         }
     } else if (onlyFrom(labels, {u"service-settings"_s})) {
-        inputs.append(
-            {u"service-settings"_s, fs::join(core.state(), u"service-settings.json"_s), false});
+        inputs.append({u"service-settings"_s, layout.serviceSettings(), false});
     } else if (onlyFrom(labels, {u"skill"_s, u"receipt"_s})) {
         const QString name = skillName(backupFolder, manifest);
-        inputs.append({u"skill"_s, fs::join(core.skillsRoot(), name), true});
-        inputs.append({u"receipt"_s, fs::join(core.receipts(), name + u".json"_s), false});
+        inputs.append({u"skill"_s, fs::join(layout.skillsRoot(), name), true});
+        inputs.append({u"receipt"_s, fs::join(layout.receipts(), name + u".json"_s), false});
     } else {
         throw SwitcherFailure(texts::restoreScopeUnknown);
     }

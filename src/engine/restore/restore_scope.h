@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/switcher_core.h"
+#include "engine/store/home_layout.h"
 
 #include <QList>
 #include <QMap>
@@ -21,7 +21,7 @@ struct RestoreInput {
 /// What a backup covers, read from the labels of its manifest: the four settings inputs, the
 /// service settings file, or one skill with its receipt. Fails with the user's message for an
 /// empty manifest, for labels that fit none of these, and for a skill backup without a name.
-QList<RestoreInput> restoreScope(const SwitcherCore& core, const QString& backupFolder,
+QList<RestoreInput> restoreScope(const HomeLayout& layout, const QString& backupFolder,
                                  const QMap<QString, QString>& manifest);
 
 }  // namespace vantor

@@ -19,6 +19,12 @@ QString HomeLayout::state() const {
 QString HomeLayout::live() const {
     return fs::join(home_, QStringLiteral(".codex"));
 }
+QString HomeLayout::liveAuth() const {
+    return fs::join(live(), QStringLiteral("auth.json"));
+}
+QString HomeLayout::liveConfig() const {
+    return fs::join(live(), QStringLiteral("config.toml"));
+}
 QString HomeLayout::nodesFolder() const {
     return fs::join(state(), QStringLiteral("profiles"));
 }
@@ -39,6 +45,13 @@ QString HomeLayout::lock() const {
 }
 QString HomeLayout::tarnKeyFile() const {
     return keyfile::tarnKeyFile(home_);
+}
+
+QString HomeLayout::activeNode() const {
+    return fs::join(state(), QStringLiteral("active-profile"));
+}
+QString HomeLayout::serviceSettings() const {
+    return fs::join(state(), QStringLiteral("service-settings.json"));
 }
 
 QString HomeLayout::changeJournal() const {

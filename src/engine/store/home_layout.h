@@ -19,6 +19,8 @@ public:
     const QString& home() const { return home_; }
     QString state() const;          ///< ~/.vantor
     QString live() const;           ///< ~/.codex
+    QString liveAuth() const;       ///< ~/.codex/auth.json
+    QString liveConfig() const;     ///< ~/.codex/config.toml
     QString nodesFolder() const;    ///< ~/.vantor/profiles
     QString skillsRoot() const;     ///< ~/.agents/skills
     QString receipts() const;       ///< ~/.vantor/skill-receipts
@@ -27,6 +29,8 @@ public:
     QString lock() const;           ///< ~/.vantor/gui.lock
     QString changeJournal() const;  ///< ~/.vantor/change-journal
     QString tarnKeyFile() const;    ///< ~/.vantor/profiles/tarn/auth.json
+    QString activeNode() const;     ///< ~/.vantor/active-profile, the current node's id
+    QString serviceSettings() const;  ///< ~/.vantor/service-settings.json
 
     /// Whether `relative` (a "/"-separated path below the home folder) names a file that guarded
     /// operations write: Codex's two live files, anything below the node folders, the skill

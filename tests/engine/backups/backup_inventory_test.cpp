@@ -38,7 +38,7 @@ void reindent(const QString& folder) {
 TEST(Inventory, VerdictsForEveryCase) {
     TempHome home;
     const SwitcherCore core(home.path());
-    const BackupManager manager(core);
+    const BackupManager manager = core.backupParts();
     const QString success = makeBackup(core, u"live"_s, u"success"_s, minutesAgo(1));
     const QString failed = makeBackup(core, u"skill"_s, u"failed"_s, minutesAgo(2));
     const QString pending = makeBackup(core, u"live"_s, u"pending"_s, minutesAgo(3));
@@ -106,7 +106,7 @@ TEST(Inventory, VerdictsForEveryCase) {
 TEST(Inventory, NewestFirstThenDescendingIds) {
     TempHome home;
     const SwitcherCore core(home.path());
-    const BackupManager manager(core);
+    const BackupManager manager = core.backupParts();
     const QString a = makeBackup(core, u"live"_s, u"success"_s, minutesAgo(5));
     const QString b = makeBackup(core, u"live"_s, u"success"_s, minutesAgo(5));
     const QString newest = makeBackup(core, u"live"_s, u"success"_s, minutesAgo(1));
@@ -120,7 +120,7 @@ TEST(Inventory, NewestFirstThenDescendingIds) {
 TEST(Inventory, LinkedBackupFoldersAreRefusedOrUnverifiable) {
     TempHome home;
     const SwitcherCore core(home.path());
-    const BackupManager manager(core);
+    const BackupManager manager = core.backupParts();
     const QString real = makeBackup(core, u"live"_s, u"success"_s, minutesAgo(1));
     test::makeSymlink(real, manager.root() + QStringLiteral("/v2-linked"));
     const QList<BackupItem> items = manager.inventory();
@@ -143,7 +143,7 @@ TEST(Inventory, LinkedBackupFoldersAreRefusedOrUnverifiable) {
 TEST(Plan, KeepsTenPerKindAndOnlyVerifiedSuccesses) {
     TempHome home;
     const SwitcherCore core(home.path());
-    const BackupManager manager(core);
+    const BackupManager manager = core.backupParts();
     QStringList nodes;
     for (int i = 0; i < 12; ++i) {
         nodes.append(
@@ -177,7 +177,7 @@ TEST(Cleanup, MovesApprovedCandidatesAndReportsFailures) {
             makeBackup(core, u"live"_s, u"success"_s, minutesAgo(100 - i)));  // nodes[0] oldest
     }
     QStringList trashed;
-    const BackupManager recording(core, [&](const QString& path) {
+    const BackupManager recording(core.storeParts(), [&](const QString& path) {
         if (path == nodes[2]) {
             throw SwitcherFailure(u"cannot move"_s);
         }
@@ -196,7 +196,7 @@ TEST(Cleanup, MovesApprovedCandidatesAndReportsFailures) {
                                     id(nodes[2]) + u"（移到垃圾桶失敗或驗證不符）"_s);
     EXPECT_TRUE(test::exists(nodes[2]));
     // Records are never removed by cleanup.
-    EXPECT_TRUE(test::exists(BackupManager(core).records() + u'/' + id(nodes[0]) + u".json"_s));
+    EXPECT_TRUE(test::exists(core.backupParts().records() + u'/' + id(nodes[0]) + u".json"_s));
 }
 
 TEST(CleanupResult, Messages) {

@@ -21,7 +21,7 @@ TEST(Record, WritesSortedRecordAndKeepsCreatedAt) {
     TempHome home;
     const SwitcherCore core(home.path());
     const QString backup = test::makeBackup(core, u"live"_s, QString(), {});
-    const BackupManager manager(core);
+    const BackupManager manager = core.backupParts();
     const QDateTime started = test::minutesAgo(3);
     manager.record(backup, u"node"_s, u"pending"_s, started);
     manager.record(backup, u"node"_s, u"success"_s, started);
@@ -45,7 +45,7 @@ TEST(Record, RefusesBadKindStatusOrPlace) {
     TempHome home;
     const SwitcherCore core(home.path());
     const QString backup = test::makeBackup(core, u"live"_s, QString(), {});
-    const BackupManager manager(core);
+    const BackupManager manager = core.backupParts();
     EXPECT_EQ(failureOf([&] { manager.record(backup, u"receipt"_s, u"pending"_s); }),
               u"備份狀態格式不正確。");
     EXPECT_EQ(failureOf([&] { manager.record(backup, u"node"_s, u"done"_s); }),
@@ -118,7 +118,7 @@ TEST(VerifiedManifest, DetectsEveryKindOfTampering) {
         const SwitcherCore core(home.path());
         const QString backup = core.snapshot(core.settingsInputs());
         c.tamper(backup);
-        EXPECT_EQ(failureOf([&] { BackupManager(core).verifiedManifest(backup); }), c.expected)
+        EXPECT_EQ(failureOf([&] { core.backupParts().verifiedManifest(backup); }), c.expected)
             << c.name;
     }
 }
@@ -130,7 +130,7 @@ TEST(VerifiedManifest, ManifestThatIsNotAnObjectOfStrings) {
     for (const QByteArray& manifest :
          {QByteArrayLiteral("[]"), QByteArrayLiteral("{\"a\":1}"), QByteArrayLiteral("{")}) {
         test::writeFile(backup + QStringLiteral("/SHA256.json"), manifest);
-        const QString message = failureOf([&] { BackupManager(core).verifiedManifest(backup); });
+        const QString message = failureOf([&] { core.backupParts().verifiedManifest(backup); });
         EXPECT_TRUE(message.startsWith(backup + QStringLiteral("/SHA256.json: ")))
             << message.toStdString();
     }

@@ -59,10 +59,10 @@ struct Workshop {
     std::pair<ChangeJournal*, QString> killedChange() {
         const QList<BackupInput> inputs = core.settingsInputs();
         const QString backup = core.snapshot(inputs);
-        BackupManager(core.store())
+        BackupManager(core.storeParts())
             .record(backup, u"node"_s, u"pending"_s, QDateTime::currentDateTimeUtc());
         auto* journal = new (killedSlots[killedUsed++])
-            ChangeJournal(core.store(), inputs, fs::lastComponent(backup));
+            ChangeJournal(core.storeParts(), inputs, fs::lastComponent(backup));
         return {journal, backup};
     }
 
@@ -90,19 +90,20 @@ TEST(ChangeJournal, AKilledChangeIsPutBackWholeAfterABackupOfWhatItLeft) {
     Workshop w;
     w.killedSwitch();
 
-    const JournalReport report = JournalRecovery(w.core.store(), w.core.guard()).inspect();
+    const JournalReport report =
+        JournalRecovery(w.core.storeParts(), w.core.guardParts()).inspect();
     EXPECT_EQ(report.which, JournalReport::Case::putBack);
     ASSERT_EQ(report.items.size(), 3);
     EXPECT_EQ(report.items.first().path, u".codex/auth.json");
     EXPECT_EQ(report.items.first().action, u"還原");
-    EXPECT_TRUE(JournalRecovery::pendingLine(w.core.store()).has_value());
+    EXPECT_TRUE(JournalRecovery::pendingLine(w.core.storeParts()).has_value());
 
     w.nextChange();
     EXPECT_EQ(w.live(u"auth.json"_s), kPersonalAuth);
     EXPECT_EQ(w.live(u"config.toml"_s), kPersonalConfig);
     EXPECT_EQ(test::readBytes(w.home / u".vantor/active-profile"_s), "personal\n");
     EXPECT_FALSE(test::exists(w.journal()));
-    EXPECT_FALSE(JournalRecovery::pendingLine(w.core.store()).has_value());
+    EXPECT_FALSE(JournalRecovery::pendingLine(w.core.storeParts()).has_value());
 
     // One line before the result names the backup of what the killed change had left.
     ASSERT_EQ(w.notices.size(), 1);
@@ -110,7 +111,7 @@ TEST(ChangeJournal, AKilledChangeIsPutBackWholeAfterABackupOfWhatItLeft) {
     ASSERT_TRUE(w.notices.first().startsWith(head)) << w.notices.first().toStdString();
     const QString backup = w.notices.first().mid(head.size());
     EXPECT_EQ(test::readBytes(backup + u"/live/auth.json"_s), kTarnAuth);
-    const auto items = BackupManager(w.core.store()).inventory();
+    const auto items = BackupManager(w.core.storeParts()).inventory();
     const auto it = std::find_if(items.begin(), items.end(),
                                  [&](const BackupItem& item) { return item.folder == backup; });
     ASSERT_NE(it, items.end());
@@ -134,7 +135,8 @@ TEST_P(WrittenAfterTheKill, KeepsEveryFileAsItIsAndNamesTheBackupFromBefore) {
     Workshop w;
     const QString pending = w.killedSwitch();
     GetParam().write(w);
-    const JournalReport report = JournalRecovery(w.core.store(), w.core.guard()).inspect();
+    const JournalReport report =
+        JournalRecovery(w.core.storeParts(), w.core.guardParts()).inspect();
     EXPECT_EQ(report.which, JournalReport::Case::keep);
     EXPECT_EQ(report.backup, pending);
     for (const JournalReport::Item& item : report.items) {
@@ -220,12 +222,12 @@ TEST(ChangeJournal, AWriterKilledInsideASkillLeavesNothingThere) {
 TEST(ChangeJournal, SettingItAsideKeepsTheFilesAndThePendingBackupRestoresThem) {
     Workshop w;
     const QString pending = w.killedSwitch();
-    EXPECT_EQ(w.core.guard().setAsideInterrupted(), texts::journalSetAside.arg(pending));
+    EXPECT_EQ(w.core.guardParts().setAsideInterrupted(), texts::journalSetAside.arg(pending));
     EXPECT_FALSE(test::exists(w.journal()));
     EXPECT_EQ(w.live(u"auth.json"_s), kTarnAuth);
-    EXPECT_EQ(w.core.guard().setAsideInterrupted(), texts::journalNone);
+    EXPECT_EQ(w.core.guardParts().setAsideInterrupted(), texts::journalNone);
 
-    BackupRestore(w.core).restore(fs::lastComponent(pending), true);
+    w.core.restoreParts().restore(fs::lastComponent(pending), true);
     EXPECT_EQ(w.live(u"auth.json"_s), kPersonalAuth);
     EXPECT_EQ(w.live(u"config.toml"_s), kPersonalConfig);
     EXPECT_TRUE(w.notices.isEmpty());
@@ -234,7 +236,7 @@ TEST(ChangeJournal, SettingItAsideKeepsTheFilesAndThePendingBackupRestoresThem) 
 TEST(ChangeJournal, AChangeThatFailsLeavesNoJournal) {
     Workshop w;
     const QString failure = test::failureOf([&] {
-        w.core.guard().mutate(w.core.settingsInputs(), [&](ChangeJournal& journal) -> QString {
+        w.core.guardParts().mutate(w.core.settingsInputs(), [&](ChangeJournal& journal) -> QString {
             journal.write(kTarnAuth, w.home / u".codex/auth.json"_s);
             journal.write(kTarnConfig, w.home / u".vantor/profiles/node-x/config.toml"_s);
             throw SwitcherFailure(u"stopped"_s);
@@ -286,7 +288,7 @@ TEST_P(PlantedJournal, IsRefusedAndChangesNothingUntilSetAside) {
 
     const QString refusal = texts::journalRefused.arg(w.journal());
     EXPECT_EQ(test::failureOf([&] { w.nextChange(); }), refusal);
-    EXPECT_EQ(JournalRecovery(w.core.store(), w.core.guard()).inspect().refusal, refusal);
+    EXPECT_EQ(JournalRecovery(w.core.storeParts(), w.core.guardParts()).inspect().refusal, refusal);
     EXPECT_EQ(test::readBytes(outside), "outside secret");
     EXPECT_EQ(test::modeOf(outside), mode_t(0600));
     EXPECT_EQ(test::readBytes(w.home / u".bashrc"_s), "# shell\n");
@@ -295,7 +297,7 @@ TEST_P(PlantedJournal, IsRefusedAndChangesNothingUntilSetAside) {
     EXPECT_EQ(w.live(u"auth.json"_s), kPersonalAuth);
     EXPECT_FALSE(test::exists(w.home / u".vantor/gui.lock"_s));
 
-    w.core.guard().setAsideInterrupted();
+    w.core.guardParts().setAsideInterrupted();
     EXPECT_FALSE(test::exists(w.journal()));
     EXPECT_EQ(test::readBytes(outside), "outside secret");
     w.nextChange();

@@ -65,7 +65,7 @@ TEST(Mutate, SuccessBacksUpVerifiesAndRecords) {
     EXPECT_EQ(QFileInfo(backup).fileName().size(), 3 + 15 + 1 + 36);
     EXPECT_FALSE(test::exists(home / QStringLiteral(".vantor/gui.lock")));
 
-    const QMap<QString, QString> manifest = BackupManager(core).verifiedManifest(backup);
+    const QMap<QString, QString> manifest = core.backupParts().verifiedManifest(backup);
     EXPECT_EQ(
         manifest.keys(),
         (QStringList{u"live/auth.json"_s, u"live/config.toml"_s, u"profiles/personal/auth.json"_s,
@@ -149,7 +149,7 @@ TEST(Mutate, EmptyFilesOfASkillAreBackedUp) {
                     [] { return QStringLiteral("ok"); });
     const QString backup = backupPathIn(text);
     EXPECT_EQ(test::readBytes(backup + QStringLiteral("/skill/pkg/__init__.py")), QByteArray());
-    EXPECT_TRUE(BackupManager(core).verifiedManifest(backup).contains(u"skill/pkg/__init__.py"_s));
+    EXPECT_TRUE(core.backupParts().verifiedManifest(backup).contains(u"skill/pkg/__init__.py"_s));
 }
 
 TEST(Mutate, MissingInputsGiveAnEmptyManifest) {

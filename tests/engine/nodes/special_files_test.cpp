@@ -51,7 +51,7 @@ void replaceWithPipe(const QString& path) {
 
 QString backupVerdicts(const TempHome& home) {
     QString text;
-    for (const BackupItem& item : BackupManager(SwitcherCore(home.path())).inventory()) {
+    for (const BackupItem& item : SwitcherCore(home.path()).backupParts().inventory()) {
         text +=
             item.id() + (item.valid ? QStringLiteral(" valid\n") : QStringLiteral(" invalid\n"));
     }

@@ -76,7 +76,7 @@ struct NodeHome {
 
     TempHome home;
     const SwitcherCore core{home.path()};
-    const BackupRestore restorer{core};
+    const BackupRestore restorer = core.restoreParts();
     const QByteArray login = test::chatgptLogin(u"a1"_s, u"r1"_s);
 };
 
@@ -114,7 +114,7 @@ TEST_F(NodeRestore, UndoesTwoSwitchesAndTheRestoreItselfCanBeUndone) {
 
     // The backup the restore took first puts the state after the switches back.
     const QString own = backupNamedIn(result);
-    const auto item = BackupManager(core).inventory().first();
+    const auto item = core.backupParts().inventory().first();
     EXPECT_EQ(item.folder, own);
     EXPECT_EQ(item.status, u"success");
     restorer.restore(idOf(own), true);
@@ -207,7 +207,7 @@ TEST_F(NodeRestore, CodexMustBeClosedOnlyWhenLiveFilesChange) {
 TEST(ScopeRestore, RefusesBackupsWithoutAClearScope) {
     TempHome home;
     const SwitcherCore core(home.path());
-    const BackupManager manager(core);
+    const BackupManager manager = core.backupParts();
     const auto recorded = [&](const QList<BackupInput>& inputs, const QString& kind) {
         const QString folder = core.snapshot(inputs);
         manager.record(folder, kind, u"success"_s);
@@ -251,8 +251,8 @@ TEST(ScopeRestore, RefusesBackupsWithoutAClearScope) {
         SCOPED_TRACE(c.name);
         const QString id = recorded(c.inputs, c.kind);
         const auto before = test::treeState(home.path());
-        EXPECT_EQ(failureOf([&] { BackupRestore(core).restore(id, true); }), c.message);
-        EXPECT_EQ(BackupRestore(core).inspect(id).refusal, c.message);
+        EXPECT_EQ(failureOf([&] { core.restoreParts().restore(id, true); }), c.message);
+        EXPECT_EQ(core.restoreParts().inspect(id).refusal, c.message);
         EXPECT_EQ(test::treeState(home.path()), before);
     }
 }
@@ -293,13 +293,13 @@ TEST_F(SkillRestore, PutsBackTheSkillAndItsReceiptOverLocalEdits) {
     test::writeFile(skill + u"/extra/deep.txt"_s, "mine\n");
     test::writeFile(skill + u"/SKILL.md"_s, "---\nname: pdf\ndescription: edited\n---\n");
 
-    EXPECT_EQ(BackupRestore(core).preview(idOf(update)),
+    EXPECT_EQ(core.restoreParts().preview(idOf(update)),
               changes({{u".agents/skills/pdf/SKILL.md"_s, u"changed"_s},
                        {u".agents/skills/pdf/extra/deep.txt"_s, u"removed"_s},
                        {u".agents/skills/pdf/notes.md"_s, u"removed"_s},
                        {u".agents/skills/pdf/scripts/run"_s, u"changed"_s},
                        {u".vantor/skill-receipts/pdf.json"_s, u"changed"_s}}));
-    const QString result = BackupRestore(core).restore(idOf(update), false);
+    const QString result = core.restoreParts().restore(idOf(update), false);
     EXPECT_TRUE(result.startsWith(u"已還原備份 "_s + idOf(update) + u"。\n已驗證備份："_s))
         << result;
     EXPECT_EQ(test::treeState(skill), treeV1);
@@ -307,16 +307,16 @@ TEST_F(SkillRestore, PutsBackTheSkillAndItsReceiptOverLocalEdits) {
     EXPECT_EQ(test::modeOf(skill + u"/scripts/run"_s), 0700u);
     EXPECT_EQ(test::modeOf(skill + u"/SKILL.md"_s), 0600u);
     // The restore's own backup is a skill backup and names the way back.
-    EXPECT_EQ(BackupManager(core).inventory().first().kind, u"skill");
+    EXPECT_EQ(core.backupParts().inventory().first().kind, u"skill");
 }
 
 TEST_F(SkillRestore, WithoutReceiptTheRecordedNameDecidesAndTheReceiptGoes) {
     // A skill backup without a receipt, as a hand-made or older backup may be.
     const QString folder = core.snapshot({{u"skill"_s, skill}});
-    BackupManager(core).record(folder, u"skill"_s, u"success"_s);
+    core.backupParts().record(folder, u"skill"_s, u"success"_s);
     test::writeFile(skill + u"/notes.md"_s, "mine\n");
 
-    BackupRestore(core).restore(idOf(folder), true);
+    core.restoreParts().restore(idOf(folder), true);
     EXPECT_FALSE(test::exists(skill + u"/notes.md"_s));
     EXPECT_FALSE(test::exists(receipt));
 }

@@ -120,7 +120,7 @@ protected:
         test::makeFolder(stage);
     }
     std::optional<QString> stageFailure() const {
-        return test::failureOf([&] { core().stageSkill(candidate, stage); });
+        return test::failureOf([&] { core().skillParts().stageSkill(candidate, stage); });
     }
     // A sparse file: cheap to make whatever its size.
     static void sizedFile(const QString& path, qint64 size) {
