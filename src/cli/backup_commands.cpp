@@ -97,7 +97,7 @@ QString showCommand(const CommandLine& line, const QString& id) {
         return out + texts::showRestoreRefused + inspection.refusal;
     }
     if (inspection.changes.isEmpty()) {
-        return out + texts::showRestoreRefused + vantor::texts::restoreAlreadyEqual;
+        return out + texts::showRestoreRefused + vantor::restore::texts::restoreAlreadyEqual;
     }
     out += texts::showChanges;
     for (const QString& row : changeLines(inspection.changes).split(u'\n')) {
@@ -112,7 +112,7 @@ QString restoreCommand(const CommandLine& line, const QString& id) {
     const QList<RestoreChange> changes = restorer.preview(id);
     if (changes.isEmpty()) {
         // Nothing would change: no confirmation, no lock, no backup.
-        return vantor::texts::restoreAlreadyEqual;
+        return vantor::restore::texts::restoreAlreadyEqual;
     }
     QString preview = texts::restorePreviewHead;
     for (const QString& row : changeLines(changes).split(u'\n')) {

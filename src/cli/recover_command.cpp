@@ -4,8 +4,8 @@
 #include "cli/json_output.h"
 #include "cli/terminal_io.h"
 #include "cli/text_table.h"
+#include "engine/guard/guard_texts.h"
 #include "engine/guard/journal_recovery.h"
-#include "engine/store/engine_texts.h"
 #include "engine/switcher_core.h"
 
 #include <QJsonArray>
@@ -53,7 +53,7 @@ QString described(const JournalReport& report) {
     QString out;
     switch (report.which) {
         case JournalReport::Case::none:
-            return vantor::texts::journalNone;
+            return vantor::guard::texts::journalNone;
         case JournalReport::Case::putBack:
             out = texts::recoverPutBack.arg(report.backup);
             break;
@@ -85,7 +85,7 @@ QString recoverCommand(const CommandLine& line) {
         return line.has(kJson) ? json(report) : described(report);
     }
     if (report.which == JournalReport::Case::none) {
-        return vantor::texts::journalNone;
+        return vantor::guard::texts::journalNone;
     }
     printErr(described(report) + u'\n');
     confirmOrRefuse(texts::setAsideQuestion, line.has(kYes));

@@ -10,7 +10,7 @@
 namespace vantor {
 
 QString SwitcherService::restoreAlreadyEqual() {
-    return texts::restoreAlreadyEqual;
+    return restore::texts::restoreAlreadyEqual;
 }
 
 void SwitcherService::restoreBackup(const QString& id, Done done) {

@@ -26,7 +26,7 @@ QString helperProgram(const QString& skillFolder) {
 
 HelperCheck runKeyCheck(const std::optional<QString>& skillFolder) {
     if (!skillFolder || !fs::isDirectory(*skillFolder)) {
-        throw SwitcherFailure(texts::helperMissing);
+        throw SwitcherFailure(service::texts::helperMissing);
     }
     const QString program = helperProgram(*skillFolder);
     const QByteArray path = fs::encodePath(program);
@@ -70,7 +70,7 @@ HelperCheck runKeyCheck(const std::optional<QString>& skillFolder) {
     HelperCheck result;
     result.passed = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     result.output = QString::fromUtf8(collected);
-    result.key = result.passed && result.output.contains(texts::helperReadyMark)
+    result.key = result.passed && result.output.contains(service::texts::helperReadyMark)
                      ? KeyState::ready
                      : KeyState::notPassed;
     return result;

@@ -59,7 +59,7 @@ QString savedKey(const QString& home) {
     // Only an empty or spaced key is refused here: the engine's stricter rule ran at saving.
     if (!document.isObject() || !key.isString() || key.toString().isEmpty() ||
         hasWhitespace(key.toString())) {
-        throw SwitcherFailure(texts::quotaKeyMissing);
+        throw SwitcherFailure(service::texts::quotaKeyMissing);
     }
     return key.toString();
 }
@@ -83,36 +83,36 @@ TarnUsage validatedResponse(int status, const QByteArray& data,
                             const std::optional<QString>& contentType) {
     const QString code = QString::number(status);
     if (status >= 301 && status <= 308) {
-        throw SwitcherFailure(texts::quotaRedirected);
+        throw SwitcherFailure(service::texts::quotaRedirected);
     }
     if (status == 401) {
-        throw SwitcherFailure(texts::quotaKeyRejected);
+        throw SwitcherFailure(service::texts::quotaKeyRejected);
     }
     if (status == 403) {
-        throw SwitcherFailure(texts::quotaForbidden);
+        throw SwitcherFailure(service::texts::quotaForbidden);
     }
     if (status == 404 || status == 410) {
-        throw SwitcherFailure(texts::quotaGone.arg(code));
+        throw SwitcherFailure(service::texts::quotaGone.arg(code));
     }
     if (status == 429) {
-        throw SwitcherFailure(texts::quotaThrottled);
+        throw SwitcherFailure(service::texts::quotaThrottled);
     }
     if (status >= 500 && status <= 599) {
-        throw SwitcherFailure(texts::quotaServer.arg(code));
+        throw SwitcherFailure(service::texts::quotaServer.arg(code));
     }
     if (status != 200) {
-        throw SwitcherFailure(texts::quotaFailed.arg(code));
+        throw SwitcherFailure(service::texts::quotaFailed.arg(code));
     }
     if (data.size() > kBodyLimit) {
-        throw SwitcherFailure(texts::quotaTooLarge);
+        throw SwitcherFailure(service::texts::quotaTooLarge);
     }
     if (contentType && contentType->toLower().contains(u"text/html"_s)) {
-        throw SwitcherFailure(texts::quotaWebPage);
+        throw SwitcherFailure(service::texts::quotaWebPage);
     }
     try {
         return decode(data);
     } catch (const SwitcherFailure&) {
-        throw SwitcherFailure(texts::quotaFormatChanged);
+        throw SwitcherFailure(service::texts::quotaFormatChanged);
     }
 }
 
@@ -120,7 +120,7 @@ QuotaSnapshot fetch(const QString& home) {
     const TarnServiceSettings settings = TarnServiceSettings::load(home);
     const QUrl endpoint(settings.quotaEndpoint, QUrl::StrictMode);
     if (settings.quotaEndpoint.isEmpty() || !endpoint.isValid()) {
-        throw SwitcherFailure(texts::quotaUseWebsite);
+        throw SwitcherFailure(service::texts::quotaUseWebsite);
     }
     const QString key = savedKey(home);
 
@@ -129,10 +129,10 @@ QuotaSnapshot fetch(const QString& home) {
     request.setRawHeader("Accept", "application/json");
     const HttpsAnswer answer = fetchOnce(request, kBodyLimit);
     if (answer.status == 0) {
-        throw SwitcherFailure(texts::quotaNotHTTP);
+        throw SwitcherFailure(service::texts::quotaNotHTTP);
     }
     if (answer.status == 200 && answer.tooLarge) {
-        throw SwitcherFailure(texts::quotaTooLarge);
+        throw SwitcherFailure(service::texts::quotaTooLarge);
     }
     const TarnUsage usage = validatedResponse(answer.status, answer.body, answer.contentType);
     return QuotaSnapshot(usage, QDateTime::currentDateTime());

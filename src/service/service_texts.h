@@ -3,7 +3,7 @@
 #include <QString>
 
 // Every text of the service settings, the quota client and the key check, in one place.
-namespace vantor::texts {
+namespace vantor::service::texts {
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -36,4 +36,4 @@ inline const QString quotaFormatChanged =
 inline const QString helperMissing = u"找不到內建 Tarn 輔助程式。"_s;
 inline const QString helperReadyMark = u"Tarn Key 已就緒"_s;
 
-}  // namespace vantor::texts
+}  // namespace vantor::service::texts

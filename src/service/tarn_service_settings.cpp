@@ -35,7 +35,7 @@ bool TarnServiceSettings::validURL(const QString& text) {
 
 TarnServiceSettings TarnServiceSettings::validated() const {
     if (!validURL(usageWebsite) || !(quotaEndpoint.isEmpty() || validURL(quotaEndpoint))) {
-        throw SwitcherFailure(texts::serviceAddressInvalid);
+        throw SwitcherFailure(service::texts::serviceAddressInvalid);
     }
     return *this;
 }
@@ -65,7 +65,7 @@ QString TarnServiceSettings::save(const QString& home, Notice notice) const {
             journal.write(json::encode(QJsonObject{{u"quotaEndpoint"_s, value.quotaEndpoint},
                                                    {u"usageWebsite"_s, value.usageWebsite}}),
                           path);
-            return texts::serviceSettingsSaved;
+            return service::texts::serviceSettingsSaved;
         });
 }
 

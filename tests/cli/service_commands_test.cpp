@@ -87,7 +87,7 @@ TEST(CheckKeyCommand, MissingHelperFolder) {
     ASSERT_TRUE(QFile::copy(QStringLiteral(VANTORCTL_PROGRAM), copy));
     const ProgramResult result = vantorctl({u"check-key"_s}, environmentFor(home, u"k"_s), copy);
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.errText(), texts::helperMissing + u'\n');
+    EXPECT_EQ(result.errText(), service::texts::helperMissing + u'\n');
 
     // A skill folder without a runnable helper: the system's own error text.
     QDir().mkpath(install.filePath(u"share/vantor/tarn-llm-api/scripts"_s));
@@ -175,7 +175,7 @@ TEST(SettingsCommands, ShowAndSave) {
         {u"settings"_s, u"set"_s, u"--usage-website"_s, u"https://evil.example/me"_s, u"--yes"_s},
         environment);
     EXPECT_EQ(invalid.exitCode, 1);
-    EXPECT_EQ(invalid.errText(), texts::serviceAddressInvalid + u'\n');
+    EXPECT_EQ(invalid.errText(), service::texts::serviceAddressInvalid + u'\n');
     EXPECT_FALSE(test::exists(home / u".vantor"_s));
 
     const ProgramResult missing = vantorctl({u"settings"_s, u"set"_s, u"-y"_s}, environment);
@@ -187,7 +187,8 @@ TEST(SettingsCommands, ShowAndSave) {
                                            u"  "_s + origin + u"/mireloapi/new \n"_s},
                                           environment);
     EXPECT_EQ(saved.exitCode, 0);
-    EXPECT_TRUE(saved.outText().startsWith(texts::serviceSettingsSaved + u"\n已驗證備份："_s))
+    EXPECT_TRUE(
+        saved.outText().startsWith(service::texts::serviceSettingsSaved + u"\n已驗證備份："_s))
         << saved.outText().toStdString();
     EXPECT_EQ(TarnServiceSettings::load(home.path()),
               (TarnServiceSettings{origin + u"/mireloapi/new"_s, QString()}));

@@ -42,16 +42,16 @@ TEST(QuotaResponse, StatusDecidesFirst) {
     };
     const QString generic = u"額度查詢失敗（HTTP %1），請到官方用量頁查看。"_s;
     const QList<Row> rows{
-        {301, texts::quotaRedirected},
-        {302, texts::quotaRedirected},
-        {308, texts::quotaRedirected},
-        {401, texts::quotaKeyRejected},
-        {403, texts::quotaForbidden},
+        {301, service::texts::quotaRedirected},
+        {302, service::texts::quotaRedirected},
+        {308, service::texts::quotaRedirected},
+        {401, service::texts::quotaKeyRejected},
+        {403, service::texts::quotaForbidden},
         {404,
          u"額度 API 已不存在或已搬移（HTTP 404）。請使用官方用量頁，或依官方說明更新查詢設定；重新安裝 Skill 無法修復此問題。"_s},
         {410,
          u"額度 API 已不存在或已搬移（HTTP 410）。請使用官方用量頁，或依官方說明更新查詢設定；重新安裝 Skill 無法修復此問題。"_s},
-        {429, texts::quotaThrottled},
+        {429, service::texts::quotaThrottled},
         {500, u"額度服務暫時異常或維護中（HTTP 500），請稍後再試；這不代表 Key 失效。"_s},
         {599, u"額度服務暫時異常或維護中（HTTP 599），請稍後再試；這不代表 Key 失效。"_s},
         {204, generic.arg(204)},
@@ -99,19 +99,20 @@ TEST(QuotaResponse, SizeTypeAndFormatOfAnOkAnswer) {
         QString message;
     };
     const QList<Row> rows{
-        {"1,000,000 bytes", padded(1'000'000), u"application/json"_s, texts::quotaTooLarge},
-        {"size before type", padded(1'000'000), u"text/html"_s, texts::quotaTooLarge},
+        {"1,000,000 bytes", padded(1'000'000), u"application/json"_s,
+         service::texts::quotaTooLarge},
+        {"size before type", padded(1'000'000), u"text/html"_s, service::texts::quotaTooLarge},
         {"web page in mixed case with charset", kUsage, u"Text/HTML; charset=UTF-8"_s,
-         texts::quotaWebPage},
-        {"lacks openai", R"({"local":{}})", std::nullopt, texts::quotaFormatChanged},
+         service::texts::quotaWebPage},
+        {"lacks openai", R"({"local":{}})", std::nullopt, service::texts::quotaFormatChanged},
         {"bucket not an object", R"({"local":{},"openai":[]})", std::nullopt,
-         texts::quotaFormatChanged},
+         service::texts::quotaFormatChanged},
         {"counter as text", R"({"local":{"cost_usd":"1.0"},"openai":{}})", std::nullopt,
-         texts::quotaFormatChanged},
+         service::texts::quotaFormatChanged},
         {"counter as boolean", R"({"local":{},"openai":{"quota_usd":true}})", std::nullopt,
-         texts::quotaFormatChanged},
-        {"not JSON", "<html></html>", u"application/json"_s, texts::quotaFormatChanged},
-        {"top level array", "[]", std::nullopt, texts::quotaFormatChanged},
+         service::texts::quotaFormatChanged},
+        {"not JSON", "<html></html>", u"application/json"_s, service::texts::quotaFormatChanged},
+        {"top level array", "[]", std::nullopt, service::texts::quotaFormatChanged},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -141,9 +142,9 @@ protected:
 
 TEST_F(QuotaFetch, EmptyEndpointSendsNothingAndReadsNoKey) {
     HttpsTestServer server;
-    EXPECT_EQ(fetchFailure(), texts::quotaUseWebsite);  // no settings file, no key file
+    EXPECT_EQ(fetchFailure(), service::texts::quotaUseWebsite);  // no settings file, no key file
     configure(QString());
-    EXPECT_EQ(fetchFailure(), texts::quotaUseWebsite);
+    EXPECT_EQ(fetchFailure(), service::texts::quotaUseWebsite);
     EXPECT_TRUE(server.requests().isEmpty());
 }
 
@@ -161,12 +162,12 @@ TEST_F(QuotaFetch, KeyFileProblems) {
           QByteArray(R"({"key":"ab"})"), QByteArray(R"(["ab"])")}) {
         SCOPED_TRACE(json.toStdString());
         saveKey(json);
-        EXPECT_EQ(fetchFailure(), texts::quotaKeyMissing);
+        EXPECT_EQ(fetchFailure(), service::texts::quotaKeyMissing);
     }
     saveKey("not json");
     const std::optional<QString> parse = fetchFailure();
     ASSERT_TRUE(parse.has_value());
-    EXPECT_NE(*parse, texts::quotaKeyMissing);
+    EXPECT_NE(*parse, service::texts::quotaKeyMissing);
     EXPECT_TRUE(server.requests().isEmpty());
 }
 
@@ -208,13 +209,17 @@ TEST_F(QuotaFetch, FailingAnswers) {
     const QList<Row> rows{
         {"redirect",
          {302, {{"Location", server.url(u"/moved"_s).toUtf8()}}, {}, -1, true},
-         texts::quotaRedirected},
-        {"401", {401, {{"WWW-Authenticate", "Bearer"}}, "no", -1, true}, texts::quotaKeyRejected},
+         service::texts::quotaRedirected},
+        {"401",
+         {401, {{"WWW-Authenticate", "Bearer"}}, "no", -1, true},
+         service::texts::quotaKeyRejected},
         {"web page",
          {200, {{"Content-Type", "text/html; charset=utf-8"}}, kUsage, -1, true},
-         texts::quotaWebPage},
-        {"body of exactly 1,000,000 bytes", {200, {}, {}, 1'000'000, true}, texts::quotaTooLarge},
-        {"endless body", {200, {}, {}, 1'000'000'000, false}, texts::quotaTooLarge},
+         service::texts::quotaWebPage},
+        {"body of exactly 1,000,000 bytes",
+         {200, {}, {}, 1'000'000, true},
+         service::texts::quotaTooLarge},
+        {"endless body", {200, {}, {}, 1'000'000'000, false}, service::texts::quotaTooLarge},
         {"503 with a long body",
          {503, {}, {}, 50'000'000, false},
          u"額度服務暫時異常或維護中（HTTP 503），請稍後再試；這不代表 Key 失效。"_s},

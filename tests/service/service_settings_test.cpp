@@ -106,7 +106,8 @@ TEST(ServiceSettings, DefaultsAndConstants) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(failureOf([&] { row.value.validated(); }),
-                  row.valid ? std::nullopt : std::optional<QString>(texts::serviceAddressInvalid));
+                  row.valid ? std::nullopt
+                            : std::optional<QString>(service::texts::serviceAddressInvalid));
     }
 }
 
@@ -135,9 +136,9 @@ TEST(ServiceSettings, LoadFailuresLeaveTheFileAlone) {
          std::nullopt},
         {"not JSON", "usageWebsite=x", std::nullopt},
         {"empty usage page", R"({"quotaEndpoint":"","usageWebsite":""})",
-         texts::serviceAddressInvalid},
+         service::texts::serviceAddressInvalid},
         {"foreign usage page", R"({"quotaEndpoint":"","usageWebsite":"https://evil.example/me"})",
-         texts::serviceAddressInvalid},
+         service::texts::serviceAddressInvalid},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -148,7 +149,7 @@ TEST(ServiceSettings, LoadFailuresLeaveTheFileAlone) {
         if (row.message) {
             EXPECT_EQ(*failure, *row.message);
         } else {
-            EXPECT_NE(*failure, texts::serviceAddressInvalid);
+            EXPECT_NE(*failure, service::texts::serviceAddressInvalid);
             EXPECT_TRUE(failure->startsWith(file)) << failure->toStdString();
         }
         EXPECT_EQ(test::readBytes(file), row.content);
@@ -163,7 +164,7 @@ TEST(ServiceSettings, SaveWritesSortedOwnerOnlyJsonThroughAGuardedOperation) {
     TempHome home;
     const TarnServiceSettings value{kOrigin + u"/mireloapi/me"_s, kOrigin + u"/quota/v1"_s};
     const QString message = value.save(home.path());
-    EXPECT_TRUE(message.startsWith(texts::serviceSettingsSaved + u"\n已驗證備份："_s))
+    EXPECT_TRUE(message.startsWith(service::texts::serviceSettingsSaved + u"\n已驗證備份："_s))
         << message.toStdString();
     const QString file = TarnServiceSettings::file(home.path());
     EXPECT_EQ(test::readBytes(file),
@@ -186,7 +187,7 @@ TEST(ServiceSettings, SaveWritesSortedOwnerOnlyJsonThroughAGuardedOperation) {
 TEST(ServiceSettings, InvalidValueIsRefusedBeforeAnythingIsTouched) {
     TempHome home;
     const TarnServiceSettings bad{u"https://evil.example/me"_s, QString()};
-    EXPECT_EQ(failureOf([&] { bad.save(home.path()); }), texts::serviceAddressInvalid);
+    EXPECT_EQ(failureOf([&] { bad.save(home.path()); }), service::texts::serviceAddressInvalid);
     EXPECT_FALSE(test::exists(home / u".vantor"_s));  // no lock, no backup, no status record
 }
 

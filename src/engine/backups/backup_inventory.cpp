@@ -4,7 +4,7 @@
 #include "base/sha256.h"
 #include "base/switcher_failure.h"
 #include "engine/backups/backup_manager.h"
-#include "engine/store/engine_texts.h"
+#include "engine/backups/backup_texts.h"
 
 #include <QSet>
 #include <algorithm>
@@ -39,14 +39,18 @@ QString legacyKind(const QMap<QString, QString>& manifest) {
     if (onlyFrom({u"skill", u"receipt"})) {
         return QStringLiteral("skill");
     }
-    throw SwitcherFailure(texts::verdictUnverifiable);
+    throw SwitcherFailure(backups::texts::verdictUnverifiable);
 }
 
 }  // namespace
 
 BackupItem BackupManager::judge(const QString& folder, const QDateTime& created) const {
-    BackupItem item{folder, QStringLiteral("other"),   QStringLiteral("unknown"), created,
-                    false,  texts::verdictUnverifiable};
+    BackupItem item{folder,
+                    QStringLiteral("other"),
+                    QStringLiteral("unknown"),
+                    created,
+                    false,
+                    backups::texts::verdictUnverifiable};
     try {
         if (fs::isSymlink(folder)) {
             return item;
@@ -64,16 +68,16 @@ BackupItem BackupManager::judge(const QString& folder, const QDateTime& created)
             if (verified.manifestHash != entry.manifestHash) {
                 return item;
             }
-            return BackupItem{
-                folder,
-                entry.kind,
-                entry.status,
-                entry.createdAt,
-                true,
-                entry.status == u"success" ? texts::verdictSuccess : texts::verdictUnfinished};
+            return BackupItem{folder,
+                              entry.kind,
+                              entry.status,
+                              entry.createdAt,
+                              true,
+                              entry.status == u"success" ? backups::texts::verdictSuccess
+                                                         : backups::texts::verdictUnfinished};
         }
         return BackupItem{folder, legacyKind(verified.manifest), QStringLiteral("legacy"), created,
-                          true,   texts::verdictLegacy};
+                          true,   backups::texts::verdictLegacy};
     } catch (const SwitcherFailure&) {
         return item;
     }
@@ -158,7 +162,7 @@ BackupCleanupResult BackupManager::cleanup(bool includeLegacy,
             trash_(candidate.folder);
             result.moved.append(candidate.id());
         } catch (const std::exception&) {
-            result.warnings.append(texts::cleanupWarning.arg(candidate.id()));
+            result.warnings.append(backups::texts::cleanupWarning.arg(candidate.id()));
         }
     }
     return result;

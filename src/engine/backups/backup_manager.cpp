@@ -4,8 +4,8 @@
 #include "base/json_codec.h"
 #include "base/sha256.h"
 #include "base/switcher_failure.h"
+#include "engine/backups/backup_texts.h"
 #include "engine/backups/freedesktop_trash.h"
-#include "engine/store/engine_texts.h"
 
 #include <QSet>
 
@@ -50,7 +50,7 @@ void BackupManager::record(const QString& folder, const QString& kind, const QSt
     static const QSet<QString> statuses{QStringLiteral("pending"), QStringLiteral("success"),
                                         QStringLiteral("failed")};
     if (name.contains(u'/') || !kinds.contains(kind) || !statuses.contains(status)) {
-        throw SwitcherFailure(texts::recordInvalid);
+        throw SwitcherFailure(backups::texts::recordInvalid);
     }
     const QByteArray manifest = fs::readFile(fs::join(folder, kManifestName));
     const BackupRecord entry{kind, status, createdAt, sha256Hex(manifest)};
@@ -79,18 +79,18 @@ BackupManager::VerifiedFolder BackupManager::verify(const QString& folder,
     expected.insert(kManifestName);
     const QSet<QString> found(computed.keyBegin(), computed.keyEnd());
     if (found != expected) {
-        throw SwitcherFailure(texts::manifestListMismatch);
+        throw SwitcherFailure(backups::texts::manifestListMismatch);
     }
     for (auto it = manifest.begin(); it != manifest.end(); ++it) {
         if (forbiddenKey(it.key()) || it.value().size() != 64 ||
             computed.value(it.key()) != it.value()) {
-            throw SwitcherFailure(texts::manifestHashMismatch);
+            throw SwitcherFailure(backups::texts::manifestHashMismatch);
         }
     }
     // The walk hashed the manifest too: a different hash means it changed while being read.
     const QString manifestHash = sha256Hex(manifestBytes);
     if (computed.value(kManifestName) != manifestHash) {
-        throw SwitcherFailure(texts::manifestHashMismatch);
+        throw SwitcherFailure(backups::texts::manifestHashMismatch);
     }
     return {manifest, manifestHash};
 }

@@ -2,7 +2,7 @@
 
 #include "base/file_system.h"
 #include "base/json_codec.h"
-#include "engine/store/engine_texts.h"
+#include "engine/backups/backup_texts.h"
 
 #include <algorithm>
 
@@ -45,19 +45,21 @@ QString BackupItem::id() const {
 
 QString BackupItem::label() const {
     if (kind == u"node") {
-        return texts::labelNode;
+        return backups::texts::labelNode;
     }
     if (kind == u"skill") {
-        return texts::labelSkill;
+        return backups::texts::labelSkill;
     }
-    return texts::labelOther;
+    return backups::texts::labelOther;
 }
 
 QString BackupCleanupResult::message() const {
-    QString text = moved.isEmpty() ? texts::cleanupNothing
-                                   : texts::cleanupMoved.arg(QString::number(moved.size()));
+    QString text = moved.isEmpty()
+                       ? backups::texts::cleanupNothing
+                       : backups::texts::cleanupMoved.arg(QString::number(moved.size()));
     if (!warnings.isEmpty()) {
-        text += texts::cleanupKept.arg(warnings.join(texts::cleanupWarningSeparator));
+        text +=
+            backups::texts::cleanupKept.arg(warnings.join(backups::texts::cleanupWarningSeparator));
     }
     return text;
 }

@@ -3,7 +3,7 @@
 #include "base/descriptor.h"
 #include "base/file_system.h"
 #include "base/switcher_failure.h"
-#include "engine/store/engine_texts.h"
+#include "engine/backups/backup_texts.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -45,7 +45,7 @@ void ensureFolder(const QString& path) {
         SwitcherFailure::throwSystem(path, errno);
     }
     if (!ownFolder(path)) {
-        throw SwitcherFailure(texts::trashUnavailable + path);
+        throw SwitcherFailure(backups::texts::trashUnavailable + path);
     }
 }
 
@@ -201,11 +201,11 @@ QString FreedesktopTrash::topFolderTrash(const QString& topFolder) const {
     }
     const QString perUser = fs::join(topFolder, QStringLiteral(".Trash-") + uid);
     if (::mkdir(fs::encodePath(perUser).constData(), 0700) != 0 && errno != EEXIST) {
-        throw SwitcherFailure(texts::trashUnavailable + perUser + QStringLiteral(": ") +
+        throw SwitcherFailure(backups::texts::trashUnavailable + perUser + QStringLiteral(": ") +
                               QString::fromLocal8Bit(std::strerror(errno)));
     }
     if (!ownFolder(perUser)) {
-        throw SwitcherFailure(texts::trashUnavailable + perUser);
+        throw SwitcherFailure(backups::texts::trashUnavailable + perUser);
     }
     return perUser;
 }
@@ -301,7 +301,7 @@ void FreedesktopTrash::moveToTrash(const QString& path) const {
         }
         return;
     }
-    throw SwitcherFailure(texts::trashUnavailable + trash);
+    throw SwitcherFailure(backups::texts::trashUnavailable + trash);
 }
 
 }  // namespace vantor

@@ -4,7 +4,7 @@
 #include "base/sha256.h"
 #include "base/switcher_failure.h"
 #include "engine/guard/journal_states.h"
-#include "engine/store/engine_texts.h"
+#include "engine/store/store_texts.h"
 
 #include <sys/stat.h>
 #include <QUuid>
@@ -48,7 +48,7 @@ ChangeJournal::Record& ChangeJournal::recordFor(const QString& path, Entry::Kind
                          : kind == Entry::Kind::folder ? HomeLayout::guardedFolder(relative)
                                                        : HomeLayout::skillFolder(relative);
     if (!allowed) {
-        throw SwitcherFailure(texts::outsideSource);
+        throw SwitcherFailure(store::texts::outsideSource);
     }
     Record record;
     record.number = records_.isEmpty() ? 0 : records_.last().number + 1;
@@ -60,7 +60,7 @@ ChangeJournal::Record& ChangeJournal::recordFor(const QString& path, Entry::Kind
     } else if (kind == Entry::Kind::tree) {
         const std::optional<State> now = journal::stateOf(store_, path, kind);
         if (!now) {
-            throw SwitcherFailure(texts::walkHitLink);
+            throw SwitcherFailure(store::texts::walkHitLink);
         }
         record.entry.before = *now;
     }

@@ -7,9 +7,9 @@
 #include "engine/backups/backup_manager.h"
 #include "engine/backups/freedesktop_trash.h"
 #include "engine/guard/change_journal.h"
+#include "engine/guard/guard_texts.h"
 #include "engine/guard/journal_recovery.h"
 #include "engine/guard/stale_files.h"
-#include "engine/store/engine_texts.h"
 
 #include <unistd.h>
 #include <QTimeZone>
@@ -66,7 +66,7 @@ void GuardedOperation::finishInterrupted() const {
         return;
     }
     if (!takeLock()) {
-        throw SwitcherFailure(texts::lockHeld);
+        throw SwitcherFailure(guard::texts::lockHeld);
     }
     try {
         recoverUnderLock({});
@@ -80,7 +80,7 @@ void GuardedOperation::finishInterrupted() const {
 QString GuardedOperation::setAsideInterrupted() const {
     store_.files.makeDirectory(store_.layout.state());
     if (!takeLock()) {
-        throw SwitcherFailure(texts::lockHeld);
+        throw SwitcherFailure(guard::texts::lockHeld);
     }
     try {
         const QString text = JournalRecovery(store_, *this).setAside();
@@ -97,7 +97,7 @@ QString GuardedOperation::mutate(const QList<BackupInput>& inputs,
                                  const Check& check) const {
     store_.files.makeDirectory(store_.layout.state());
     if (!takeLock()) {
-        throw SwitcherFailure(texts::lockHeld);
+        throw SwitcherFailure(guard::texts::lockHeld);
     }
     QString backup;
     QString kind;
@@ -143,9 +143,9 @@ QString GuardedOperation::mutate(const QList<BackupInput>& inputs,
         releaseLock();
         // What could not be put back now (a full disk cannot make a folder again) waits in the
         // journal for the next guarded operation, and the message says so.
-        throw SwitcherFailure(describe(error) + texts::verifiedBackupLine + backup +
-                                  texts::failedBackupKept +
-                                  (undone ? QString() : u'\n' + texts::changePending),
+        throw SwitcherFailure(describe(error) + guard::texts::verifiedBackupLine + backup +
+                                  guard::texts::failedBackupKept +
+                                  (undone ? QString() : u'\n' + guard::texts::changePending),
                               reasonOf(error));
     } catch (...) {
         releaseLock();
@@ -157,10 +157,10 @@ QString GuardedOperation::mutate(const QList<BackupInput>& inputs,
         manager.record(backup, kind, QStringLiteral("success"), started);
         note = manager.cleanup(false, fs::lastComponent(backup), std::nullopt).message();
     } catch (const std::exception&) {
-        note = texts::cleanupIncomplete;
+        note = guard::texts::cleanupIncomplete;
     }
     releaseLock();
-    return result + texts::verifiedBackupLine + backup + u'\n' + note;
+    return result + guard::texts::verifiedBackupLine + backup + u'\n' + note;
 }
 
 QString GuardedOperation::snapshot(const QList<BackupInput>& inputs) const {
@@ -180,14 +180,14 @@ QString GuardedOperation::snapshot(const QList<BackupInput>& inputs) const {
             // journal holds the copies of empty absence markers.
             if (bytes.isEmpty() && !isAbsenceMarker(file) && input.label != u"skill" &&
                 input.label != u"change-journal") {
-                throw SwitcherFailure(texts::emptySource.arg(fs::lastComponent(file)));
+                throw SwitcherFailure(guard::texts::emptySource.arg(fs::lastComponent(file)));
             }
             const QString key = input.label + u'/' + rel;
             const QString copy = fs::join(folder, key);
             store_.files.write(bytes, copy, &batch);
             const QString digest = sha256Hex(bytes);
             if (sha256Hex(fs::readFile(copy)) != digest) {
-                throw SwitcherFailure(texts::snapshotHashMismatch);
+                throw SwitcherFailure(guard::texts::snapshotHashMismatch);
             }
             manifest.insert(key, digest);
         }
@@ -203,7 +203,7 @@ QString GuardedOperation::cleanupBackups(bool includeLegacy, const QSet<QString>
                                          TrashOperation trash) const {
     store_.files.makeDirectory(store_.layout.state());
     if (!takeLock()) {
-        throw SwitcherFailure(texts::lockHeldForCleanup);
+        throw SwitcherFailure(guard::texts::lockHeldForCleanup);
     }
     try {
         FreedesktopTrash(store_.layout.home()).removeInterruptedMoves(store_.layout.backups());

@@ -3,10 +3,10 @@
 #include "base/file_system.h"
 #include "base/switcher_failure.h"
 #include "engine/backups/backup_manager.h"
+#include "engine/guard/guard_texts.h"
 #include "engine/guard/guarded_operation.h"
 #include "engine/guard/journal_record.h"
 #include "engine/guard/journal_states.h"
-#include "engine/store/engine_texts.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -123,9 +123,9 @@ QList<BackupInput> inputsOf(const Store& store, const journal::Head& head) {
 
 QString actionOf(const Entry& entry) {
     if (entry.kind == Entry::Kind::folder || entry.before.kind == State::Kind::absent) {
-        return texts::journalActionRemove;
+        return guard::texts::journalActionRemove;
     }
-    return texts::journalActionRestore;
+    return guard::texts::journalActionRestore;
 }
 
 // The writer's temporary files beside the journaled files: a killed write left them.
@@ -165,7 +165,7 @@ bool JournalRecovery::anythingLeft(const Store& store) {
 }
 
 std::optional<QString> JournalRecovery::pendingLine(const Store& store) {
-    return pending(store) ? std::optional(texts::changePending) : std::nullopt;
+    return pending(store) ? std::optional(guard::texts::changePending) : std::nullopt;
 }
 
 JournalReport JournalRecovery::inspect() const {
@@ -184,7 +184,7 @@ JournalReport JournalRecovery::inspect() const {
             return report;
         case Found::Kind::refused:
             report.which = JournalReport::Case::refused;
-            report.refusal = texts::journalRefused.arg(report.folder);
+            report.refusal = guard::texts::journalRefused.arg(report.folder);
             return report;
         case Found::Kind::current:
             break;
@@ -194,12 +194,12 @@ JournalReport JournalRecovery::inspect() const {
             allKnown(store_, found) ? JournalReport::Case::putBack : JournalReport::Case::keep;
     } catch (const std::exception& error) {
         report.which = JournalReport::Case::refused;
-        report.refusal = describe(error) + u'\n' + texts::journalRefused.arg(report.folder);
+        report.refusal = describe(error) + u'\n' + guard::texts::journalRefused.arg(report.folder);
         return report;
     }
     for (const auto& [number, entry] : found.entries) {
         report.items.append({entry.path, report.which == JournalReport::Case::keep
-                                             ? texts::journalActionKeep
+                                             ? guard::texts::journalActionKeep
                                              : actionOf(entry)});
     }
     return report;
@@ -256,12 +256,12 @@ void JournalRecovery::recover() const {
             removeJournal();
             return;
         case Found::Kind::refused:
-            throw SwitcherFailure(texts::journalRefused.arg(folder));
+            throw SwitcherFailure(guard::texts::journalRefused.arg(folder));
         case Found::Kind::old: {
             const Backup backup = backUp({{QStringLiteral("change-journal"), folder}});
             record(backup, QStringLiteral("success"));
             removeJournal();
-            guard_.notify(texts::oldJournalKept.arg(backup.folder));
+            guard_.notify(guard::texts::oldJournalKept.arg(backup.folder));
             return;
         }
         case Found::Kind::current:
@@ -277,7 +277,7 @@ void JournalRecovery::recover() const {
             }
         }
         removeJournal();
-        guard_.notify(texts::changeKept.arg(pendingBackup));
+        guard_.notify(guard::texts::changeKept.arg(pendingBackup));
         return;
     }
 
@@ -304,12 +304,12 @@ void JournalRecovery::recover() const {
         if (backup) {
             record(*backup, QStringLiteral("failed"));
         }
-        throw SwitcherFailure(texts::journalRefused.arg(folder));
+        throw SwitcherFailure(guard::texts::journalRefused.arg(folder));
     }
     removeJournal();
     if (backup) {
         record(*backup, QStringLiteral("success"));
-        guard_.notify(texts::changeRecovered.arg(changed).arg(backup->folder));
+        guard_.notify(guard::texts::changeRecovered.arg(changed).arg(backup->folder));
     }
 }
 
@@ -338,12 +338,12 @@ QString JournalRecovery::setAside() const {
         record(*backup, QStringLiteral("success"));
         named = found.head ? fs::join(store_.layout.backups(), found.head->backup) : backup->folder;
     } else {
-        return texts::journalNone;
+        return guard::texts::journalNone;
     }
     if (fs::lstatPath(folder)) {
         removeJournal();
     }
-    return texts::journalSetAside.arg(named);
+    return guard::texts::journalSetAside.arg(named);
 }
 
 }  // namespace vantor

@@ -6,7 +6,7 @@
 #include "base/json_codec.h"
 #include "base/sha256.h"
 #include "base/switcher_failure.h"
-#include "engine/store/engine_texts.h"
+#include "engine/guard/guard_texts.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -62,7 +62,7 @@ void putBackFile(const Store& store, const QString& copy, const QString& path,
     }
     const QByteArray bytes = readDescriptor(fd.get(), copy);
     if (sha256Hex(bytes) != before.sha256) {
-        throw SwitcherFailure(texts::journalCopyDamaged + copy);
+        throw SwitcherFailure(guard::texts::journalCopyDamaged + copy);
     }
     store.files.rejectLinks(path);
     store.files.makeDirectory(path.section(u'/', 0, -2));

@@ -4,8 +4,8 @@
 #include "base/text_lines.h"
 #include "base/web_address.h"
 #include "engine/guard/change_journal.h"
+#include "engine/nodes/node_texts.h"
 #include "engine/nodes/nodes.h"
-#include "engine/store/engine_texts.h"
 #include "keyfile/tarn_key_path.h"
 #include "service_origin.h"
 
@@ -87,7 +87,7 @@ bool Nodes::validHTTPS(const QString& text) {
 
 QString Nodes::updateTarnKey(const QString& key, bool codexClosed) const {
     if (!validTarnKey(key)) {
-        throw SwitcherFailure(texts::tarnKeyInvalid);
+        throw SwitcherFailure(nodes::texts::tarnKeyInvalid);
     }
     guard_.finishInterrupted();
     QString now = current();
@@ -97,7 +97,8 @@ QString Nodes::updateTarnKey(const QString& key, bool codexClosed) const {
         now = current();
         isNew = !complete(QStringLiteral("tarn"));
         if ((isNew || now == u"tarn") && !codexClosed) {
-            throw SwitcherFailure(texts::codexRunningForTarnKey, FailureReason::codexRunning);
+            throw SwitcherFailure(nodes::texts::codexRunningForTarnKey,
+                                  FailureReason::codexRunning);
         }
         return std::nullopt;
     };
@@ -124,7 +125,7 @@ QString Nodes::updateTarnKey(const QString& key, bool codexClosed) const {
             if (now == u"tarn") {
                 journal.write(auth, store_.layout.liveAuth());
             }
-            return isNew ? texts::tarnNodeCreated : texts::tarnKeyUpdated;
+            return isNew ? nodes::texts::tarnNodeCreated : nodes::texts::tarnKeyUpdated;
         },
         decide);
 }
@@ -137,14 +138,14 @@ QString Nodes::addNode(const QString& name, const QString& baseURL, const QStrin
                          (!website.isEmpty() && !validHTTPS(website)) || !validNodeKey(key) ||
                          std::any_of(model.begin(), model.end(), isLineBreak);
     if (invalid) {
-        throw SwitcherFailure(texts::nodeInputInvalid);
+        throw SwitcherFailure(nodes::texts::nodeInputInvalid);
     }
     guard_.finishInterrupted();
     // Checked again under the lock, where another process cannot add the same name meanwhile.
     const auto nameFree = [&]() -> std::optional<QString> {
         for (const Node& node : nodes()) {
             if (node.name.compare(trimmedName, Qt::CaseInsensitive) == 0) {
-                throw SwitcherFailure(texts::nodeNameTaken);
+                throw SwitcherFailure(nodes::texts::nodeNameTaken);
             }
         }
         return std::nullopt;
@@ -186,7 +187,7 @@ QString Nodes::addNode(const QString& name, const QString& baseURL, const QStrin
                 }
                 throw;  // the journal takes the new node back out if it had moved in
             }
-            return texts::nodeAdded.arg(trimmedName);
+            return nodes::texts::nodeAdded.arg(trimmedName);
         },
         nameFree);
 }

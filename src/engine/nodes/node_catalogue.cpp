@@ -3,8 +3,8 @@
 #include "base/switcher_failure.h"
 #include "base/text_lines.h"
 #include "base/text_reading.h"
+#include "engine/nodes/node_texts.h"
 #include "engine/nodes/nodes.h"
-#include "engine/store/engine_texts.h"
 #include "service_origin.h"
 
 #include <QJsonDocument>
@@ -62,7 +62,7 @@ QList<Node> Nodes::nodes() const {
         const QString file = fs::join(entry, QStringLiteral("node.json"));
         const Node node = Node::fromJson(json::parseObject(fs::readFile(file), file), file);
         if (node.id != name || node.builtin()) {
-            throw SwitcherFailure(texts::nodeDataInconsistent);
+            throw SwitcherFailure(nodes::texts::nodeDataInconsistent);
         }
         result.append(node);
     }

@@ -1,14 +1,14 @@
 #include "base/file_system.h"
 #include "base/switcher_failure.h"
 #include "engine/guard/change_journal.h"
+#include "engine/nodes/node_texts.h"
 #include "engine/nodes/nodes.h"
-#include "engine/store/engine_texts.h"
 
 namespace vantor {
 
 QString Nodes::switchNode(const QString& id, bool codexClosed) const {
     if (!codexClosed) {
-        throw SwitcherFailure(texts::codexRunningForSwitch, FailureReason::codexRunning);
+        throw SwitcherFailure(nodes::texts::codexRunningForSwitch, FailureReason::codexRunning);
     }
     QString folder;
     QString leaving;
@@ -17,19 +17,19 @@ QString Nodes::switchNode(const QString& id, bool codexClosed) const {
         const QList<Node> catalogue = nodes();
         if (std::none_of(catalogue.begin(), catalogue.end(),
                          [&](const Node& node) { return node.id == id; })) {
-            throw SwitcherFailure(texts::nodeNotFound);
+            throw SwitcherFailure(nodes::texts::nodeNotFound);
         }
         folder = store_.layout.node(id);
         leaving = current();
         if (!complete(id)) {
-            throw SwitcherFailure(texts::nodeIncomplete);
+            throw SwitcherFailure(nodes::texts::nodeIncomplete);
         }
         // A linked node file is refused before the snapshot walks the node folders.
         for (const QString& name : {QStringLiteral("auth.json"), QStringLiteral("config.toml")}) {
             store_.files.rejectLinks(fs::join(folder, name));
         }
         if (leaving == id) {
-            return texts::nodeAlreadyCurrent;
+            return nodes::texts::nodeAlreadyCurrent;
         }
         return std::nullopt;
     };
@@ -70,7 +70,7 @@ QString Nodes::switchNode(const QString& id, bool codexClosed) const {
                     break;
                 }
             }
-            return texts::switched.arg(name);
+            return nodes::texts::switched.arg(name);
         },
         check);
 }

@@ -4,8 +4,8 @@
 #include "base/text_lines.h"
 #include "base/text_reading.h"
 #include "engine/guard/change_journal.h"
+#include "engine/nodes/node_texts.h"
 #include "engine/nodes/nodes.h"
-#include "engine/store/engine_texts.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -28,11 +28,11 @@ const QSet<QString> kRemovedSettings{QStringLiteral("model_provider"),
 QString Nodes::personalLoginConfig(const QString& text) {
     // A line-based rewrite cannot tell where a multi-line string ends.
     if (text.contains(QStringLiteral("\"\"\"")) || text.contains(QStringLiteral("'''"))) {
-        throw SwitcherFailure(texts::multiLineToml);
+        throw SwitcherFailure(nodes::texts::multiLineToml);
     }
     const auto forced = configString(text, QStringLiteral("forced_login_method"), QString());
     if (forced && *forced != u"chatgpt") {
-        throw SwitcherFailure(texts::forcedLoginMethod);
+        throw SwitcherFailure(nodes::texts::forcedLoginMethod);
     }
     static const QRegularExpression keyPattern(
         QStringLiteral("^\\s*(?:\"([A-Za-z_]+)\"|'([A-Za-z_]+)'|([A-Za-z_]+))\\s*="));
@@ -58,16 +58,16 @@ QString Nodes::personalLoginConfig(const QString& text) {
         }
         kept.append(line);
     }
-    return texts::personalHeader + kept.join(u'\n');
+    return nodes::texts::personalHeader + kept.join(u'\n');
 }
 
 QString Nodes::preparePersonalLogin(bool codexClosed) const {
     if (!codexClosed) {
-        throw SwitcherFailure(texts::codexRunningForPrepare, FailureReason::codexRunning);
+        throw SwitcherFailure(nodes::texts::codexRunningForPrepare, FailureReason::codexRunning);
     }
     guard_.finishInterrupted();
     if (complete(QStringLiteral("personal"))) {
-        throw SwitcherFailure(texts::personalAlreadySaved);
+        throw SwitcherFailure(nodes::texts::personalAlreadySaved);
     }
     const QString configPath = store_.layout.liveConfig();
     const QString authPath = store_.layout.liveAuth();
@@ -78,11 +78,11 @@ QString Nodes::preparePersonalLogin(bool codexClosed) const {
     if (fs::exists(authPath)) {
         const QJsonDocument auth = json::parseDocument(fs::readFile(authPath), authPath);
         if (!auth.isObject()) {
-            throw SwitcherFailure(texts::loginFileIncomplete);
+            throw SwitcherFailure(nodes::texts::loginFileIncomplete);
         }
         if (auth.object().value(u"auth_mode") == QJsonValue(QStringLiteral("chatgpt")) &&
             !hasPersonalLogin()) {
-            throw SwitcherFailure(texts::loginFileIncomplete);
+            throw SwitcherFailure(nodes::texts::loginFileIncomplete);
         }
     }
     const bool usableLogin = hasPersonalLogin();
@@ -93,24 +93,24 @@ QString Nodes::preparePersonalLogin(bool codexClosed) const {
             journal.remove(authPath);
         }
         journal.write(QByteArrayLiteral("personal\n"), store_.layout.activeNode());
-        return texts::personalPrepared;
+        return nodes::texts::personalPrepared;
     });
 }
 
 QString Nodes::savePersonal(bool codexClosed) const {
     if (!codexClosed) {
-        throw SwitcherFailure(texts::codexRunningForSave, FailureReason::codexRunning);
+        throw SwitcherFailure(nodes::texts::codexRunningForSave, FailureReason::codexRunning);
     }
     guard_.finishInterrupted();
     if (current() != u"personal" || !hasPersonalLogin()) {
-        throw SwitcherFailure(texts::noPersonalLoginToSave);
+        throw SwitcherFailure(nodes::texts::noPersonalLoginToSave);
     }
     if (complete(QStringLiteral("personal"))) {
-        return texts::personalKept;
+        return nodes::texts::personalKept;
     }
     return guard_.mutate(settingsInputs(), [&](ChangeJournal& journal) -> QString {
         capture(store_.layout.live(), store_.layout.node(QStringLiteral("personal")), &journal);
-        return texts::personalSaved;
+        return nodes::texts::personalSaved;
     });
 }
 

@@ -34,7 +34,7 @@ const RestoreInput& inputHolding(const QList<RestoreInput>& inputs, const QStrin
     const auto it = std::find_if(inputs.begin(), inputs.end(),
                                  [&](const RestoreInput& input) { return input.holds(key); });
     if (it == inputs.end()) {
-        throw SwitcherFailure(texts::restoreScopeUnknown);
+        throw SwitcherFailure(restore::texts::restoreScopeUnknown);
     }
     return *it;
 }
@@ -59,12 +59,12 @@ void pruneEmptyFolders(const SafeFiles& files, QString folder, const QString& to
 
 QString RestoreChange::word() const {
     if (change == kChanged) {
-        return texts::changeChangedWord;
+        return restore::texts::changeChangedWord;
     }
     if (change == kCreated) {
-        return texts::changeCreatedWord;
+        return restore::texts::changeCreatedWord;
     }
-    return texts::changeRemovedWord;
+    return restore::texts::changeRemovedWord;
 }
 
 BackupRestore::BackupRestore(Store store, GuardedOperation guard)
@@ -77,7 +77,7 @@ BackupItem BackupRestore::find(const QString& id) const {
             return item;
         }
     }
-    throw SwitcherFailure(texts::backupNotFound);
+    throw SwitcherFailure(restore::texts::backupNotFound);
 }
 
 QMap<QString, QString> BackupRestore::currentFiles(const QList<RestoreInput>& inputs) const {
@@ -101,14 +101,14 @@ QMap<QString, QString> BackupRestore::currentFiles(const QList<RestoreInput>& in
 
 BackupRestore::Plan BackupRestore::plan(const BackupItem& item) const {
     if (!item.valid) {
-        throw SwitcherFailure(texts::restoreUnverifiable);
+        throw SwitcherFailure(restore::texts::restoreUnverifiable);
     }
     Plan plan;
     plan.item = item;
     try {
         plan.manifest = BackupManager(store_).verifiedManifest(item.folder);
     } catch (const SwitcherFailure&) {
-        throw SwitcherFailure(texts::restoreUnverifiable);
+        throw SwitcherFailure(restore::texts::restoreUnverifiable);
     }
     plan.inputs = restoreScope(store_.layout, item.folder, plan.manifest);
 
@@ -185,10 +185,11 @@ QString BackupRestore::restore(const QString& id, bool codexClosed) const {
     const auto check = [&]() -> std::optional<QString> {
         const Plan now = plan(find(id));
         if (now.files.isEmpty()) {
-            return texts::restoreAlreadyEqual;
+            return restore::texts::restoreAlreadyEqual;
         }
         if (now.touchesLive && !codexClosed) {
-            throw SwitcherFailure(texts::codexRunningForRestore, FailureReason::codexRunning);
+            throw SwitcherFailure(restore::texts::codexRunningForRestore,
+                                  FailureReason::codexRunning);
         }
         return std::nullopt;
     };
@@ -209,7 +210,7 @@ QString BackupRestore::apply(const QString& id, bool codexClosed, ChangeJournal&
     // Planned again under the lock: the files may have changed since the preview.
     const Plan plan = this->plan(find(id));
     if (plan.touchesLive && !codexClosed) {
-        throw SwitcherFailure(texts::codexRunningForRestore, FailureReason::codexRunning);
+        throw SwitcherFailure(restore::texts::codexRunningForRestore, FailureReason::codexRunning);
     }
     // Every recorded byte is read and checked before the first change.
     QMap<QString, QByteArray> recorded;
@@ -219,15 +220,15 @@ QString BackupRestore::apply(const QString& id, bool codexClosed, ChangeJournal&
         }
         const QByteArray bytes = fs::readFile(fs::join(plan.item.folder, file.key));
         if (sha256Hex(bytes) != plan.manifest.value(file.key)) {
-            throw SwitcherFailure(texts::restoreUnverifiable);
+            throw SwitcherFailure(restore::texts::restoreUnverifiable);
         }
         recorded.insert(file.key, bytes);
     }
 
     // A restore that fails part-way is put back through the journal.
     restoreFiles(plan, recorded, journal);
-    return texts::restored.arg(plan.item.id()) +
-           (plan.touchesLive ? texts::restoredReopen : QString());
+    return restore::texts::restored.arg(plan.item.id()) +
+           (plan.touchesLive ? restore::texts::restoredReopen : QString());
 }
 
 void BackupRestore::restoreFiles(const Plan& plan, const QMap<QString, QByteArray>& recorded,
@@ -273,11 +274,11 @@ void BackupRestore::restoreFiles(const Plan& plan, const QMap<QString, QByteArra
     const QMap<QString, QString> present = currentFiles(plan.inputs);
     if (QSet<QString>(present.keyBegin(), present.keyEnd()) !=
         QSet<QString>(plan.manifest.keyBegin(), plan.manifest.keyEnd())) {
-        throw SwitcherFailure(texts::restoreNotExact);
+        throw SwitcherFailure(restore::texts::restoreNotExact);
     }
     for (auto it = present.begin(); it != present.end(); ++it) {
         if (sha256HexOfFile(it.value()) != plan.manifest.value(it.key())) {
-            throw SwitcherFailure(texts::restoreNotExact);
+            throw SwitcherFailure(restore::texts::restoreNotExact);
         }
     }
 }

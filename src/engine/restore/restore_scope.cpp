@@ -42,7 +42,7 @@ QString skillName(const QString& backupFolder, const QMap<QString, QString>& man
             // refused below with the restore's own message
         }
     }
-    throw SwitcherFailure(texts::restoreSkillNameUnknown);
+    throw SwitcherFailure(restore::texts::restoreSkillNameUnknown);
 }
 
 }  // namespace
@@ -57,7 +57,7 @@ bool RestoreInput::holds(const QString& key) const {
 QList<RestoreInput> restoreScope(const HomeLayout& layout, const QString& backupFolder,
                                  const QMap<QString, QString>& manifest) {
     if (manifest.isEmpty()) {
-        throw SwitcherFailure(texts::restoreEmpty);
+        throw SwitcherFailure(restore::texts::restoreEmpty);
     }
     QSet<QString> labels;
     for (auto it = manifest.keyBegin(); it != manifest.keyEnd(); ++it) {
@@ -77,14 +77,14 @@ QList<RestoreInput> restoreScope(const HomeLayout& layout, const QString& backup
         inputs.append({u"skill"_s, fs::join(layout.skillsRoot(), name), true});
         inputs.append({u"receipt"_s, fs::join(layout.receipts(), name + u".json"_s), false});
     } else {
-        throw SwitcherFailure(texts::restoreScopeUnknown);
+        throw SwitcherFailure(restore::texts::restoreScopeUnknown);
     }
 
     // Every recorded file must belong to one of these paths; nothing is written anywhere else.
     for (auto it = manifest.keyBegin(); it != manifest.keyEnd(); ++it) {
         if (std::none_of(inputs.begin(), inputs.end(),
                          [&](const RestoreInput& input) { return input.holds(*it); })) {
-            throw SwitcherFailure(texts::restoreScopeUnknown);
+            throw SwitcherFailure(restore::texts::restoreScopeUnknown);
         }
     }
     return inputs;

@@ -3,7 +3,7 @@
 #include <QString>
 
 // Every text of restoring a backup, in one place. Tests compare them byte for byte.
-namespace vantor::texts {
+namespace vantor::restore::texts {
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -23,4 +23,4 @@ inline const QString changeChangedWord = u"內容變更"_s;
 inline const QString changeCreatedWord = u"重新建立"_s;
 inline const QString changeRemovedWord = u"移除"_s;
 
-}  // namespace vantor::texts
+}  // namespace vantor::restore::texts

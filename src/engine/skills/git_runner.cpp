@@ -73,7 +73,7 @@ QString GitRunner::run(const QStringList& arguments) const {
     }
     const QByteArray output = process.readAll();
     if (terminated || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        throw SwitcherFailure(texts::gitFailed);
+        throw SwitcherFailure(skills::texts::gitFailed);
     }
     return QString::fromUtf8(output).trimmed();
 }

@@ -17,7 +17,7 @@ QString Skills::installShippedTarn(bool repair) const {
     // Only the existence of the file counts: a damaged receipt is reported, never reinstalled over.
     if (fs::exists(receiptFile)) {
         if (SkillReceipt::read(receiptFile).source != source) {
-            throw SwitcherFailure(texts::shippedSourceDiffers);
+            throw SwitcherFailure(skills::texts::shippedSourceDiffers);
         }
         return installSkill(source, name, false);
     }

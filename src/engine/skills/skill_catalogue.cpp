@@ -1,7 +1,7 @@
 #include "base/file_system.h"
 #include "base/switcher_failure.h"
+#include "engine/skills/skill_texts.h"
 #include "engine/skills/skills.h"
-#include "engine/store/engine_texts.h"
 
 namespace vantor {
 
@@ -48,8 +48,9 @@ QList<SkillItem> Skills::skills() const {
                 // no readable receipt: the skill is listed as not managed
             }
             const bool managed = managedRoot && receipt.has_value();
-            result.append(SkillItem{name, folder, managed,
-                                    managed ? receipt->source.location : texts::unmanagedSkill});
+            result.append(
+                SkillItem{name, folder, managed,
+                          managed ? receipt->source.location : skills::texts::unmanagedSkill});
         }
     }
     return result;

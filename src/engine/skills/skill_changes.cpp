@@ -25,18 +25,19 @@ QString Skills::localChangesMessage(const SkillReceipt& receipt,
         if (wasThere && isThere && *recorded == *installed) {
             continue;
         }
-        const QString& label = wasThere && isThere ? texts::changeModified
-                               : wasThere          ? texts::changeMissing
-                                                   : texts::changeAdded;
-        lines.append(label + texts::changeSeparator + path);
+        const QString& label = wasThere && isThere ? skills::texts::changeModified
+                               : wasThere          ? skills::texts::changeMissing
+                                                   : skills::texts::changeAdded;
+        lines.append(label + skills::texts::changeSeparator + path);
     }
     constexpr qsizetype shown = 12;
     QString report = lines.mid(0, shown).join(u'\n');
     if (lines.size() > shown) {
-        report += texts::changesMore.arg(QString::number(lines.size() - shown));
+        report += skills::texts::changesMore.arg(QString::number(lines.size() - shown));
     }
-    return texts::localChangesHead + (recordDiffers ? texts::localChangesRecord : QString()) +
-           report + texts::localChangesRepairHint;
+    return skills::texts::localChangesHead +
+           (recordDiffers ? skills::texts::localChangesRecord : QString()) + report +
+           skills::texts::localChangesRepairHint;
 }
 
 }  // namespace vantor

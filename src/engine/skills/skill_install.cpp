@@ -40,11 +40,11 @@ void copyStaged(const SafeFiles& core, const QString& from, const QString& to) {
                 }
                 break;
             case fs::TreeEntry::Kind::link:
-                throw SwitcherFailure(texts::skillHoldsLink);
+                throw SwitcherFailure(skills::texts::skillHoldsLink);
             case fs::TreeEntry::Kind::unreadable:
                 entry.fail();
             case fs::TreeEntry::Kind::other:
-                throw SwitcherFailure(texts::skillUnsupportedType);
+                throw SwitcherFailure(skills::texts::skillUnsupportedType);
         }
         return fs::TreeStep::enter;
     });
@@ -59,7 +59,7 @@ QString Skills::installSkill(const SkillSource& source, const std::optional<QStr
 
     const QString name = validateSkill(candidate.folder);
     if (updating && name != *updating) {
-        throw SwitcherFailure(texts::skillNameChanged);
+        throw SwitcherFailure(skills::texts::skillNameChanged);
     }
     rejectLinkedSkillFolder(candidate.folder);
     const TemporaryFolder stage(QStringLiteral("SwitcherStage-"));
@@ -73,7 +73,7 @@ QString Skills::installSkill(const SkillSource& source, const std::optional<QStr
     if (replacingShipped) {
         // A repair replaces whatever is installed; only the shipped skill can be repaired.
         if (source != SkillSource::shipped() || name != kShippedName || updating) {
-            throw SwitcherFailure(texts::repairOnlyShipped);
+            throw SwitcherFailure(skills::texts::repairOnlyShipped);
         }
     }
     // Taken before the lock for a quick answer, and again under it, where no other process can
@@ -84,7 +84,7 @@ QString Skills::installSkill(const SkillSource& source, const std::optional<QStr
         }
         if (!updating) {
             if (fs::present(dest)) {
-                throw SwitcherFailure(texts::skillNameClash);
+                throw SwitcherFailure(skills::texts::skillNameClash);
             }
             return std::nullopt;
         }
@@ -96,7 +96,7 @@ QString Skills::installSkill(const SkillSource& source, const std::optional<QStr
         }
         if (store_.files.hashes(stage.path()) == recorded.hashes &&
             recorded.revision == candidate.revision) {
-            return texts::sameVersion.arg(name);
+            return skills::texts::sameVersion.arg(name);
         }
         return std::nullopt;
     };
@@ -106,9 +106,9 @@ QString Skills::installSkill(const SkillSource& source, const std::optional<QStr
 
     const SkillReceipt receipt{name, source, candidate.revision, store_.files.hashes(stage.path()),
                                QDateTime::currentDateTimeUtc()};
-    const QString verb = replacingShipped ? texts::verbRepaired
-                         : updating       ? texts::verbUpdated
-                                          : texts::verbInstalled;
+    const QString verb = replacingShipped ? skills::texts::verbRepaired
+                         : updating       ? skills::texts::verbUpdated
+                                          : skills::texts::verbInstalled;
     const QList<BackupInput> inputs{{QStringLiteral("skill"), dest},
                                     {QStringLiteral("receipt"), receiptFile}};
     return guard_.mutate(
@@ -119,18 +119,18 @@ QString Skills::installSkill(const SkillSource& source, const std::optional<QStr
             journal.replaceFolder(dest, receipt.hashes, [&](const QString& incoming) {
                 copyStaged(store_.files, stage.path(), incoming);
                 if (store_.files.hashes(incoming) != receipt.hashes) {
-                    throw SwitcherFailure(texts::skillCopyUnverified);
+                    throw SwitcherFailure(skills::texts::skillCopyUnverified);
                 }
             });
             journal.write(json::encode(receipt.toJson()), receiptFile);
-            return texts::result.arg(verb, name, receipt.revision);
+            return skills::texts::result.arg(verb, name, receipt.revision);
         },
         decide);
 }
 
 QString Skills::updateSkill(const SkillItem& item) const {
     if (!item.managed) {
-        throw SwitcherFailure(texts::skillNotManaged);
+        throw SwitcherFailure(skills::texts::skillNotManaged);
     }
     const SkillReceipt receipt =
         SkillReceipt::read(fs::join(store_.layout.receipts(), item.name + QStringLiteral(".json")));

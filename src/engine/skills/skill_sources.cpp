@@ -5,7 +5,6 @@
 #include "base/web_address.h"
 #include "engine/skills/skill_texts.h"
 #include "engine/skills/skills.h"
-#include "engine/store/engine_texts.h"
 
 #include <sys/stat.h>
 #include <QDir>
@@ -51,7 +50,7 @@ void rejectLinksBelow(const QString& repository, const QString& subpath) {
     for (const QString& piece : pieces(subpath)) {
         current = fs::join(current, piece);
         if (const auto st = fs::lstatPath(current); st && S_ISLNK(st->st_mode)) {
-            throw SwitcherFailure(texts::skillFolderIsLink);
+            throw SwitcherFailure(skills::texts::skillFolderIsLink);
         }
     }
 }
@@ -64,28 +63,28 @@ void Skills::checkGitHubSource(const SkillSource& source) {
     rule.host = gitHubHost();
     const std::optional<web::AddressParts> parts = web::httpsAddress(source.location, rule);
     if (!parts) {
-        throw SwitcherFailure(texts::gitHubAddressInvalid());
+        throw SwitcherFailure(skills::texts::gitHubAddressInvalid());
     }
     if (!ownerAndRepository(parts->path) || !refAccepted(source.ref) ||
         !subpathAccepted(source.subpath)) {
-        throw SwitcherFailure(texts::gitHubFormatInvalid);
+        throw SwitcherFailure(skills::texts::gitHubFormatInvalid);
     }
 }
 
 PreparedSource Skills::prepared(const SkillSource& source) const {
     if (source.kind == u"bundled") {
-        if (source.location != texts::shippedSkillLocation || !shipped_) {
-            throw SwitcherFailure(texts::shippedSkillMissing);
+        if (source.location != skills::texts::shippedSkillLocation || !shipped_) {
+            throw SwitcherFailure(skills::texts::shippedSkillMissing);
         }
         const QString version = readUtf8File(fs::join(*shipped_, QStringLiteral("VERSION")));
         return PreparedSource{*shipped_, std::nullopt, version.trimmed(), nullptr};
     }
     if (source.kind == u"local") {
         return PreparedSource{QDir::cleanPath(QFileInfo(source.location).absoluteFilePath()),
-                              std::nullopt, texts::localRevision, nullptr};
+                              std::nullopt, skills::texts::localRevision, nullptr};
     }
     if (source.kind != u"github") {
-        throw SwitcherFailure(texts::gitHubAddressInvalid());
+        throw SwitcherFailure(skills::texts::gitHubAddressInvalid());
     }
     checkGitHubSource(source);
 

@@ -15,7 +15,7 @@ void Skills::stageSkill(const QString& candidate, const QString& stage) const {
     qint64 bytes = 0;
     qint64 count = 0;
     fs::TreeWalk how;
-    how.cannotStart = texts::skillWalkCannotStart;
+    how.cannotStart = skills::texts::skillWalkCannotStart;
     how.rootName = candidate;
     fs::walkTree(QDir::cleanPath(candidate), how, [&](const fs::TreeEntry& entry) {
         if (entry.level == 0) {
@@ -33,7 +33,7 @@ void Skills::stageSkill(const QString& candidate, const QString& stage) const {
             entry.fail();
         }
         if (entry.kind == fs::TreeEntry::Kind::link) {
-            throw SwitcherFailure(texts::skillHoldsLink);
+            throw SwitcherFailure(skills::texts::skillHoldsLink);
         }
         const QString destination = fs::join(stage, store_.files.relative(entry.path, candidate));
         if (entry.kind == fs::TreeEntry::Kind::folder) {
@@ -41,19 +41,19 @@ void Skills::stageSkill(const QString& candidate, const QString& stage) const {
             return fs::TreeStep::enter;
         }
         if (entry.kind != fs::TreeEntry::Kind::file) {
-            throw SwitcherFailure(texts::skillUnsupportedType);
+            throw SwitcherFailure(skills::texts::skillUnsupportedType);
         }
         if (++count > kSkillFileLimit) {
-            throw SwitcherFailure(texts::skillTooLarge);
+            throw SwitcherFailure(skills::texts::skillTooLarge);
         }
         // Never opened through a link, and never more read than the limit still allows.
         const fs::RegularFile file =
             fs::readRegularFile(entry.path, kSkillByteLimit - bytes, false);
         switch (file.refusal) {
             case fs::RegularFile::Refusal::notRegular:
-                throw SwitcherFailure(texts::skillUnsupportedType);
+                throw SwitcherFailure(skills::texts::skillUnsupportedType);
             case fs::RegularFile::Refusal::tooLarge:
-                throw SwitcherFailure(texts::skillTooLarge);
+                throw SwitcherFailure(skills::texts::skillTooLarge);
             case fs::RegularFile::Refusal::none:
                 break;
         }

@@ -5,7 +5,7 @@
 #include <QString>
 
 // Every text of the skills subsystem, in one place. Tests compare them byte for byte.
-namespace vantor::texts {
+namespace vantor::skills::texts {
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -57,4 +57,7 @@ inline const QString changeAdded = u"新增"_s;
 inline const QString changeSeparator = u"："_s;
 inline const QString changesMore = u"\n另有 %1 個差異。"_s;
 
-}  // namespace vantor::texts
+inline const QString unmanagedSkill = u"既有 Skill（非本 App 管理）"_s;
+inline const QString shippedSkillLocation = u"Tarn LLM API（App 內建）"_s;
+
+}  // namespace vantor::skills::texts

@@ -2,7 +2,7 @@
 
 #include "base/file_system.h"
 #include "base/json_codec.h"
-#include "engine/store/engine_texts.h"
+#include "engine/skills/skill_texts.h"
 
 namespace vantor {
 
@@ -21,7 +21,7 @@ SkillSource SkillSource::fromJson(const QJsonObject& object, const QString& sour
 }
 
 SkillSource SkillSource::shipped() {
-    return SkillSource{QStringLiteral("bundled"), texts::shippedSkillLocation, {}, {}};
+    return SkillSource{QStringLiteral("bundled"), skills::texts::shippedSkillLocation, {}, {}};
 }
 
 QJsonObject SkillReceipt::toJson() const {

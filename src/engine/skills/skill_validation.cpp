@@ -34,9 +34,9 @@ QString readSkillText(const QString& path) {
             if (fs::isDirectory(path)) {
                 SwitcherFailure::throwSystem(path, EISDIR);
             }
-            throw SwitcherFailure(texts::skillUnsupportedType);
+            throw SwitcherFailure(skills::texts::skillUnsupportedType);
         case fs::RegularFile::Refusal::tooLarge:
-            throw SwitcherFailure(texts::skillTooLarge);
+            throw SwitcherFailure(skills::texts::skillTooLarge);
         case fs::RegularFile::Refusal::none:
             break;
     }
@@ -50,7 +50,7 @@ QString Skills::validateSkill(const QString& folder) {
         splitLines(readSkillText(fs::join(folder, QStringLiteral("SKILL.md"))));
     const QString marker = QStringLiteral("---");
     if (lines.isEmpty() || trimHorizontal(lines.first()) != marker) {
-        throw SwitcherFailure(texts::skillFrontMatterMissing);
+        throw SwitcherFailure(skills::texts::skillFrontMatterMissing);
     }
     qsizetype closing = -1;
     for (qsizetype i = 1; i < lines.size(); ++i) {
@@ -60,7 +60,7 @@ QString Skills::validateSkill(const QString& folder) {
         }
     }
     if (closing < 0) {
-        throw SwitcherFailure(texts::skillFrontMatterMissing);
+        throw SwitcherFailure(skills::texts::skillFrontMatterMissing);
     }
     const QStringList frontMatter = lines.mid(1, closing - 1);
 
@@ -79,18 +79,18 @@ QString Skills::validateSkill(const QString& folder) {
 
     const std::optional<QString> name = field(QStringLiteral("name"));
     if (!name || !HomeLayout::safeName(*name)) {
-        throw SwitcherFailure(texts::skillFrontMatterInvalid);
+        throw SwitcherFailure(skills::texts::skillFrontMatterInvalid);
     }
     const std::optional<QString> description = field(QStringLiteral("description"));
     if (!description || description->isEmpty()) {
-        throw SwitcherFailure(texts::skillFrontMatterInvalid);
+        throw SwitcherFailure(skills::texts::skillFrontMatterInvalid);
     }
     return *name;
 }
 
 void Skills::rejectLinkedSkillFolder(const QString& folder) {
     if (const auto st = fs::lstatPath(folder); st && S_ISLNK(st->st_mode)) {
-        throw SwitcherFailure(texts::skillFolderIsLink);
+        throw SwitcherFailure(skills::texts::skillFolderIsLink);
     }
 }
 

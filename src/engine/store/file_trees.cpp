@@ -5,7 +5,7 @@
 #include "base/sha256.h"
 #include "base/switcher_failure.h"
 #include "base/tree_walk.h"
-#include "engine/store/engine_texts.h"
+#include "engine/store/store_texts.h"
 
 #include <QDir>
 #include <cerrno>
@@ -42,12 +42,12 @@ QStringList SafeFiles::files(const QString& root) const {
     QStringList found;
     fs::TreeWalk how;
     how.followRoot = true;
-    how.cannotStart = texts::walkCannotStart;
+    how.cannotStart = store::texts::walkCannotStart;
     fs::walkTree(clean, how, [&](const fs::TreeEntry& entry) {
         switch (entry.kind) {
             case fs::TreeEntry::Kind::link:
                 if (entry.level > 0) {
-                    throw SwitcherFailure(texts::walkHitLink);
+                    throw SwitcherFailure(store::texts::walkHitLink);
                 }
                 break;
             case fs::TreeEntry::Kind::file:
@@ -71,7 +71,7 @@ QString SafeFiles::relative(const QString& file, const QString& root) const {
     }
     const QString resolved = fs::resolvedPath(file);
     if (!resolved.startsWith(prefix)) {
-        throw SwitcherFailure(texts::outsideSource);
+        throw SwitcherFailure(store::texts::outsideSource);
     }
     return resolved.mid(prefix.size());
 }

@@ -1,7 +1,7 @@
 #include "engine/store/home_folder.h"
 
 #include "base/switcher_failure.h"
-#include "engine/store/engine_texts.h"
+#include "engine/store/store_texts.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -39,7 +39,7 @@ QString resolveHomeFolder(const std::optional<QByteArray>& homeVariable,
     if (absolute(passwordEntry)) {
         return QFile::decodeName(*passwordEntry);
     }
-    throw SwitcherFailure(texts::homeUnknown);
+    throw SwitcherFailure(store::texts::homeUnknown);
 }
 
 QString homeFolder() {

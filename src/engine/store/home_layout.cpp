@@ -2,7 +2,7 @@
 
 #include "base/file_system.h"
 #include "base/switcher_failure.h"
-#include "engine/store/engine_texts.h"
+#include "engine/store/store_texts.h"
 #include "keyfile/tarn_key_path.h"
 
 #include <QDir>
@@ -124,7 +124,7 @@ bool HomeLayout::safeName(const QString& text) {
 
 QString HomeLayout::node(const QString& node) const {
     if (!safeName(node)) {
-        throw SwitcherFailure(texts::invalidNodeId);
+        throw SwitcherFailure(store::texts::invalidNodeId);
     }
     return fs::join(nodesFolder(), node);
 }

@@ -2,7 +2,7 @@
 
 #include "base/file_system.h"
 #include "base/switcher_failure.h"
-#include "engine/store/engine_texts.h"
+#include "engine/store/store_texts.h"
 
 #include <sys/stat.h>
 #include <QDir>
@@ -17,7 +17,7 @@ void SafeFiles::rejectLinks(const QString& path) const {
     QString current = QDir::cleanPath(path);
     while (current.startsWith(prefix)) {
         if (const auto st = fs::lstatPath(current); st && S_ISLNK(st->st_mode)) {
-            throw SwitcherFailure(texts::linkRefused + fs::lastComponent(current));
+            throw SwitcherFailure(store::texts::linkRefused + fs::lastComponent(current));
         }
         current.truncate(current.lastIndexOf(u'/'));
     }

@@ -5,9 +5,9 @@
 #include "base/sha256.h"
 #include "base/switcher_failure.h"
 #include "engine/backups/backup_manager.h"
+#include "engine/guard/guard_texts.h"
 #include "engine/guard/journal_recovery.h"
 #include "engine/restore/backup_restore.h"
-#include "engine/store/engine_texts.h"
 #include "engine/switcher_core.h"
 #include "support/failure_of.h"
 #include "support/file_builders.h"
@@ -144,7 +144,7 @@ TEST_P(WrittenAfterTheKill, KeepsEveryFileAsItIsAndNamesTheBackupFromBefore) {
     }
 
     w.nextChange();
-    EXPECT_EQ(w.notices, QStringList{texts::changeKept.arg(pending)});
+    EXPECT_EQ(w.notices, QStringList{guard::texts::changeKept.arg(pending)});
     GetParam().expectKept(w);
     // Nothing of the killed change is mixed back in, and the state before it stays restorable.
     EXPECT_EQ(test::readBytes(w.home / u".vantor/active-profile"_s), "tarn\n");
@@ -222,10 +222,11 @@ TEST(ChangeJournal, AWriterKilledInsideASkillLeavesNothingThere) {
 TEST(ChangeJournal, SettingItAsideKeepsTheFilesAndThePendingBackupRestoresThem) {
     Workshop w;
     const QString pending = w.killedSwitch();
-    EXPECT_EQ(w.core.guardParts().setAsideInterrupted(), texts::journalSetAside.arg(pending));
+    EXPECT_EQ(w.core.guardParts().setAsideInterrupted(),
+              guard::texts::journalSetAside.arg(pending));
     EXPECT_FALSE(test::exists(w.journal()));
     EXPECT_EQ(w.live(u"auth.json"_s), kTarnAuth);
-    EXPECT_EQ(w.core.guardParts().setAsideInterrupted(), texts::journalNone);
+    EXPECT_EQ(w.core.guardParts().setAsideInterrupted(), guard::texts::journalNone);
 
     w.core.restoreParts().restore(fs::lastComponent(pending), true);
     EXPECT_EQ(w.live(u"auth.json"_s), kPersonalAuth);
@@ -286,7 +287,7 @@ TEST_P(PlantedJournal, IsRefusedAndChangesNothingUntilSetAside) {
     test::writeFile(w.journal() + u"/head.json"_s, head());
     GetParam().plant(w, w.journal());
 
-    const QString refusal = texts::journalRefused.arg(w.journal());
+    const QString refusal = guard::texts::journalRefused.arg(w.journal());
     EXPECT_EQ(test::failureOf([&] { w.nextChange(); }), refusal);
     EXPECT_EQ(JournalRecovery(w.core.storeParts(), w.core.guardParts()).inspect().refusal, refusal);
     EXPECT_EQ(test::readBytes(outside), "outside secret");
@@ -379,7 +380,7 @@ TEST(ChangeJournal, AJournalOfThePreviousReleaseIsKeptAsItIsInABackup) {
     EXPECT_EQ(w.live(u"config.toml"_s), kPersonalConfig);
     EXPECT_FALSE(test::exists(w.journal()));
     ASSERT_EQ(w.notices.size(), 1);
-    const QString head = texts::oldJournalKept.arg(QString());
+    const QString head = guard::texts::oldJournalKept.arg(QString());
     ASSERT_TRUE(w.notices.first().startsWith(head));
     EXPECT_EQ(
         test::readBytes(w.notices.first().mid(head.size()) + u"/change-journal/000000.bytes"_s),

@@ -1,5 +1,4 @@
 #include "base/switcher_failure.h"
-#include "engine/store/engine_texts.h"
 #include "engine/switcher_core.h"
 #include "support/file_builders.h"
 #include "support/temp_home.h"
