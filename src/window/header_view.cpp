@@ -1,11 +1,11 @@
 #include "window/header_view.h"
 
 #include "controller/switcher_service.h"
-#include "window/primary_button.h"
-#include "window/rounded_panel.h"
-#include "window/symbol_icons.h"
-#include "window/symbol_label.h"
-#include "window/typography.h"
+#include "window/kit/primary_button.h"
+#include "window/kit/rounded_panel.h"
+#include "window/kit/symbol_icons.h"
+#include "window/kit/symbol_label.h"
+#include "window/kit/typography.h"
 #include "window/window_texts.h"
 
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "window/quota_view.h"
+#include "window/quota/quota_view.h"
 #include "engine/switcher_core.h"
 #include "service/tarn_service_settings.h"
 #include "support/file_builders.h"

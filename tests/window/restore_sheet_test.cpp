@@ -3,11 +3,11 @@
 #include "support/event_loop.h"
 #include "support/file_builders.h"
 #include "support/qt_printers.h"
-#include "window/app_theme.h"
-#include "window/backup_entry_widget.h"
-#include "window/backup_view.h"
-#include "window/restore_preview_view.h"
-#include "window/typography.h"
+#include "window/backups/backup_entry_widget.h"
+#include "window/backups/backup_view.h"
+#include "window/backups/restore_preview_view.h"
+#include "window/kit/app_theme.h"
+#include "window/kit/typography.h"
 
 #include <gtest/gtest.h>
 #include <QDir>

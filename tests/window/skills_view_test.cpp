@@ -1,10 +1,10 @@
-#include "window/skills_view.h"
+#include "window/skills/skills_view.h"
 #include "engine/switcher_core.h"
 #include "platform/desktop/gui_clipboard.h"
 #include "support/event_loop.h"
 #include "support/file_builders.h"
-#include "window/github_skill_view.h"
-#include "window/skill_install_status.h"
+#include "window/skills/github_skill_view.h"
+#include "window/skills/skill_install_status.h"
 #include "window/tab_fixtures.h"
 #include "window/window_texts.h"
 
