@@ -6,7 +6,7 @@
 #include "support/file_builders.h"
 #include "window/backups/backup_entry_widget.h"
 #include "window/backups/backup_list_view.h"
-#include "window/backups/cleanup_preview_view.h"
+#include "window/backups/cleanup_preview_sheet.h"
 #include "window/tab_fixtures.h"
 #include "window/window_texts.h"
 
@@ -110,7 +110,7 @@ TEST(BackupView, PreviewIsASnapshotAndMovesExactlyItsBackups) {
     BackupTab tab(rig);
 
     tab.preview()->click();
-    auto* sheet = qobject_cast<ui::CleanupPreviewView*>(test::openSheet(u"cleanupPreviewSheet"_s));
+    auto* sheet = qobject_cast<ui::CleanupPreviewSheet*>(test::openSheet(u"cleanupPreviewSheet"_s));
     ASSERT_NE(sheet, nullptr);
     const QStringList expected = {idOf(nodes.at(10)), idOf(nodes.at(11)), idOf(nodes.at(12))};
     EXPECT_EQ(idsOf(sheet->preview()), expected);

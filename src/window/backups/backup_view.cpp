@@ -2,8 +2,8 @@
 
 #include "window/backups/backup_list_model.h"
 #include "window/backups/backup_list_view.h"
-#include "window/backups/cleanup_preview_view.h"
-#include "window/backups/restore_preview_view.h"
+#include "window/backups/cleanup_preview_sheet.h"
+#include "window/backups/restore_preview_sheet.h"
 #include "window/kit/typography.h"
 #include "window/window_texts.h"
 
@@ -108,12 +108,12 @@ bool BackupView::includeLegacy() const {
 }
 
 void BackupView::showPreview() {
-    (new CleanupPreviewView(service_, candidates(), includeLegacy(), window()))->open();
+    (new CleanupPreviewSheet(service_, candidates(), includeLegacy(), window()))->open();
 }
 
 void BackupView::showRestore(const QString& id) {
     if (const std::optional<BackupItem> item = model_->item(id); item && item->valid) {
-        (new RestorePreviewView(service_, *item, window()))->open();
+        (new RestorePreviewSheet(service_, *item, window()))->open();
     }
 }
 

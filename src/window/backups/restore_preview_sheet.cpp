@@ -1,4 +1,4 @@
-#include "window/backups/restore_preview_view.h"
+#include "window/backups/restore_preview_sheet.h"
 
 #include "window/kit/primary_button.h"
 #include "window/kit/typography.h"
@@ -15,7 +15,7 @@ namespace vantor::ui {
 
 namespace texts = window_texts;
 
-RestorePreviewView::RestorePreviewView(SwitcherService& service, BackupItem item, QWidget* parent)
+RestorePreviewSheet::RestorePreviewSheet(SwitcherService& service, BackupItem item, QWidget* parent)
     : Sheet(QStringLiteral("restorePreviewSheet"), 600, 24, 14, parent),
       service_(service),
       id_(item.id()) {
@@ -66,12 +66,12 @@ RestorePreviewView::RestorePreviewView(SwitcherService& service, BackupItem item
     confirm_->setAccessibleName(texts::backUpAndRestore);
     confirm_->setEnabled(false);
     setPrimary(confirm_);
-    connect(confirm_, &QPushButton::clicked, this, &RestorePreviewView::restore);
+    connect(confirm_, &QPushButton::clicked, this, &RestorePreviewSheet::restore);
     buttons->addWidget(confirm_);
     column()->addLayout(buttons);
 
     // The sheet may be closed before the preview arrives.
-    QPointer<RestorePreviewView> self(this);
+    QPointer<RestorePreviewSheet> self(this);
     service_.previewRestore(
         id_, [self](const QList<RestoreChange>& changes, const std::optional<QString>& refusal) {
             if (self) {
@@ -80,8 +80,8 @@ RestorePreviewView::RestorePreviewView(SwitcherService& service, BackupItem item
         });
 }
 
-void RestorePreviewView::showPreview(const QList<RestoreChange>& changes,
-                                     const std::optional<QString>& refusal) {
+void RestorePreviewSheet::showPreview(const QList<RestoreChange>& changes,
+                                      const std::optional<QString>& refusal) {
     loaded_ = true;
     const QFont paths = monospaceFont(11);
     for (const RestoreChange& change : changes) {
@@ -103,7 +103,7 @@ void RestorePreviewView::showPreview(const QList<RestoreChange>& changes,
     }
 }
 
-void RestorePreviewView::restore() {
+void RestorePreviewSheet::restore() {
     if (!confirm_->isEnabled()) {
         return;
     }

@@ -11,11 +11,11 @@ namespace vantor::ui {
 
 /// The restore sheet of one backup: what restoring it would change (read when the sheet
 /// opens), "取消" and the primary "備份並還原", which hands the backup to the controller.
-class RestorePreviewView : public Sheet {
+class RestorePreviewSheet : public Sheet {
     Q_OBJECT
 
 public:
-    RestorePreviewView(SwitcherService& service, BackupItem item, QWidget* parent = nullptr);
+    RestorePreviewSheet(SwitcherService& service, BackupItem item, QWidget* parent = nullptr);
 
     const QString& backupId() const { return id_; }
     /// Whether the preview has arrived.

@@ -7,12 +7,12 @@ namespace vantor::ui {
 
 /// The cleanup preview: the backups that will go to the Trash, fixed when the sheet opens
 /// together with the legacy toggle. "移到垃圾桶" hands exactly these ids to the controller.
-class CleanupPreviewView : public Sheet {
+class CleanupPreviewSheet : public Sheet {
     Q_OBJECT
 
 public:
-    CleanupPreviewView(SwitcherService& service, QList<BackupItem> preview, bool includeLegacy,
-                       QWidget* parent = nullptr);
+    CleanupPreviewSheet(SwitcherService& service, QList<BackupItem> preview, bool includeLegacy,
+                        QWidget* parent = nullptr);
 
     const QList<BackupItem>& preview() const { return preview_; }
     bool previewLegacy() const { return previewLegacy_; }

@@ -1,4 +1,4 @@
-#include "window/backups/cleanup_preview_view.h"
+#include "window/backups/cleanup_preview_sheet.h"
 
 #include "window/kit/primary_button.h"
 #include "window/kit/typography.h"
@@ -13,8 +13,8 @@ namespace vantor::ui {
 
 namespace texts = window_texts;
 
-CleanupPreviewView::CleanupPreviewView(SwitcherService& service, QList<BackupItem> preview,
-                                       bool includeLegacy, QWidget* parent)
+CleanupPreviewSheet::CleanupPreviewSheet(SwitcherService& service, QList<BackupItem> preview,
+                                         bool includeLegacy, QWidget* parent)
     : Sheet(QStringLiteral("cleanupPreviewSheet"), 600, 24, 14, parent),
       service_(service),
       preview_(std::move(preview)),
@@ -54,12 +54,12 @@ CleanupPreviewView::CleanupPreviewView(SwitcherService& service, QList<BackupIte
     move->setObjectName(QStringLiteral("moveToTrash"));
     move->setAccessibleName(texts::moveToTrash);
     setPrimary(move);
-    connect(move, &QPushButton::clicked, this, &CleanupPreviewView::moveToTrash);
+    connect(move, &QPushButton::clicked, this, &CleanupPreviewSheet::moveToTrash);
     buttons->addWidget(move);
     column()->addLayout(buttons);
 }
 
-void CleanupPreviewView::moveToTrash() {
+void CleanupPreviewSheet::moveToTrash() {
     QSet<QString> ids;
     for (const BackupItem& item : preview_) {
         ids.insert(item.id());

@@ -1,4 +1,4 @@
-#include "window/nodes/tarn_key_sheet.h"
+#include "window/nodes/tarn_key_view.h"
 
 #include "controller/switcher_service.h"
 #include "window/kit/primary_button.h"

@@ -1,4 +1,4 @@
-#include "window/nodes/add_node_sheet.h"
+#include "window/nodes/add_node_view.h"
 
 #include "controller/switcher_service.h"
 #include "window/kit/primary_button.h"
