@@ -14,6 +14,7 @@
 #include "window/nodes/tarn_key_view.h"
 #include "window/quota/quota_view.h"
 #include "window/skills/skills_view.h"
+#include "window/status_panel.h"
 #include "window/window_texts.h"
 
 #include <QCloseEvent>
