@@ -4,6 +4,7 @@
 #include "window/backups/backup_list_view.h"
 #include "window/backups/cleanup_preview_sheet.h"
 #include "window/backups/restore_preview_sheet.h"
+#include "window/kit/button.h"
 #include "window/kit/typography.h"
 #include "window/window_texts.h"
 
@@ -18,17 +19,6 @@
 namespace vantor::ui {
 
 namespace texts = window_texts;
-
-namespace {
-
-QPushButton* button(const QString& text, const QString& name, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAccessibleName(text);
-    return b;
-}
-
-}  // namespace
 
 BackupView::BackupView(SwitcherService& service, QWidget* parent)
     : QWidget(parent),

@@ -1,5 +1,7 @@
 #include "window/kit/sheet.h"
 
+#include "window/kit/button.h"
+
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -29,11 +31,9 @@ void Sheet::setPrimary(QPushButton* button) {
 }
 
 QPushButton* Sheet::plainButton(const QString& text, const QString& objectName, QWidget* parent) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(objectName);
-    button->setAccessibleName(text);
-    button->setAutoDefault(false);
-    return button;
+    QPushButton* plain = button(text, objectName, parent);
+    plain->setAutoDefault(false);
+    return plain;
 }
 
 }  // namespace vantor::ui

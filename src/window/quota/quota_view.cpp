@@ -1,6 +1,7 @@
 #include "window/quota/quota_view.h"
 
 #include "controller/switcher_service.h"
+#include "window/kit/button.h"
 #include "window/kit/primary_button.h"
 #include "window/kit/rounded_panel.h"
 #include "window/kit/symbol_label.h"
@@ -20,13 +21,6 @@ namespace vantor::ui {
 namespace texts = window_texts;
 
 namespace {
-
-QPushButton* button(const QString& text, const QString& name, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAccessibleName(text);
-    return b;
-}
 
 QLabel* wrapping(QLabel* label) {
     label->setWordWrap(true);

@@ -1,6 +1,7 @@
 #include "window/skills/shipped_skill_card.h"
 
 #include "controller/switcher_service.h"
+#include "window/kit/button.h"
 #include "window/kit/disclosure_group.h"
 #include "window/kit/primary_button.h"
 #include "window/kit/symbol_label.h"
@@ -21,13 +22,6 @@ namespace texts = window_texts;
 
 namespace {
 
-QPushButton* plainButton(const QString& text, const QString& name, QWidget* parent) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setAccessibleName(text);
-    return button;
-}
-
 QLabel* wrapping(QLabel* label) {
     label->setWordWrap(true);
     return label;
@@ -39,7 +33,7 @@ ShippedSkillCard::ShippedSkillCard(SwitcherService& service, QWidget* parent)
     : RoundedPanel(Tone::primary, 0.035, 12, parent),
       service_(service),
       status_(new SkillInstallStatus(this)),
-      copyPrompt_(plainButton(texts::copyPrompt, QStringLiteral("copyTarnPrompt"), this)),
+      copyPrompt_(button(texts::copyPrompt, QStringLiteral("copyTarnPrompt"), this)),
       details_(new DisclosureGroup(texts::helpAndRepair, this)),
       keyStatus_(makeLabel(QString(), TextStyle::caption, Tone::secondary, this)) {
     setObjectName(QStringLiteral("shippedSkillCard"));
@@ -87,13 +81,13 @@ ShippedSkillCard::ShippedSkillCard(SwitcherService& service, QWidget* parent)
     keyStatus_->setObjectName(QStringLiteral("keyStatus"));
     keyRow->addWidget(keyStatus_);
     keyRow->addStretch(1);
-    auto* check = plainButton(texts::checkTarnKey, QStringLiteral("checkTarnKey"), content);
+    auto* check = button(texts::checkTarnKey, QStringLiteral("checkTarnKey"), content);
     connect(check, &QPushButton::clicked, this, [this] { service_.checkTarnKey(); });
     keyRow->addWidget(check);
     inner->addLayout(keyRow);
     inner->addWidget(
         wrapping(makeLabel(texts::repairHint, TextStyle::caption, Tone::secondary, content)));
-    auto* repair = plainButton(texts::repairSkill, QStringLiteral("repairTarnSkill"), content);
+    auto* repair = button(texts::repairSkill, QStringLiteral("repairTarnSkill"), content);
     connect(repair, &QPushButton::clicked, this, &ShippedSkillCard::repairRequested);
     inner->addWidget(repair, 0, Qt::AlignLeft);
     details_->setContent(content, 8);
