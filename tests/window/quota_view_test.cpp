@@ -72,6 +72,20 @@ TEST(QuotaView, OnlyUserNodesWithAWebsiteGetAButton) {
     EXPECT_EQ(rig.browser->opened.at(2).toString(), TarnServiceSettings::officialHome());
 }
 
+TEST(QuotaView, AnAmpersandInANodeNameIsShownNotTakenAsAShortcut) {
+    ControllerRig rig;
+    SwitcherCore(rig.home.path())
+        .addNode(u"R&D"_s, u"https://rd.example/v1"_s, u"m"_s, u"rd-test-key-01"_s,
+                 u"https://rd.example/usage"_s);
+    QuotaTab tab(rig);
+    auto* site = tab.view.findChild<QWidget*>(u"nodeUsageSites"_s)->findChild<QPushButton*>();
+    ASSERT_NE(site, nullptr);
+    // "&&" is Qt's way of drawing one "&"; a single one would underline the D.
+    EXPECT_EQ(site->text(), u"R&&D · 用量網站"_s);
+    EXPECT_TRUE(site->shortcut().isEmpty()) << site->shortcut().toString().toStdString();
+    EXPECT_EQ(site->accessibleName(), u"R&D · 用量網站"_s);
+}
+
 TEST(QuotaView, UnreadableSettingsShowTheErrorLine) {
     ControllerRig rig;
     test::writeText(TarnServiceSettings::file(rig.home.path()), u"{ not json"_s);

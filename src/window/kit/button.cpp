@@ -5,10 +5,14 @@
 namespace vantor::ui {
 
 QPushButton* button(const QString& text, const QString& name, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
+    auto* b = new QPushButton(escapeMnemonics(text), parent);
     b->setObjectName(name);
     b->setAccessibleName(text);
     return b;
+}
+
+QString escapeMnemonics(QString text) {
+    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
 }  // namespace vantor::ui
