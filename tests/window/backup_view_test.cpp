@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
@@ -219,6 +220,26 @@ TEST(BackupView, EntriesShowTheirTextsAndOnlyVisibleOnesGetWidgets) {
         firstStillOpen |= entry->isVisible() && entry->id() == idOf(newest);
     }
     EXPECT_FALSE(firstStillOpen);
+}
+
+TEST(BackupView, EntryTextsThatLookLikeMarkupAreShownAsWritten) {
+    const test::TempHome home;
+    const QString label = u"<b>Skill</b>"_s, date = u"<i>2026</i>"_s,
+                  id = u"<u>20260101-000000-node</u>"_s, reason = u"<b>x</b>"_s;
+    ui::BackupEntryWidget entry;
+    entry.setEntry(label, date, id, reason);
+    const std::pair<QString, QString> shown[] = {{u"backupLabel"_s, label},
+                                                 {u"backupDate"_s, date},
+                                                 {u"backupId"_s, id},
+                                                 {u"backupReason"_s, reason}};
+    for (const auto& [name, text] : shown) {
+        auto* widget = entry.findChild<QLabel*>(name);
+        ASSERT_NE(widget, nullptr) << name.toStdString();
+        EXPECT_EQ(widget->text(), text);
+        // Drawn as rich text, "<b>x</b>" would take the room of a bold "x" only.
+        EXPECT_GE(widget->sizeHint().width(), QFontMetrics(widget->font()).horizontalAdvance(text))
+            << name.toStdString();
+    }
 }
 
 }  // namespace

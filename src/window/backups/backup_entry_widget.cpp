@@ -21,6 +21,10 @@ BackupEntryWidget::BackupEntryWidget(QWidget* parent)
     setAttribute(Qt::WA_TranslucentBackground);
     setAutoFillBackground(false);
 
+    // Every text is shown as written: a label or reason that looks like markup stays text.
+    for (QLabel* text : {label_, date_, id_, reason_}) {
+        text->setTextFormat(Qt::PlainText);
+    }
     label_->setObjectName(QStringLiteral("backupLabel"));
     label_->setFont(ui::textFont(TextStyle::headline));
     date_->setObjectName(QStringLiteral("backupDate"));
@@ -29,7 +33,6 @@ BackupEntryWidget::BackupEntryWidget(QWidget* parent)
 
     id_->setObjectName(QStringLiteral("backupId"));
     id_->setFont(monospaceFont(10));
-    id_->setTextFormat(Qt::PlainText);
     id_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     id_->setCursor(Qt::IBeamCursor);
 
