@@ -8,7 +8,6 @@
 #include "window/backups/backup_list_view.h"
 #include "window/backups/cleanup_preview_sheet.h"
 #include "window/tab_fixtures.h"
-#include "window/window_texts.h"
 
 #include <gtest/gtest.h>
 #include <QCheckBox>
@@ -25,7 +24,6 @@ using namespace Qt::Literals::StringLiterals;
 using test::ControllerRig;
 using test::makeBackup;
 using test::minutesAgo;
-namespace texts = window_texts;
 
 QString idOf(const QString& folder) {
     return folder.section(u'/', -1);
@@ -142,7 +140,7 @@ TEST(BackupView, ScanIndicatorErrorAndEmptyText) {
     ControllerRig rig;
     BackupTab tab(rig);
     EXPECT_TRUE(tab.shown(u"noBackups"_s));
-    EXPECT_EQ(tab.view.findChild<QLabel*>(u"noBackups"_s)->text(), texts::noBackups);
+    EXPECT_EQ(tab.view.findChild<QLabel*>(u"noBackups"_s)->text(), u"目前沒有備份。"_s);
     EXPECT_FALSE(tab.shown(u"backupScanIndicator"_s));
 
     // While a scan runs: indicator on, reload and preview off, no empty text. Seen at the
