@@ -106,6 +106,11 @@ QLabel* makeLabel(const QString& text, TextStyle style, Tone tone, QWidget* pare
     return label;
 }
 
+QLabel* wrapping(QLabel* label) {
+    label->setWordWrap(true);
+    return label;
+}
+
 void setTone(QLabel* label, Tone tone) {
     // One keeper per label, remembered on the label itself.
     const char* const keeperProperty = "vantorToneKeeper";

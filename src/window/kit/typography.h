@@ -26,6 +26,9 @@ QFont monospaceFont(int pixelSize);
 QLabel* makeLabel(const QString& text, TextStyle style, Tone tone = Tone::primary,
                   QWidget* parent = nullptr);
 
+/// `label`, now wrapping its text over several lines.
+QLabel* wrapping(QLabel* label);
+
 /// Gives `label` the colour of `tone`, kept in step with the palette.
 void setTone(QLabel* label, Tone tone);
 

@@ -20,15 +20,6 @@ namespace vantor::ui {
 
 namespace texts = window_texts;
 
-namespace {
-
-QLabel* wrapping(QLabel* label) {
-    label->setWordWrap(true);
-    return label;
-}
-
-}  // namespace
-
 QuotaView::QuotaView(SwitcherService& service, QWidget* parent)
     : QScrollArea(parent),
       service_(service),

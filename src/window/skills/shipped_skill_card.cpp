@@ -20,15 +20,6 @@ namespace vantor::ui {
 
 namespace texts = window_texts;
 
-namespace {
-
-QLabel* wrapping(QLabel* label) {
-    label->setWordWrap(true);
-    return label;
-}
-
-}  // namespace
-
 ShippedSkillCard::ShippedSkillCard(SwitcherService& service, QWidget* parent)
     : RoundedPanel(Tone::primary, 0.035, 12, parent),
       service_(service),
