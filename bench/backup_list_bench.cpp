@@ -6,12 +6,12 @@
 #include "controller/switcher_service.h"
 #include "engine/backups/backup_manager.h"
 #include "engine/switcher_core.h"
-#include "window/backup_entry_widget.h"
-#include "window/backup_list_model.h"
-#include "window/backup_list_view.h"
-#include "window/backup_view.h"
+#include "window/backups/backup_entry_widget.h"
+#include "window/backups/backup_list_model.h"
+#include "window/backups/backup_list_view.h"
+#include "window/backups/backup_view.h"
+#include "window/kit/typography.h"
 #include "window/main_window.h"
-#include "window/typography.h"
 
 #include <benchmark/benchmark.h>
 #include <QApplication>

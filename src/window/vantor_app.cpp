@@ -2,15 +2,15 @@
 
 #include "controller/switcher_service.h"
 #include "vantor_version.h"
-#include "window/app_theme.h"
-#include "window/appearance_monitor.h"
+#include "window/kit/app_theme.h"
+#include "window/kit/appearance_monitor.h"
+#include "window/kit/qt_translations.h"
+#include "window/kit/typography.h"
+#include "window/kit/window_style.h"
 #include "window/main_window.h"
-#include "window/qt_translations.h"
-#include "window/typography.h"
 #include "window/window_texts.h"
 
 #include <QApplication>
-#include "window/window_style.h"
 
 namespace vantor::ui {
 

@@ -1,7 +1,7 @@
 // The dark preference read from a settings portal on a private D-Bus bus, and followed live.
 #include "support/event_loop.h"
-#include "window/app_theme.h"
-#include "window/appearance_monitor.h"
+#include "window/kit/app_theme.h"
+#include "window/kit/appearance_monitor.h"
 
 #include <gtest/gtest.h>
 #include <QDBusConnection>

@@ -1,17 +1,17 @@
-#include "window/backup_view.h"
+#include "window/backups/backup_view.h"
 #include "engine/backups/backup_manager.h"
 #include "engine/switcher_core.h"
 #include "support/backup_fixtures.h"
 #include "support/event_loop.h"
 #include "support/file_builders.h"
-#include "window/backup_entry_widget.h"
-#include "window/backup_list_view.h"
-#include "window/cleanup_preview_view.h"
+#include "window/backups/backup_entry_widget.h"
+#include "window/backups/backup_list_view.h"
+#include "window/backups/cleanup_preview_sheet.h"
 #include "window/tab_fixtures.h"
-#include "window/window_texts.h"
 
 #include <gtest/gtest.h>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
@@ -24,7 +24,6 @@ using namespace Qt::Literals::StringLiterals;
 using test::ControllerRig;
 using test::makeBackup;
 using test::minutesAgo;
-namespace texts = window_texts;
 
 QString idOf(const QString& folder) {
     return folder.section(u'/', -1);
@@ -110,7 +109,7 @@ TEST(BackupView, PreviewIsASnapshotAndMovesExactlyItsBackups) {
     BackupTab tab(rig);
 
     tab.preview()->click();
-    auto* sheet = qobject_cast<ui::CleanupPreviewView*>(test::openSheet(u"cleanupPreviewSheet"_s));
+    auto* sheet = qobject_cast<ui::CleanupPreviewSheet*>(test::openSheet(u"cleanupPreviewSheet"_s));
     ASSERT_NE(sheet, nullptr);
     const QStringList expected = {idOf(nodes.at(10)), idOf(nodes.at(11)), idOf(nodes.at(12))};
     EXPECT_EQ(idsOf(sheet->preview()), expected);
@@ -141,7 +140,7 @@ TEST(BackupView, ScanIndicatorErrorAndEmptyText) {
     ControllerRig rig;
     BackupTab tab(rig);
     EXPECT_TRUE(tab.shown(u"noBackups"_s));
-    EXPECT_EQ(tab.view.findChild<QLabel*>(u"noBackups"_s)->text(), texts::noBackups);
+    EXPECT_EQ(tab.view.findChild<QLabel*>(u"noBackups"_s)->text(), u"目前沒有備份。"_s);
     EXPECT_FALSE(tab.shown(u"backupScanIndicator"_s));
 
     // While a scan runs: indicator on, reload and preview off, no empty text. Seen at the
@@ -219,6 +218,26 @@ TEST(BackupView, EntriesShowTheirTextsAndOnlyVisibleOnesGetWidgets) {
         firstStillOpen |= entry->isVisible() && entry->id() == idOf(newest);
     }
     EXPECT_FALSE(firstStillOpen);
+}
+
+TEST(BackupView, EntryTextsThatLookLikeMarkupAreShownAsWritten) {
+    const test::TempHome home;
+    const QString label = u"<b>Skill</b>"_s, date = u"<i>2026</i>"_s,
+                  id = u"<u>20260101-000000-node</u>"_s, reason = u"<b>x</b>"_s;
+    ui::BackupEntryWidget entry;
+    entry.setEntry(label, date, id, reason);
+    const std::pair<QString, QString> shown[] = {{u"backupLabel"_s, label},
+                                                 {u"backupDate"_s, date},
+                                                 {u"backupId"_s, id},
+                                                 {u"backupReason"_s, reason}};
+    for (const auto& [name, text] : shown) {
+        auto* widget = entry.findChild<QLabel*>(name);
+        ASSERT_NE(widget, nullptr) << name.toStdString();
+        EXPECT_EQ(widget->text(), text);
+        // Drawn as rich text, "<b>x</b>" would take the room of a bold "x" only.
+        EXPECT_GE(widget->sizeHint().width(), QFontMetrics(widget->font()).horizontalAdvance(text))
+            << name.toStdString();
+    }
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include "engine/switcher_core.h"
 #include "support/event_loop.h"
 #include "support/file_builders.h"
-#include "window/disclosure_group.h"
-#include "window/symbol_label.h"
+#include "window/kit/disclosure_group.h"
+#include "window/kit/symbol_label.h"
 #include "window/window_fixtures.h"
 #include "window/window_texts.h"
 

@@ -1,8 +1,8 @@
 #include "support/event_loop.h"
 #include "support/file_builders.h"
-#include "window/add_node_sheet.h"
-#include "window/personal_setup_sheet.h"
-#include "window/tarn_key_sheet.h"
+#include "window/nodes/add_node_view.h"
+#include "window/nodes/personal_setup_sheet.h"
+#include "window/nodes/tarn_key_view.h"
 #include "window/window_fixtures.h"
 
 #include <gtest/gtest.h>

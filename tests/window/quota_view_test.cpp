@@ -1,9 +1,8 @@
-#include "window/quota_view.h"
+#include "window/quota/quota_view.h"
 #include "engine/switcher_core.h"
 #include "service/tarn_service_settings.h"
 #include "support/file_builders.h"
 #include "window/tab_fixtures.h"
-#include "window/window_texts.h"
 
 #include <gtest/gtest.h>
 #include <QLabel>
@@ -15,7 +14,6 @@ namespace {
 
 using namespace Qt::Literals::StringLiterals;
 using test::ControllerRig;
-namespace texts = window_texts;
 
 struct QuotaTab {
     explicit QuotaTab(ControllerRig& rig) : view(*rig.service) {
@@ -49,8 +47,9 @@ TEST(QuotaView, OnlyUserNodesWithAWebsiteGetAButton) {
     test::setUpPersonalAndTarn(rig.home.path());  // built-in nodes, the tarn one with a website
     {
         QuotaTab tab(rig);
-        EXPECT_TRUE(tab.showsText(texts::otherNodes));
-        EXPECT_TRUE(tab.showsText(texts::otherNodesHint));
+        EXPECT_TRUE(tab.showsText(u"其他節點"_s));
+        EXPECT_TRUE(
+            tab.showsText(u"Personal 用量請在 Codex 查看；其他服務請使用各自的用量網站。"_s));
         EXPECT_TRUE(tab.siteButtons().isEmpty());
     }
 
@@ -70,6 +69,20 @@ TEST(QuotaView, OnlyUserNodesWithAWebsiteGetAButton) {
     ASSERT_EQ(rig.browser->opened.size(), 3);
     EXPECT_EQ(rig.browser->opened.at(1).toString(), TarnServiceSettings().usageWebsite);
     EXPECT_EQ(rig.browser->opened.at(2).toString(), TarnServiceSettings::officialHome());
+}
+
+TEST(QuotaView, AnAmpersandInANodeNameIsShownNotTakenAsAShortcut) {
+    ControllerRig rig;
+    SwitcherCore(rig.home.path())
+        .addNode(u"R&D"_s, u"https://rd.example/v1"_s, u"m"_s, u"rd-test-key-01"_s,
+                 u"https://rd.example/usage"_s);
+    QuotaTab tab(rig);
+    auto* site = tab.view.findChild<QWidget*>(u"nodeUsageSites"_s)->findChild<QPushButton*>();
+    ASSERT_NE(site, nullptr);
+    // "&&" is Qt's way of drawing one "&"; a single one would underline the D.
+    EXPECT_EQ(site->text(), u"R&&D · 用量網站"_s);
+    EXPECT_TRUE(site->shortcut().isEmpty()) << site->shortcut().toString().toStdString();
+    EXPECT_EQ(site->accessibleName(), u"R&D · 用量網站"_s);
 }
 
 TEST(QuotaView, UnreadableSettingsShowTheErrorLine) {
@@ -107,7 +120,7 @@ TEST(QuotaView, SettingsSheetTrimsValidatesRestoresAndSaves) {
     auto* field = sheet->findChild<QLineEdit*>(u"usageWebsite"_s);
     EXPECT_EQ(field->text(), custom);  // taken when shown
     EXPECT_EQ(field->placeholderText(), TarnServiceSettings().usageWebsite);
-    EXPECT_EQ(field->accessibleName(), texts::usagePageField);
+    EXPECT_EQ(field->accessibleName(), u"官方用量頁網址"_s);
     sheet->findChild<QPushButton*>(u"restoreDefault"_s)->click();
     EXPECT_EQ(field->text(), TarnServiceSettings().usageWebsite);
     sheet->findChild<QPushButton*>(u"cancel"_s)->click();

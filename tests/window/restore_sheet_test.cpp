@@ -3,11 +3,11 @@
 #include "support/event_loop.h"
 #include "support/file_builders.h"
 #include "support/qt_printers.h"
-#include "window/app_theme.h"
-#include "window/backup_entry_widget.h"
-#include "window/backup_view.h"
-#include "window/restore_preview_view.h"
-#include "window/typography.h"
+#include "window/backups/backup_entry_widget.h"
+#include "window/backups/backup_view.h"
+#include "window/backups/restore_preview_sheet.h"
+#include "window/kit/app_theme.h"
+#include "window/kit/typography.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -51,8 +51,8 @@ struct SheetRig {
     }
 
     // Opens the sheet for `item` as the backups tab does, and waits for its preview.
-    ui::RestorePreviewView* open(const BackupItem& item) {
-        auto* sheet = new ui::RestorePreviewView(*rig.service, item, &window);
+    ui::RestorePreviewSheet* open(const BackupItem& item) {
+        auto* sheet = new ui::RestorePreviewSheet(*rig.service, item, &window);
         sheet->open();
         EXPECT_TRUE(waitUntil([&] { return sheet->loaded(); }));
         return sheet;
@@ -63,7 +63,7 @@ struct SheetRig {
     BackupItem backup;
 };
 
-QStringList rows(const ui::RestorePreviewView& sheet) {
+QStringList rows(const ui::RestorePreviewSheet& sheet) {
     QStringList lines;
     const auto* tree = sheet.findChild<QTreeWidget*>(u"restoreChanges"_s);
     for (int i = 0; i < tree->topLevelItemCount(); ++i) {
@@ -75,7 +75,7 @@ QStringList rows(const ui::RestorePreviewView& sheet) {
 TEST(RestoreSheet, PreviewConfirmAndRestoreEndToEnd) {
     SheetRig r;
     SwitcherService& s = *r.rig.service;
-    QPointer<ui::RestorePreviewView> sheet = r.open(r.backup);
+    QPointer<ui::RestorePreviewSheet> sheet = r.open(r.backup);
     EXPECT_EQ(sheet->windowTitle(), u"還原此備份？");
     EXPECT_TRUE(sheet->isVisible());
     EXPECT_EQ(rows(*sheet),
@@ -108,7 +108,7 @@ TEST(RestoreSheet, PreviewConfirmAndRestoreEndToEnd) {
 TEST(RestoreSheet, AnUnverifiableBackupShowsWhyAndCannotConfirm) {
     SheetRig r;
     test::writeFile(r.backup.folder + u"/live/auth.json"_s, "{}");
-    QPointer<ui::RestorePreviewView> sheet = r.open(r.backup);
+    QPointer<ui::RestorePreviewSheet> sheet = r.open(r.backup);
     EXPECT_EQ(sheet->findChild<QLabel*>(u"restoreStatus"_s)->text(), u"此備份無法驗證，不能還原。");
     EXPECT_FALSE(sheet->findChild<QPushButton*>(u"confirmRestore"_s)->isEnabled());
     screenshot(*sheet, u"restore-sheet-refused"_s);
@@ -137,7 +137,7 @@ TEST(RestoreSheet, EachVerifiedEntryOfTheBackupsTabOpensIt) {
     EXPECT_EQ(restore->accessibleName(), u"還原… "_s + r.backup.id());
     ASSERT_TRUE(restore->isEnabled());
     restore->click();
-    QPointer<ui::RestorePreviewView> sheet = r.window.findChild<ui::RestorePreviewView*>();
+    QPointer<ui::RestorePreviewSheet> sheet = r.window.findChild<ui::RestorePreviewSheet*>();
     ASSERT_TRUE(sheet);
     EXPECT_TRUE(waitUntil([&] { return sheet->loaded(); }));
     EXPECT_EQ(rows(*sheet).size(), 3);

@@ -1,13 +1,12 @@
-#include "window/skills_view.h"
+#include "window/skills/skills_view.h"
 #include "engine/switcher_core.h"
 #include "platform/application_resources.h"
 #include "platform/desktop/gui_clipboard.h"
 #include "support/event_loop.h"
 #include "support/file_builders.h"
-#include "window/github_skill_view.h"
-#include "window/skill_install_status.h"
+#include "window/skills/github_skill_view.h"
+#include "window/skills/skill_install_status.h"
 #include "window/tab_fixtures.h"
-#include "window/window_texts.h"
 
 #include <gtest/gtest.h>
 #include <QClipboard>
@@ -22,7 +21,6 @@ namespace {
 
 using namespace Qt::Literals::StringLiterals;
 using test::ControllerRig;
-namespace texts = window_texts;
 
 QString skillsFolder(const test::TempHome& home) {
     return home / u".agents/skills"_s;
@@ -59,7 +57,7 @@ TEST(SkillsView, ShippedSkillAbsentOtherSkillsListed) {
         .installSkill({u"local"_s, source.path() + u"/pdf"_s, {}, {}}, std::nullopt, false);
 
     SkillsTab tab(rig);
-    EXPECT_EQ(tab.status()->text(), texts::notInstalled);
+    EXPECT_EQ(tab.status()->text(), u"尚未安裝"_s);
     EXPECT_EQ(tab.status()->symbol(), u"circle.dashed");
     EXPECT_FALSE(tab.button(u"copyTarnPrompt"_s)->isEnabled());
     EXPECT_EQ(otherSkillNames(tab.view), (QStringList{u"notes"_s, u"pdf"_s}));
@@ -71,7 +69,7 @@ TEST(SkillsView, ShippedSkillAbsentOtherSkillsListed) {
         QLabel* manual = row->findChild<QLabel*>(u"manuallyInstalled"_s);
         EXPECT_EQ(manual != nullptr, !managed);
         if (manual) {
-            EXPECT_EQ(manual->text(), texts::manuallyInstalled);
+            EXPECT_EQ(manual->text(), u"手動安裝"_s);
         }
     }
 
@@ -79,12 +77,12 @@ TEST(SkillsView, ShippedSkillAbsentOtherSkillsListed) {
     tab.view.findChild<QPushButton*>(u"updateSkill"_s)->click();
     QMessageBox* alert = test::openAlertNamed(&tab.view, u"confirmUpdate"_s);
     ASSERT_NE(alert, nullptr);
-    EXPECT_TRUE(test::alertText(alert).contains(texts::confirmUpdateTitle));
+    EXPECT_TRUE(test::alertText(alert).contains(u"備份並更新 Skill？"_s));
     EXPECT_TRUE(test::alertText(alert).contains(
         u"更新 pdf 前會先備份；若本機內容已變更，將保留原檔並停止更新。"_s))
         << alert->text().toStdString();
     ASSERT_TRUE(tab.view.pendingUpdate());
-    test::answerAlert(alert, texts::cancel);
+    test::answerAlert(alert, u"取消"_s);
     EXPECT_FALSE(tab.view.pendingUpdate());
     EXPECT_FALSE(rig.service->busy());
 
@@ -95,7 +93,7 @@ TEST(SkillsView, ShippedSkillAbsentOtherSkillsListed) {
     std::optional<bool> outcome;
     QObject::connect(rig.service.get(), &SwitcherService::actionFinished,
                      [&outcome](bool ok) { outcome = ok; });
-    test::answerAlert(alert, texts::updateSkill);
+    test::answerAlert(alert, u"更新"_s);
     EXPECT_FALSE(tab.view.pendingUpdate());
     EXPECT_TRUE(test::waitUntil([&] { return outcome.has_value(); }));
     EXPECT_TRUE(outcome.value_or(false)) << rig.service->log().toStdString();
@@ -114,7 +112,7 @@ TEST(SkillsView, ShippedSkillNeverListedAndPromptGoesToTheClipboard) {
 
     SkillsTab tab(rig);
     EXPECT_EQ(otherSkillNames(tab.view), QStringList{u"notes"_s});
-    EXPECT_EQ(tab.status()->text(), texts::installed);
+    EXPECT_EQ(tab.status()->text(), u"已安裝"_s);
     EXPECT_EQ(tab.status()->symbol(), u"checkmark.circle.fill");
     QPushButton* copy = tab.button(u"copyTarnPrompt"_s);
     ASSERT_TRUE(copy->isEnabled());
@@ -127,17 +125,18 @@ TEST(SkillsView, ShippedSkillNeverListedAndPromptGoesToTheClipboard) {
 TEST(SkillsView, StatusLineFollowsTheShippedSkillInstallation) {
     ControllerRig rig;
     SkillsTab tab(rig);
-    EXPECT_EQ(tab.status()->text(), texts::notInstalled);
+    EXPECT_EQ(tab.status()->text(), u"尚未安裝"_s);
 
     tab.button(u"installTarnSkill"_s)->click();
     QMessageBox* alert = test::openAlertNamed(&tab.view, u"confirmTarnInstall"_s);
     ASSERT_NE(alert, nullptr);
-    EXPECT_TRUE(test::alertText(alert).contains(texts::confirmTarnMessage));
-    test::answerAlert(alert, texts::backupAndInstall);
-    EXPECT_EQ(tab.status()->text(), texts::installing);
+    EXPECT_TRUE(test::alertText(alert).contains(
+        u"將安裝本程式內建的 Tarn API Skill，並先備份現有版本。"_s));
+    test::answerAlert(alert, u"備份並安裝"_s);
+    EXPECT_EQ(tab.status()->text(), u"正在安裝／更新…"_s);
     EXPECT_EQ(tab.status()->symbol(), QString());
     rig.settle();
-    EXPECT_EQ(tab.status()->text(), texts::installDone) << rig.service->log().toStdString();
+    EXPECT_EQ(tab.status()->text(), u"安裝完成"_s) << rig.service->log().toStdString();
     EXPECT_EQ(tab.status()->symbol(), u"checkmark.circle.fill");
     EXPECT_TRUE(tab.button(u"copyTarnPrompt"_s)->isEnabled());
 
@@ -145,10 +144,10 @@ TEST(SkillsView, StatusLineFollowsTheShippedSkillInstallation) {
     tab.view.findChild<QPushButton*>(u"repairTarnSkill"_s)->click();
     alert = test::openAlertNamed(&tab.view, u"confirmTarnRepair"_s);
     ASSERT_NE(alert, nullptr);
-    EXPECT_TRUE(test::alertText(alert).contains(texts::confirmRepairTitle));
-    test::answerAlert(alert, texts::cancel);
+    EXPECT_TRUE(test::alertText(alert).contains(u"修復 Tarn API Skill？"_s));
+    test::answerAlert(alert, u"取消"_s);
     EXPECT_FALSE(rig.service->busy());
-    EXPECT_EQ(tab.status()->text(), texts::installDone);
+    EXPECT_EQ(tab.status()->text(), u"安裝完成"_s);
 }
 
 TEST(SkillsView, FailedShippedInstallationAsksToReadTheLog) {
@@ -158,10 +157,9 @@ TEST(SkillsView, FailedShippedInstallationAsksToReadTheLog) {
     test::makeSymlink(rig.home / u"elsewhere"_s, rig.home / u".agents"_s);
     SkillsTab tab(rig);
     tab.button(u"installTarnSkill"_s)->click();
-    test::answerAlert(test::openAlertNamed(&tab.view, u"confirmTarnInstall"_s),
-                      texts::backupAndInstall);
+    test::answerAlert(test::openAlertNamed(&tab.view, u"confirmTarnInstall"_s), u"備份並安裝"_s);
     rig.settle();
-    EXPECT_EQ(tab.status()->text(), texts::installFailed);
+    EXPECT_EQ(tab.status()->text(), u"未完成，請查看執行紀錄"_s);
     EXPECT_EQ(tab.status()->symbol(), u"exclamationmark.circle.fill");
 }
 
@@ -177,7 +175,7 @@ TEST(SkillsView, FolderChoiceIsConfirmedAndInstalled) {
 
     // Cancelled chooser: no confirmation.
     tab.view.chooseFolder();
-    EXPECT_EQ(messages, QStringList{texts::chooseSkillFolder});
+    EXPECT_EQ(messages, QStringList{u"選擇含 SKILL.md 的 Skill 資料夾"_s});
     EXPECT_EQ(test::openAlertNamed(&tab.view, u"confirmInstall"_s), nullptr);
     EXPECT_FALSE(tab.view.confirmSource());
 
@@ -191,7 +189,7 @@ TEST(SkillsView, FolderChoiceIsConfirmedAndInstalled) {
     tab.view.chooseFolder();
     QMessageBox* alert = test::openAlertNamed(&tab.view, u"confirmInstall"_s);
     ASSERT_NE(alert, nullptr);
-    test::answerAlert(alert, texts::cancel);
+    test::answerAlert(alert, u"取消"_s);
     EXPECT_FALSE(tab.view.confirmSource());
 
     // Another folder is proposed on its own line, and installing it works end to end.
@@ -204,7 +202,7 @@ TEST(SkillsView, FolderChoiceIsConfirmedAndInstalled) {
         << test::alertText(alert).toStdString();
     ASSERT_TRUE(tab.view.confirmSource());
     EXPECT_EQ(*tab.view.confirmSource(), (SkillSource{u"local"_s, second, {}, {}}));
-    test::answerAlert(alert, texts::install);
+    test::answerAlert(alert, u"安裝"_s);
     EXPECT_FALSE(tab.view.confirmSource());
     rig.settle();
     EXPECT_TRUE(test::exists(skillsFolder(rig.home) + u"/second/SKILL.md"_s))
@@ -223,7 +221,7 @@ TEST(SkillsView, GitHubSheetEnablesOnAnyTextAndHandsItOver) {
     auto* repo = sheet->findChild<QLineEdit*>(u"githubRepo"_s);
     auto* download = sheet->findChild<QPushButton*>(u"downloadAndInstall"_s);
     EXPECT_EQ(repo->text(), ui::GitHubSkillView::proposedRepository());
-    EXPECT_EQ(repo->accessibleName(), texts::repoField);
+    EXPECT_EQ(repo->accessibleName(), u"Repo URL"_s);
     EXPECT_TRUE(download->isEnabled());
     repo->clear();
     EXPECT_FALSE(download->isEnabled());

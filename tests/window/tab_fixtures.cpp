@@ -1,7 +1,7 @@
 #include "window/tab_fixtures.h"
 
 #include "support/file_builders.h"
-#include "window/alerts.h"
+#include "window/kit/alerts.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>

@@ -1,9 +1,9 @@
 #include "support/event_loop.h"
-#include "window/app_theme.h"
-#include "window/appearance_monitor.h"
-#include "window/primary_button.h"
-#include "window/qt_translations.h"
-#include "window/symbol_icons.h"
+#include "window/kit/app_theme.h"
+#include "window/kit/appearance_monitor.h"
+#include "window/kit/primary_button.h"
+#include "window/kit/qt_translations.h"
+#include "window/kit/symbol_icons.h"
 #include "window/window_fixtures.h"
 
 #include <gtest/gtest.h>

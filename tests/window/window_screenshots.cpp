@@ -8,10 +8,10 @@
 #include "support/event_loop.h"
 #include "support/file_builders.h"
 #include "support/temp_home.h"
-#include "window/backup_view.h"
+#include "window/backups/backup_view.h"
 #include "window/main_window.h"
-#include "window/quota_view.h"
-#include "window/skills_view.h"
+#include "window/quota/quota_view.h"
+#include "window/skills/skills_view.h"
 #include "window/vantor_app.h"
 
 #include <QAbstractButton>

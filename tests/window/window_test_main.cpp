@@ -1,11 +1,11 @@
 // The main function of the widget tests: an offscreen Qt application with the window's own
 // style, palette and fonts, as the program sets them up.
-#include "window/app_theme.h"
-#include "window/typography.h"
+#include "window/kit/app_theme.h"
+#include "window/kit/typography.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
-#include "window/window_style.h"
+#include "window/kit/window_style.h"
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -1,0 +1,98 @@
+#include "window/nodes/add_node_view.h"
+
+#include "controller/switcher_service.h"
+#include "window/kit/primary_button.h"
+#include "window/kit/typography.h"
+#include "window/window_texts.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace vantor::ui {
+
+namespace texts = window_texts;
+
+namespace {
+
+QLineEdit* field(const QString& label, const QString& objectName, QFormLayout* form,
+                 QWidget* parent) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(objectName);
+    edit->setAccessibleName(label);
+    form->addRow(label, edit);
+    return edit;
+}
+
+}  // namespace
+
+AddNodeView::AddNodeView(SwitcherService& service, QWidget* parent)
+    : Sheet(QStringLiteral("addNodeSheet"), 520, 26, 16, parent), service_(service) {
+    setWindowTitle(texts::addNodeTitle);
+    column()->addWidget(makeLabel(texts::addNodeTitle, TextStyle::title2, Tone::primary, this));
+    QLabel* intro = makeLabel(texts::addNodeIntro, TextStyle::body, Tone::secondary, this);
+    intro->setWordWrap(true);
+    column()->addWidget(intro);
+
+    auto* form = new QFormLayout;
+    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    name_ = field(texts::nodeNameField, QStringLiteral("name"), form, this);
+    url_ = field(texts::baseURLField, QStringLiteral("url"), form, this);
+    model_ = field(texts::modelField, QStringLiteral("model"), form, this);
+    key_ = field(texts::apiKeyField, QStringLiteral("key"), form, this);
+    key_->setEchoMode(QLineEdit::Password);
+    website_ = field(texts::websiteField, QStringLiteral("website"), form, this);
+    column()->addLayout(form);
+
+    column()->addWidget(makeLabel(texts::addNodeNote, TextStyle::caption, Tone::secondary, this));
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    QPushButton* cancel = plainButton(texts::cancel, QStringLiteral("cancel"), this);
+    buttons->addWidget(cancel);
+    save_ = new PrimaryButton(texts::saveNode, this);
+    save_->setObjectName(QStringLiteral("saveNode"));
+    setPrimary(save_);
+    buttons->addWidget(save_);
+    column()->addLayout(buttons);
+
+    for (QLineEdit* edit : {name_, url_, model_, key_, website_}) {
+        connect(edit, &QLineEdit::textChanged, this, &AddNodeView::updateSave);
+    }
+    connect(cancel, &QPushButton::clicked, this, &AddNodeView::reject);
+    connect(save_, &QPushButton::clicked, this, &AddNodeView::save);
+    updateSave();
+}
+
+void AddNodeView::updateSave() {
+    // The texts as typed: no trimming; the engine has the last word.
+    const QString website = website_->text();
+    save_->setEnabled(!name_->text().isEmpty() && !model_->text().isEmpty() &&
+                      !key_->text().isEmpty() && SwitcherService::validHTTPS(url_->text()) &&
+                      (website.isEmpty() || SwitcherService::validHTTPS(website)));
+}
+
+void AddNodeView::save() {
+    if (!save_->isEnabled()) {
+        return;
+    }
+    const QString key = key_->text();
+    key_->setText(QString());  // setText also drops the field's undo history
+    const QString name = name_->text();
+    const QString url = url_->text();
+    const QString model = model_->text();
+    const QString website = website_->text();
+    SwitcherService& service = service_;
+    accept();
+    service.addNode(name, url, model, key, website);
+}
+
+void AddNodeView::reject() {
+    key_->setText(QString());
+    Sheet::reject();
+}
+
+}  // namespace vantor::ui

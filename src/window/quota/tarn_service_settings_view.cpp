@@ -1,0 +1,85 @@
+#include "window/quota/tarn_service_settings_view.h"
+
+#include "controller/switcher_service.h"
+#include "window/kit/primary_button.h"
+#include "window/kit/typography.h"
+#include "window/window_texts.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace vantor::ui {
+
+namespace texts = window_texts;
+
+TarnServiceSettingsView::TarnServiceSettingsView(SwitcherService& service, QWidget* parent)
+    : Sheet(QStringLiteral("serviceSettingsSheet"), 520, 26, 16, parent),
+      service_(service),
+      website_(new QLineEdit(this)),
+      save_(new PrimaryButton(texts::backupAndSave, this)) {
+    setWindowTitle(texts::usagePageTitle);
+    QLabel* title = makeLabel(texts::usagePageTitle, TextStyle::title2, Tone::primary, this);
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    column()->addWidget(title);
+
+    const QString defaultAddress = SwitcherService::defaultServiceSettings().usageWebsite;
+    website_->setObjectName(QStringLiteral("usageWebsite"));
+    website_->setAccessibleName(texts::usagePageField);
+    website_->setPlaceholderText(defaultAddress);
+    column()->addWidget(website_);
+    QLabel* hint = makeLabel(texts::usagePageHint, TextStyle::caption, Tone::secondary, this);
+    hint->setWordWrap(true);
+    column()->addWidget(hint);
+
+    auto* buttons = new QHBoxLayout;
+    QPushButton* restore =
+        plainButton(texts::restoreDefault, QStringLiteral("restoreDefault"), this);
+    connect(restore, &QPushButton::clicked, this,
+            [this, defaultAddress] { website_->setText(defaultAddress); });
+    buttons->addWidget(restore);
+    buttons->addStretch(1);
+    QPushButton* cancel = plainButton(texts::cancel, QStringLiteral("cancel"), this);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    buttons->addWidget(cancel);
+    save_->setObjectName(QStringLiteral("backupAndSave"));
+    save_->setAccessibleName(texts::backupAndSave);
+    setPrimary(save_);
+    connect(save_, &QPushButton::clicked, this, &TarnServiceSettingsView::save);
+    buttons->addWidget(save_);
+    column()->addLayout(buttons);
+
+    const auto follow = [this] { save_->setEnabled(SwitcherService::validURL(trimmed())); };
+    connect(website_, &QLineEdit::textChanged, this, follow);
+    follow();
+}
+
+void TarnServiceSettingsView::showEvent(QShowEvent* event) {
+    // The last loaded address, taken when the sheet appears rather than when it was built.
+    if (!filled_) {
+        filled_ = true;
+        website_->setText(service_.serviceSettings().usageWebsite);
+    }
+    Sheet::showEvent(event);
+}
+
+QString TarnServiceSettingsView::trimmed() const {
+    return website_->text().trimmed();
+}
+
+void TarnServiceSettingsView::save() {
+    if (!SwitcherService::validURL(trimmed())) {
+        return;
+    }
+    TarnServiceSettings settings = SwitcherService::defaultServiceSettings();
+    settings.usageWebsite = trimmed();
+    settings.quotaEndpoint = QString();  // the quota endpoint is always saved empty
+    SwitcherService& service = service_;
+    accept();
+    service.saveServiceSettings(settings);
+}
+
+}  // namespace vantor::ui

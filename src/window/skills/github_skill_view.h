@@ -1,0 +1,35 @@
+#pragma once
+
+#include "window/kit/sheet.h"
+
+class QLineEdit;
+class QPushButton;
+
+namespace vantor {
+class SwitcherService;
+}
+
+namespace vantor::ui {
+
+/// The sheet that installs a skill from a public GitHub repository: repository address
+/// (proposing the public skills catalogue), subpath and branch or tag, taken as typed.
+class GitHubSkillView : public Sheet {
+    Q_OBJECT
+
+public:
+    explicit GitHubSkillView(SwitcherService& service, QWidget* parent = nullptr);
+
+    /// The repository the sheet proposes (set at build time).
+    static QString proposedRepository();
+
+private:
+    void install();
+
+    SwitcherService& service_;
+    QLineEdit* repo_;
+    QLineEdit* subpath_;
+    QLineEdit* ref_;
+    QPushButton* download_;
+};
+
+}  // namespace vantor::ui
