@@ -26,7 +26,7 @@ QString nodeState(const QString& id, bool ready, bool current) {
     if (ready) {
         return texts::stateSaved;
     }
-    return id == u"personal" ? texts::statePersonalMissing : texts::stateKeyMissing;
+    return id == kPersonalNodeId ? texts::statePersonalMissing : texts::stateKeyMissing;
 }
 
 QString isoUtc(const QDateTime& date) { return date.toUTC().toString(Qt::ISODate); }

@@ -64,7 +64,7 @@ void SwitcherService::setQuota(std::optional<QuotaSnapshot> quota) {
 
 bool SwitcherService::tarnInstalled() const {
     return std::any_of(skills_.begin(), skills_.end(),
-                       [](const SkillItem& item) { return item.name == u"tarn-llm-api"; });
+                       [](const SkillItem& item) { return item.name == kShippedSkillName; });
 }
 
 QString SwitcherService::currentName() const {

@@ -91,19 +91,19 @@ QString Nodes::updateTarnKey(const QString& key, bool codexClosed) const {
     }
     guard_.finishInterrupted();
     QString now = current();
-    bool isNew = !complete(QStringLiteral("tarn"));
+    bool isNew = !complete(kTarnNodeId);
     // Decided again under the lock: another process may have switched or made the node.
     const auto decide = [&]() -> std::optional<QString> {
         now = current();
-        isNew = !complete(QStringLiteral("tarn"));
-        if ((isNew || now == u"tarn") && !codexClosed) {
+        isNew = !complete(kTarnNodeId);
+        if ((isNew || now == kTarnNodeId) && !codexClosed) {
             throw SwitcherFailure(nodes::texts::codexRunningForTarnKey,
                                   FailureReason::codexRunning);
         }
         return std::nullopt;
     };
     decide();
-    const QString folder = store_.layout.node(QStringLiteral("tarn"));
+    const QString folder = store_.layout.node(kTarnNodeId);
     const QByteArray auth = keyForm(key, tarnBaseURL());
 
     return guard_.mutate(
@@ -111,10 +111,8 @@ QString Nodes::updateTarnKey(const QString& key, bool codexClosed) const {
         [&](ChangeJournal& journal) -> QString {
             if (isNew) {
                 // Keep a ChatGPT login that was never saved before the tarn node appears.
-                if (now == u"personal" && !complete(QStringLiteral("personal")) &&
-                    hasPersonalLogin()) {
-                    capture(store_.layout.live(), store_.layout.node(QStringLiteral("personal")),
-                            &journal);
+                if (now == kPersonalNodeId && !complete(kPersonalNodeId) && hasPersonalLogin()) {
+                    capture(store_.layout.live(), store_.layout.node(kPersonalNodeId), &journal);
                 }
                 journal.write(tarnConfigTemplate().toUtf8(),
                               fs::join(folder, QStringLiteral("config.toml")));
@@ -122,7 +120,7 @@ QString Nodes::updateTarnKey(const QString& key, bool codexClosed) const {
             }
             journal.write(auth, store_.layout.tarnKeyFile());
             journal.remove(store_.layout.tarnKeyFile() + QStringLiteral(".absent"));
-            if (now == u"tarn") {
+            if (now == kTarnNodeId) {
                 journal.write(auth, store_.layout.liveAuth());
             }
             return isNew ? nodes::texts::tarnNodeCreated : nodes::texts::tarnKeyUpdated;

@@ -22,11 +22,11 @@ Node Node::fromJson(const QJsonObject& object, const QString& source) {
 }
 
 Node Node::personal() {
-    return Node{QStringLiteral("personal"), QStringLiteral("Personal ChatGPT / Codex"), {}, {}, {}};
+    return Node{kPersonalNodeId, QStringLiteral("Personal ChatGPT / Codex"), {}, {}, {}};
 }
 
 Node Node::tarn() {
-    return Node{QStringLiteral("tarn"), QStringLiteral("Tarn API"), tarnBaseURL(),
+    return Node{kTarnNodeId, QStringLiteral("Tarn API"), tarnBaseURL(),
                 QStringLiteral("gpt-5.6-luna"), serviceGuidePage()};
 }
 

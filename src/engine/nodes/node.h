@@ -5,6 +5,10 @@
 
 namespace vantor {
 
+/// The ids of the two built-in nodes: the user's own ChatGPT login and the institution's service.
+inline const QString kPersonalNodeId = QStringLiteral("personal");
+inline const QString kTarnNodeId = QStringLiteral("tarn");
+
 /// One node: a complete saved setup of Codex. Ids are "personal", "tarn" or "node-" followed
 /// by a lower-case UUID.
 struct Node {
@@ -14,7 +18,7 @@ struct Node {
     QString model;
     QString website;
 
-    bool builtin() const { return id == u"personal" || id == u"tarn"; }
+    bool builtin() const { return id == kPersonalNodeId || id == kTarnNodeId; }
     bool operator==(const Node&) const = default;
 
     QJsonObject toJson() const;

@@ -96,7 +96,7 @@ QString Nodes::current() const {
     const QString provider = configString(text, QStringLiteral("model_provider"), QString())
                                  .value_or(QStringLiteral("openai"));
     if (provider == u"openai") {
-        return QStringLiteral("personal");
+        return kPersonalNodeId;
     }
     for (const Node& node : nodes()) {
         if (!node.builtin() && node.id == provider) {
@@ -109,7 +109,7 @@ QString Nodes::current() const {
         return unknown;
     }
     const QStringView trimmed = trimmedBy(*base, [](QChar c) { return c == u'/'; });
-    return trimmed == tarnBaseURL() ? QStringLiteral("tarn") : unknown;
+    return trimmed == tarnBaseURL() ? kTarnNodeId : unknown;
 }
 
 bool Nodes::hasPersonalLogin() const {

@@ -44,8 +44,8 @@ QString Nodes::switchNode(const QString& id, bool codexClosed) const {
         settingsInputs(),
         [&](ChangeJournal& journal) -> QString {
             // Codex may have refreshed the login while the node was in use: keep the newest one.
-            if ((leaving == u"personal" && hasPersonalLogin()) ||
-                (leaving != u"personal" && leaving != u"unknown" && hasAPIKey())) {
+            if ((leaving == kPersonalNodeId && hasPersonalLogin()) ||
+                (leaving != kPersonalNodeId && leaving != u"unknown" && hasAPIKey())) {
                 capture(store_.layout.live(), store_.layout.node(leaving), &journal);
             }
             // The target's files are read only now, after the login of the node being left is

@@ -66,7 +66,7 @@ QString Nodes::preparePersonalLogin(bool codexClosed) const {
         throw SwitcherFailure(nodes::texts::codexRunningForPrepare, FailureReason::codexRunning);
     }
     guard_.finishInterrupted();
-    if (complete(QStringLiteral("personal"))) {
+    if (complete(kPersonalNodeId)) {
         throw SwitcherFailure(nodes::texts::personalAlreadySaved);
     }
     const QString configPath = store_.layout.liveConfig();
@@ -102,14 +102,14 @@ QString Nodes::savePersonal(bool codexClosed) const {
         throw SwitcherFailure(nodes::texts::codexRunningForSave, FailureReason::codexRunning);
     }
     guard_.finishInterrupted();
-    if (current() != u"personal" || !hasPersonalLogin()) {
+    if (current() != kPersonalNodeId || !hasPersonalLogin()) {
         throw SwitcherFailure(nodes::texts::noPersonalLoginToSave);
     }
-    if (complete(QStringLiteral("personal"))) {
+    if (complete(kPersonalNodeId)) {
         return nodes::texts::personalKept;
     }
     return guard_.mutate(settingsInputs(), [&](ChangeJournal& journal) -> QString {
-        capture(store_.layout.live(), store_.layout.node(QStringLiteral("personal")), &journal);
+        capture(store_.layout.live(), store_.layout.node(kPersonalNodeId), &journal);
         return nodes::texts::personalSaved;
     });
 }

@@ -6,7 +6,7 @@
 namespace vantor {
 
 QString Skills::installShippedTarn(bool repair) const {
-    const QString name = QStringLiteral("tarn-llm-api");
+    const QString& name = kShippedSkillName;
     const SkillSource source = SkillSource::shipped();
     // Whether a receipt exists decides between install and update.
     guard_.finishInterrupted();

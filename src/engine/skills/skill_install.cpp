@@ -15,8 +15,6 @@
 namespace vantor {
 namespace {
 
-const QString kShippedName = QStringLiteral("tarn-llm-api");
-
 // Copies a stage folder, which holds only folders and regular files, keeping the owner's
 // execute bit.
 void copyStaged(const SafeFiles& core, const QString& from, const QString& to) {
@@ -72,7 +70,7 @@ QString Skills::installSkill(const SkillSource& source, const std::optional<QStr
 
     if (replacingShipped) {
         // A repair replaces whatever is installed; only the shipped skill can be repaired.
-        if (source != SkillSource::shipped() || name != kShippedName || updating) {
+        if (source != SkillSource::shipped() || name != kShippedSkillName || updating) {
             throw SwitcherFailure(skills::texts::repairOnlyShipped);
         }
     }

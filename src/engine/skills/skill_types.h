@@ -12,6 +12,9 @@
 
 namespace vantor {
 
+/// The name of the skill that ships with the application.
+inline const QString kShippedSkillName = QStringLiteral("tarn-llm-api");
+
 /// Where a managed skill comes from: kind "local", "github" or "bundled".
 struct SkillSource {
     QString kind;

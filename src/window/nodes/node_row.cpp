@@ -45,7 +45,7 @@ NodeRow::NodeRow(const Node& node, bool ready, bool current, QWidget* parent)
         setFill(Tone::selection, 0.06);
         setOutline(Tone::selection, 0.45);
     }
-    const bool personal = node.id == u"personal";
+    const bool personal = node.id == kPersonalNodeId;
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 12, 12, 12);
@@ -88,7 +88,7 @@ QWidget* NodeRow::status(bool ready, bool current) {
     }
     QString text = texts::saved;
     if (!ready) {
-        text = node_.id == u"personal" ? texts::personalNotSaved : texts::keyNotSet;
+        text = node_.id == kPersonalNodeId ? texts::personalNotSaved : texts::keyNotSet;
     }
     QLabel* label = makeLabel(text, TextStyle::caption, Tone::secondary, this);
     label->setObjectName(QStringLiteral("nodeStatus"));
@@ -103,12 +103,12 @@ QWidget* NodeRow::action(bool ready, bool current) {
         b->setAutoDefault(false);
         return b;
     };
-    if (node_.id == u"personal" && !ready) {
+    if (node_.id == kPersonalNodeId && !ready) {
         QPushButton* b = button(texts::setUp);
         connect(b, &QPushButton::clicked, this, &NodeRow::personalSetupRequested);
         return b;
     }
-    if (node_.id == u"tarn" && !ready) {
+    if (node_.id == kTarnNodeId && !ready) {
         QPushButton* b = button(texts::setUpKey);
         connect(b, &QPushButton::clicked, this, &NodeRow::keyRequested);
         return b;

@@ -98,9 +98,8 @@ NodeTab::NodeTab(SwitcherService& service, QWidget* parent) : QWidget(parent), s
 
 void NodeTab::update() {
     const QSet<QString>& ready = service_.ready();
-    setUpPersonal_->setVisible(!ready.contains(QStringLiteral("personal")));
-    hint_->setVisible(!ready.contains(QStringLiteral("personal")) ||
-                      !ready.contains(QStringLiteral("tarn")));
+    setUpPersonal_->setVisible(!ready.contains(kPersonalNodeId));
+    hint_->setVisible(!ready.contains(kPersonalNodeId) || !ready.contains(kTarnNodeId));
     const std::optional<QString>& notice = service_.switchNotice();
     notice_->setVisible(notice.has_value());
     if (notice) {

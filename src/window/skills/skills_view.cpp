@@ -21,8 +21,6 @@ namespace texts = window_texts;
 
 namespace {
 
-const QString shippedSkillName = QStringLiteral("tarn-llm-api");
-
 AlertButton cancelButton(std::function<void()> chosen = {}) {
     return {texts::cancel, QMessageBox::RejectRole, std::move(chosen)};
 }
@@ -94,7 +92,7 @@ void SkillsView::listOtherSkills() {
     }
     int shown = 0;
     for (const SkillItem& item : service_.skills()) {
-        if (item.name == shippedSkillName) {
+        if (item.name == kShippedSkillName) {
             continue;
         }
         auto* row = new OtherSkillRow(item, otherList_);
