@@ -3,6 +3,7 @@
 #include "cli/commands.h"
 #include "cli/engine.h"
 #include "cli/json_output.h"
+#include "cli/options.h"
 #include "cli/terminal_io.h"
 #include "cli/text_table.h"
 #include "engine/backups/backup_manager.h"
@@ -18,13 +19,9 @@
 namespace vantor::cli {
 namespace {
 
-const QString kIncludeLegacy = QStringLiteral("--include-legacy");
-const QString kYes = QStringLiteral("--yes");
-const QString kJson = QStringLiteral("--json");
-
 QString cleanCommand(const CommandLine& line) {
     const SwitcherCore core = engine();
-    const bool includeLegacy = line.has(kIncludeLegacy);
+    const bool includeLegacy = line.has(options::includeLegacy);
     const QList<BackupItem> candidates = core.backupParts().plan(includeLegacy, std::nullopt);
     if (candidates.isEmpty()) {
         // Nothing would move: no confirmation, no lock, nothing created.
@@ -38,7 +35,7 @@ QString cleanCommand(const CommandLine& line) {
         approved.insert(item.id());
     }
     printErr(texts::cleanPreviewHead + u'\n' + table.render() + u'\n');
-    confirmOrRefuse(texts::cleanQuestion, line.has(kYes));
+    confirmOrRefuse(texts::cleanQuestion, line.has(options::yes));
     // Only the folders shown are approved; anything that became a candidate meanwhile stays.
     return core.cleanupBackups(includeLegacy, approved);
 }
@@ -76,7 +73,7 @@ QString showJson(const BackupInspection& inspection) {
 QString showCommand(const CommandLine& line, const QString& id) {
     const SwitcherCore core = engine();
     const BackupInspection inspection = core.restoreParts().inspect(id);
-    if (line.has(kJson)) {
+    if (line.has(options::json)) {
         return showJson(inspection);
     }
     QString out = texts::showBackup + inspection.item.id() + u'\n' + texts::showKind +
@@ -119,7 +116,7 @@ QString restoreCommand(const CommandLine& line, const QString& id) {
         preview += QStringLiteral("\n  ") + row;
     }
     printErr(preview + u'\n');
-    confirmOrRefuse(texts::restoreQuestion, line.has(kYes));
+    confirmOrRefuse(texts::restoreQuestion, line.has(options::yes));
     return withCodexClosed([&](bool closed) { return restorer.restore(id, closed); });
 }
 
@@ -129,15 +126,15 @@ QList<Command> backupCommands() {
     return {
         {{QStringLiteral("backups"), QStringLiteral("clean")},
          0,
-         {kIncludeLegacy, kYes},
+         {options::includeLegacy, options::yes},
          [](const CommandLine& l, const QStringList&) { return cleanCommand(l); }},
         {{QStringLiteral("backups"), QStringLiteral("show")},
          1,
-         {kJson},
+         {options::json},
          [](const CommandLine& l, const QStringList& a) { return showCommand(l, a.first()); }},
         {{QStringLiteral("backups"), QStringLiteral("restore")},
          1,
-         {kYes},
+         {options::yes},
          [](const CommandLine& l, const QStringList& a) { return restoreCommand(l, a.first()); }},
     };
 }

@@ -1,19 +1,17 @@
 #include "cli/command_line.h"
 
 #include "cli/cli_texts.h"
+#include "cli/options.h"
 
 namespace vantor::cli {
 namespace {
 
-const QSet<QString> kFlags{QStringLiteral("--json"),           QStringLiteral("--yes"),
-                           QStringLiteral("--help"),           QStringLiteral("--version"),
-                           QStringLiteral("--include-legacy"), QStringLiteral("--repair"),
-                           QStringLiteral("--set-aside")};
-const QSet<QString> kValueOptions{QStringLiteral("--name"),    QStringLiteral("--base-url"),
-                                  QStringLiteral("--model"),   QStringLiteral("--website"),
-                                  QStringLiteral("--folder"),  QStringLiteral("--github"),
-                                  QStringLiteral("--subpath"), QStringLiteral("--ref"),
-                                  QStringLiteral("--usage-website")};
+const QSet<QString> kFlags{options::json,         options::yes,    options::help,
+                           options::version,      options::repair, options::setAside,
+                           options::includeLegacy};
+const QSet<QString> kValueOptions{options::name,    options::baseURL, options::model,
+                                  options::website, options::folder,  options::gitHub,
+                                  options::subpath, options::ref,     options::usageWebsite};
 
 }  // namespace
 
@@ -30,9 +28,9 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         QString argument = arguments[i];
         if (argument == u"-y") {
-            argument = QStringLiteral("--yes");
+            argument = options::yes;
         } else if (argument == u"-h") {
-            argument = QStringLiteral("--help");
+            argument = options::help;
         }
         if (!argument.startsWith(u'-') || argument == u"-") {
             line.words.append(argument);

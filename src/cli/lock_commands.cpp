@@ -1,23 +1,21 @@
+#include "base/file_system.h"
 #include "base/switcher_failure.h"
 #include "cli/cli_texts.h"
 #include "cli/commands.h"
 #include "cli/engine.h"
+#include "cli/options.h"
 #include "cli/terminal_io.h"
 #include "engine/store/home_layout.h"
 #include "engine/switcher_core.h"
 #include "platform/vantor_programs.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QFile>
 #include <cerrno>
-#include <memory>
 
 namespace vantor::cli {
 namespace {
-
-const QString kYes = QStringLiteral("--yes");
 
 enum class LockState { absent, emptyFolder, other };
 
@@ -33,15 +31,8 @@ LockState lockState(const QString& path) {
     if (!S_ISDIR(st.st_mode)) {
         return LockState::other;
     }
-    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(encoded.constData()), ::closedir);
-    if (!dir) {
-        SwitcherFailure::throwSystem(path, errno);
-    }
-    while (const dirent* entry = ::readdir(dir.get())) {
-        const QByteArray name(entry->d_name);
-        if (name != "." && name != "..") {
-            return LockState::other;
-        }
+    if (!fs::listNames(path).isEmpty()) {
+        return LockState::other;
     }
     return LockState::emptyFolder;
 }
@@ -63,7 +54,7 @@ QString unlockCommand(const CommandLine& line) {
     }
     refuseUnlessStale(lock);
     printErr(texts::unlockPreview + lock + u'\n');
-    confirmOrRefuse(texts::unlockQuestion, line.has(kYes));
+    confirmOrRefuse(texts::unlockQuestion, line.has(options::yes));
     // Checked once more: the answer may have taken a while. rmdir removes only an empty folder.
     refuseUnlessStale(lock);
     if (::rmdir(QFile::encodeName(lock).constData()) != 0) {
@@ -81,7 +72,7 @@ QList<Command> lockCommands() {
     return {
         {{QStringLiteral("unlock")},
          0,
-         {kYes},
+         {options::yes},
          [](const CommandLine& l, const QStringList&) { return unlockCommand(l); }},
     };
 }

@@ -3,17 +3,12 @@
 #include "cli/codex_closed.h"
 #include "cli/commands.h"
 #include "cli/engine.h"
+#include "cli/options.h"
 #include "cli/terminal_io.h"
 #include "engine/switcher_core.h"
 
 namespace vantor::cli {
 namespace {
-
-const QString kYes = QStringLiteral("--yes");
-const QString kName = QStringLiteral("--name");
-const QString kBaseURL = QStringLiteral("--base-url");
-const QString kModel = QStringLiteral("--model");
-const QString kWebsite = QStringLiteral("--website");
 
 QString requiredValue(const CommandLine& line, const QString& option) {
     const auto value = line.value(option);
@@ -24,33 +19,33 @@ QString requiredValue(const CommandLine& line, const QString& option) {
 }
 
 QString switchCommand(const CommandLine& line, const QString& id) {
-    confirmOrRefuse(texts::switchQuestion, line.has(kYes));
+    confirmOrRefuse(texts::switchQuestion, line.has(options::yes));
     return withCodexClosed([&](bool closed) { return engine().switchNode(id, closed); });
 }
 
 QString prepareCommand(const CommandLine& line) {
-    confirmOrRefuse(texts::prepareQuestion, line.has(kYes));
+    confirmOrRefuse(texts::prepareQuestion, line.has(options::yes));
     return withCodexClosed([](bool closed) { return engine().preparePersonalLogin(closed); });
 }
 
 QString saveCommand(const CommandLine& line) {
-    confirmOrRefuse(texts::saveQuestion, line.has(kYes));
+    confirmOrRefuse(texts::saveQuestion, line.has(options::yes));
     return withCodexClosed([](bool closed) { return engine().savePersonal(closed); });
 }
 
 QString tarnKeyCommand(const CommandLine& line) {
-    confirmOrRefuse(texts::updateKeyQuestion, line.has(kYes));
+    confirmOrRefuse(texts::updateKeyQuestion, line.has(options::yes));
     const QString key = readSecretLine(texts::tarnKeyPrompt);
     return withCodexClosed([&](bool closed) { return engine().updateTarnKey(key, closed); });
 }
 
 QString addNodeCommand(const CommandLine& line) {
     // The texts go to the engine untrimmed; it decides what it accepts.
-    const QString name = requiredValue(line, kName);
-    const QString baseURL = requiredValue(line, kBaseURL);
-    const QString model = requiredValue(line, kModel);
-    const QString website = line.value(kWebsite).value_or(QString());
-    confirmOrRefuse(texts::saveQuestion, line.has(kYes));
+    const QString name = requiredValue(line, options::name);
+    const QString baseURL = requiredValue(line, options::baseURL);
+    const QString model = requiredValue(line, options::model);
+    const QString website = line.value(options::website).value_or(QString());
+    confirmOrRefuse(texts::saveQuestion, line.has(options::yes));
     const QString key = readSecretLine(texts::apiKeyPrompt);
     return engine().addNode(name, baseURL, model, key, website);
 }
@@ -61,23 +56,23 @@ QList<Command> nodeCommands() {
     return {
         {{QStringLiteral("switch")},
          1,
-         {kYes},
+         {options::yes},
          [](const CommandLine& l, const QStringList& a) { return switchCommand(l, a.first()); }},
         {{QStringLiteral("personal"), QStringLiteral("prepare")},
          0,
-         {kYes},
+         {options::yes},
          [](const CommandLine& l, const QStringList&) { return prepareCommand(l); }},
         {{QStringLiteral("personal"), QStringLiteral("save")},
          0,
-         {kYes},
+         {options::yes},
          [](const CommandLine& l, const QStringList&) { return saveCommand(l); }},
         {{QStringLiteral("tarn-key")},
          0,
-         {kYes},
+         {options::yes},
          [](const CommandLine& l, const QStringList&) { return tarnKeyCommand(l); }},
         {{QStringLiteral("add-node")},
          0,
-         {kYes, kName, kBaseURL, kModel, kWebsite},
+         {options::yes, options::name, options::baseURL, options::model, options::website},
          [](const CommandLine& l, const QStringList&) { return addNodeCommand(l); }},
     };
 }

@@ -2,6 +2,7 @@
 #include "cli/commands.h"
 #include "cli/engine.h"
 #include "cli/json_output.h"
+#include "cli/options.h"
 #include "cli/text_table.h"
 #include "engine/backups/backup_manager.h"
 #include "engine/guard/journal_recovery.h"
@@ -16,8 +17,6 @@ namespace vantor::cli {
 
 using namespace Qt::Literals::StringLiterals;
 namespace {
-
-const QString kJson = QStringLiteral("--json");
 
 QString nodeState(const QString& id, bool ready, bool current) {
     if (ready && current) {
@@ -35,7 +34,7 @@ QString nodesCommand(const CommandLine& line) {
     const SwitcherCore core = engine();
     const QList<Node> nodes = core.nodes();
     const QString current = core.current();
-    if (line.has(kJson)) {
+    if (line.has(options::json)) {
         QJsonArray array;
         for (const Node& node : nodes) {
             QJsonObject object = node.toJson();
@@ -55,7 +54,7 @@ QString nodesCommand(const CommandLine& line) {
 
 QString skillsCommand(const CommandLine& line) {
     const QList<SkillItem> skills = engine().skills();
-    if (line.has(kJson)) {
+    if (line.has(options::json)) {
         QJsonArray array;
         for (const SkillItem& skill : skills) {
             array.append(QJsonObject{{QStringLiteral("name"), skill.name},
@@ -79,7 +78,7 @@ QString skillsCommand(const CommandLine& line) {
 QString backupsCommand(const CommandLine& line) {
     const SwitcherCore core = engine();
     const QList<BackupItem> items = core.backupParts().inventory();
-    if (line.has(kJson)) {
+    if (line.has(options::json)) {
         QJsonArray array;
         for (const BackupItem& item : items) {
             array.append(QJsonObject{{QStringLiteral("id"), item.id()},
@@ -156,7 +155,7 @@ QList<Command> readingCommands() {
          [](const CommandLine&, const QStringList&) { return statusCommand(); }},
         {{u"nodes"_s},
          0,
-         {kJson},
+         {options::json},
          [](const CommandLine& l, const QStringList&) { return nodesCommand(l); }},
         {{u"current"_s},
          0,
@@ -164,11 +163,11 @@ QList<Command> readingCommands() {
          [](const CommandLine&, const QStringList&) { return engine().current(); }},
         {{u"skills"_s},
          0,
-         {kJson},
+         {options::json},
          [](const CommandLine& l, const QStringList&) { return skillsCommand(l); }},
         {{u"backups"_s},
          0,
-         {kJson},
+         {options::json},
          [](const CommandLine& l, const QStringList&) { return backupsCommand(l); }},
     };
 }

@@ -2,6 +2,7 @@
 #include "cli/commands.h"
 #include "cli/engine.h"
 #include "cli/json_output.h"
+#include "cli/options.h"
 #include "cli/terminal_io.h"
 #include "cli/text_table.h"
 #include "engine/guard/guard_texts.h"
@@ -15,10 +16,6 @@ namespace vantor::cli {
 namespace {
 
 using namespace Qt::Literals::StringLiterals;
-
-const QString kJson = u"--json"_s;
-const QString kSetAside = u"--set-aside"_s;
-const QString kYes = u"--yes"_s;
 
 QString caseName(JournalReport::Case which) {
     switch (which) {
@@ -81,14 +78,14 @@ QString described(const JournalReport& report) {
 QString recoverCommand(const CommandLine& line) {
     const SwitcherCore core = engine();
     const JournalReport report = JournalRecovery(core.storeParts(), core.guardParts()).inspect();
-    if (!line.has(kSetAside)) {
-        return line.has(kJson) ? json(report) : described(report);
+    if (!line.has(options::setAside)) {
+        return line.has(options::json) ? json(report) : described(report);
     }
     if (report.which == JournalReport::Case::none) {
         return vantor::guard::texts::journalNone;
     }
     printErr(described(report) + u'\n');
-    confirmOrRefuse(texts::setAsideQuestion, line.has(kYes));
+    confirmOrRefuse(texts::setAsideQuestion, line.has(options::yes));
     return core.guardParts().setAsideInterrupted();
 }
 
@@ -98,7 +95,7 @@ QList<Command> recoverCommands() {
     return {
         {{u"recover"_s},
          0,
-         {kJson, kSetAside, kYes},
+         {options::json, options::setAside, options::yes},
          [](const CommandLine& l, const QStringList&) { return recoverCommand(l); }},
     };
 }

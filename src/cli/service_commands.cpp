@@ -3,6 +3,7 @@
 #include "cli/commands.h"
 #include "cli/engine.h"
 #include "cli/json_output.h"
+#include "cli/options.h"
 #include "cli/terminal_io.h"
 #include "cli/text_table.h"
 #include "engine/switcher_core.h"
@@ -17,13 +18,9 @@ namespace {
 
 using namespace Qt::Literals::StringLiterals;
 
-const QString kJson = u"--json"_s;
-const QString kYes = u"--yes"_s;
-const QString kUsageWebsite = u"--usage-website"_s;
-
 QString settingsCommand(const CommandLine& line) {
     const TarnServiceSettings settings = TarnServiceSettings::load();
-    if (line.has(kJson)) {
+    if (line.has(options::json)) {
         return jsonText(QJsonDocument(QJsonObject{{u"usageWebsite"_s, settings.usageWebsite},
                                                   {u"quotaEndpoint"_s, settings.quotaEndpoint}}));
     }
@@ -36,13 +33,13 @@ QString settingsCommand(const CommandLine& line) {
 }
 
 QString settingsSetCommand(const CommandLine& line) {
-    const std::optional<QString> website = line.value(kUsageWebsite);
+    const std::optional<QString> website = line.value(options::usageWebsite);
     if (!website) {
-        throw UsageError{texts::missingOption + kUsageWebsite};
+        throw UsageError{texts::missingOption + options::usageWebsite};
     }
     const TarnServiceSettings settings{website->trimmed(), QString()};
     settings.validated();  // refuse a bad address before asking
-    confirmOrRefuse(texts::saveQuestion, line.has(kYes));
+    confirmOrRefuse(texts::saveQuestion, line.has(options::yes));
     return settings.save(SwitcherCore::defaultHome(), printNotice);
 }
 
@@ -65,11 +62,11 @@ QList<Command> serviceCommands() {
     return {
         {{u"settings"_s},
          0,
-         {kJson},
+         {options::json},
          [](const CommandLine& l, const QStringList&) { return settingsCommand(l); }},
         {{u"settings"_s, u"set"_s},
          0,
-         {kUsageWebsite, kYes},
+         {options::usageWebsite, options::yes},
          [](const CommandLine& l, const QStringList&) { return settingsSetCommand(l); }},
         {{u"check-key"_s},
          0,

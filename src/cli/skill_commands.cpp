@@ -2,6 +2,7 @@
 #include "cli/cli_texts.h"
 #include "cli/commands.h"
 #include "cli/engine.h"
+#include "cli/options.h"
 #include "cli/terminal_io.h"
 #include "engine/switcher_core.h"
 
@@ -11,21 +12,14 @@
 namespace vantor::cli {
 namespace {
 
-const QString kYes = QStringLiteral("--yes");
-const QString kFolder = QStringLiteral("--folder");
-const QString kGitHub = QStringLiteral("--github");
-const QString kSubpath = QStringLiteral("--subpath");
-const QString kRef = QStringLiteral("--ref");
-const QString kRepair = QStringLiteral("--repair");
-
 SkillSource sourceFrom(const CommandLine& line) {
-    const std::optional<QString> folder = line.value(kFolder);
-    const std::optional<QString> github = line.value(kGitHub);
+    const std::optional<QString> folder = line.value(options::folder);
+    const std::optional<QString> github = line.value(options::gitHub);
     if (folder.has_value() == github.has_value()) {
         throw UsageError{texts::skillSourceChoice};
     }
     if (folder) {
-        if (line.value(kSubpath) || line.value(kRef)) {
+        if (line.value(options::subpath) || line.value(options::ref)) {
             throw UsageError{texts::skillGitHubOnlyOptions};
         }
         if (folder->isEmpty()) {
@@ -37,14 +31,15 @@ SkillSource sourceFrom(const CommandLine& line) {
                            {},
                            {}};
     }
-    return SkillSource{QStringLiteral("github"), *github, line.value(kSubpath).value_or(QString()),
-                       line.value(kRef).value_or(QString())};
+    return SkillSource{QStringLiteral("github"), *github,
+                       line.value(options::subpath).value_or(QString()),
+                       line.value(options::ref).value_or(QString())};
 }
 
 QString installCommand(const CommandLine& line) {
     const SkillSource source = sourceFrom(line);
     printErr(texts::skillSourcePreview.arg(source.location) + u'\n');
-    confirmOrRefuse(texts::skillInstallQuestion, line.has(kYes));
+    confirmOrRefuse(texts::skillInstallQuestion, line.has(options::yes));
     return engine().installSkill(source, std::nullopt, false);
 }
 
@@ -61,15 +56,15 @@ QString updateCommand(const CommandLine& line, const QString& name) {
         throw SwitcherFailure(texts::skillNotFound.arg(name));
     }
     printErr(texts::skillUpdatePreview.arg(name) + u'\n');
-    confirmOrRefuse(texts::skillUpdateQuestion, line.has(kYes));
+    confirmOrRefuse(texts::skillUpdateQuestion, line.has(options::yes));
     return core.updateSkill(*found);
 }
 
 QString tarnCommand(const CommandLine& line) {
-    const bool repair = line.has(kRepair);
+    const bool repair = line.has(options::repair);
     printErr((repair ? texts::tarnRepairPreview : texts::tarnInstallPreview) + u'\n');
     confirmOrRefuse(repair ? texts::skillRepairQuestion : texts::skillInstallQuestion,
-                    line.has(kYes));
+                    line.has(options::yes));
     return engine().installShippedTarn(repair);
 }
 
@@ -79,15 +74,15 @@ QList<Command> skillCommands() {
     return {
         {{QStringLiteral("skill"), QStringLiteral("install")},
          0,
-         {kFolder, kGitHub, kSubpath, kRef, kYes},
+         {options::folder, options::gitHub, options::subpath, options::ref, options::yes},
          [](const CommandLine& l, const QStringList&) { return installCommand(l); }},
         {{QStringLiteral("skill"), QStringLiteral("update")},
          1,
-         {kYes},
+         {options::yes},
          [](const CommandLine& l, const QStringList& a) { return updateCommand(l, a.first()); }},
         {{QStringLiteral("skill"), QStringLiteral("tarn")},
          0,
-         {kRepair, kYes},
+         {options::repair, options::yes},
          [](const CommandLine& l, const QStringList&) { return tarnCommand(l); }},
     };
 }

@@ -1,4 +1,5 @@
 #include "cli/vantorctl_app.h"
+#include "cli/options.h"
 
 #include "base/switcher_failure.h"
 #include "cli/cli_texts.h"
@@ -41,7 +42,7 @@ const Command* findCommand(const QList<Command>& commands, const QStringList& wo
 // Every command that changes files takes --yes; those and status warn when Codex reads
 // another folder than the one Vantor manages.
 void warnAboutCodexHome(const Command& command) {
-    if (command.options.contains(QStringLiteral("--yes")) ||
+    if (command.options.contains(options::yes) ||
         command.words == QStringList{QStringLiteral("status")}) {
         if (const auto warning = platform::codexHomeWarning(SwitcherCore::defaultHome())) {
             printErr(*warning + u'\n');
@@ -63,11 +64,11 @@ int run(const QStringList& arguments) {
     } catch (const UsageError& error) {
         return usageFailure(error.message);
     }
-    if (line.has(QStringLiteral("--version"))) {
+    if (line.has(options::version)) {
         printOut(QStringLiteral("vantorctl ") + kVersion + u'\n');
         return 0;
     }
-    if (line.words.isEmpty() || line.words.first() == u"help" || line.has(QStringLiteral("--help"))) {
+    if (line.words.isEmpty() || line.words.first() == u"help" || line.has(options::help)) {
         printOut(texts::usage + u'\n');
         return 0;
     }

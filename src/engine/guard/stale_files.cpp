@@ -2,35 +2,57 @@
 
 #include "base/file_system.h"
 #include "base/temporary_folder.h"
+#include "base/tree_walk.h"
 #include "engine/backups/freedesktop_trash.h"
 #include "engine/store/safe_files.h"
 
 #include <sys/stat.h>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 
 namespace vantor {
 namespace {
 
+// Best effort: whatever cannot be read or removed stays for the next guarded operation.
 void removeTemporaries(const QString& folder, bool recursive) {
     if (!fs::isDirectory(folder) || fs::isSymlink(folder)) {
         return;
     }
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System,
-                    recursive ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const auto st = fs::lstatPath(file);
-        if (st && S_ISREG(st->st_mode) && SafeFiles::isTemporaryName(fs::lastComponent(file))) {
-            QFile::remove(file);
-        }
+    try {
+        fs::walkTree(folder, {}, [&](const fs::TreeEntry& entry) {
+            if (entry.kind == fs::TreeEntry::Kind::folder) {
+                return entry.level == 0 || recursive ? fs::TreeStep::enter : fs::TreeStep::skip;
+            }
+            if (entry.kind == fs::TreeEntry::Kind::file &&
+                SafeFiles::isTemporaryName(fs::lastComponent(entry.path))) {
+                QFile::remove(entry.path);
+            }
+            return fs::TreeStep::enter;
+        });
+    } catch (const std::exception&) {
     }
 }
 
+// The entries of `folder` whose names start with `prefix` and that are folders, not links.
+QStringList hiddenFolders(const QString& folder, const QString& prefix) {
+    QStringList found;
+    if (!fs::isDirectory(folder) || fs::isSymlink(folder)) {
+        return found;
+    }
+    try {
+        for (const QString& name : fs::listNames(folder)) {
+            const auto st = fs::lstatPath(fs::join(folder, name));
+            if (name.startsWith(prefix) && st && S_ISDIR(st->st_mode)) {
+                found.append(name);
+            }
+        }
+    } catch (const std::exception&) {
+    }
+    return found;
+}
+
 void removeHiddenFolders(const QString& folder, const QString& prefix) {
-    for (const QString& name :
-         QDir(folder).entryList({prefix + u'*'}, QDir::Dirs | QDir::Hidden | QDir::NoSymLinks)) {
+    for (const QString& name : hiddenFolders(folder, prefix)) {
         removeQuietly(fs::join(folder, name));
     }
 }
@@ -38,13 +60,10 @@ void removeHiddenFolders(const QString& folder, const QString& prefix) {
 // A skill folder that a replacement of an earlier release moved aside and that no journal
 // speaks for: it comes back where no folder took its place.
 void returnOrphanAsides(const HomeLayout& layout) {
-    if (fs::lstatPath(layout.changeJournal()) || !fs::isDirectory(layout.skillsRoot()) ||
-        fs::isSymlink(layout.skillsRoot())) {
+    if (fs::lstatPath(layout.changeJournal())) {
         return;
     }
-    for (const QString& name :
-         QDir(layout.skillsRoot())
-             .entryList({kSkillAsidePrefix + u'*'}, QDir::Dirs | QDir::Hidden | QDir::NoSymLinks)) {
+    for (const QString& name : hiddenFolders(layout.skillsRoot(), kSkillAsidePrefix)) {
         const QString skill = name.mid(kSkillAsidePrefix.size());
         const QString dest = fs::join(layout.skillsRoot(), skill);
         if (HomeLayout::safeName(skill) && !fs::lstatPath(dest)) {
