@@ -36,7 +36,7 @@ QProcessEnvironment environmentFor(const TempHome& home, const QString& key = {}
 }
 
 ProgramResult vantorctl(const QStringList& arguments, const QProcessEnvironment& environment,
-                        const QString& program = QStringLiteral(VANTORCTL_PROGRAM)) {
+                        const QString& program = QStringLiteral(VANTORCTL_PATH)) {
     return test::runProgram(program, arguments, environment);
 }
 
@@ -84,7 +84,7 @@ TEST(CheckKeyCommand, MissingHelperFolder) {
     ASSERT_TRUE(install.isValid());
     QDir().mkpath(install.filePath(u"bin"_s));
     const QString copy = install.filePath(u"bin/vantorctl"_s);
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VANTORCTL_PROGRAM), copy));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VANTORCTL_PATH), copy));
     const ProgramResult result = vantorctl({u"check-key"_s}, environmentFor(home, u"k"_s), copy);
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.errText(), service::texts::helperMissing + u'\n');
@@ -106,7 +106,7 @@ TEST(CheckKeyCommand, RunsTheHelperAsTheWindowDoes) {
     ASSERT_TRUE(install.isValid());
     QDir().mkpath(install.filePath(u"bin"_s));
     const QString copy = install.filePath(u"bin/vantorctl"_s);
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VANTORCTL_PROGRAM), copy));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VANTORCTL_PATH), copy));
     const QString helper = install.filePath(u"share/vantor/tarn-llm-api/scripts/tarn-api"_s);
     QDir().mkpath(QFileInfo(helper).absolutePath());
 

@@ -28,7 +28,7 @@ protected:
 
     Outcome run(const QStringList& arguments, const QString& folder = {}) const {
         QProcess process;
-        process.setProgram(QStringLiteral(VANTORCTL));
+        process.setProgram(QStringLiteral(VANTORCTL_PATH));
         process.setArguments(arguments);
         process.setWorkingDirectory(folder.isEmpty() ? home.path() : folder);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

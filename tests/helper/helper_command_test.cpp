@@ -189,11 +189,10 @@ TEST(HelperSelfTest, PassesOfflineWithoutKeyAndLeavesNoProbeFile) {
                     .isEmpty());
 
     // Without any network: in a fresh network namespace, where the machine allows one.
-    const auto isolated =
-        vantor::test::runProgram(u"unshare"_s,
-                                 {u"--user"_s, u"--map-root-user"_s, u"--net"_s,
-                                  QStringLiteral(TARN_API_PROGRAM), u"self-test"_s},
-                                 environment);
+    const auto isolated = vantor::test::runProgram(u"unshare"_s,
+                                                   {u"--user"_s, u"--map-root-user"_s, u"--net"_s,
+                                                    QStringLiteral(TARN_API_PATH), u"self-test"_s},
+                                                   environment);
     if (isolated.err.startsWith("unshare:")) {
         std::cerr << "no network namespace here; skipped the isolated run: "
                   << isolated.err.toStdString();

@@ -32,7 +32,7 @@ inline QProcessEnvironment helperEnvironment(const QString& home, const QString&
 /// Runs the built tarn-api.
 inline vantor::test::ProgramResult tarnApi(const QStringList& arguments,
                                            const QProcessEnvironment& environment) {
-    return vantor::test::runProgram(QStringLiteral(TARN_API_PROGRAM), arguments, environment);
+    return vantor::test::runProgram(QStringLiteral(TARN_API_PATH), arguments, environment);
 }
 
 }  // namespace TarnAPI::testing

@@ -15,7 +15,7 @@ namespace {
 
 using namespace Qt::Literals::StringLiterals;
 
-const QString vantorProgram = QStringLiteral(VANTOR_PROGRAM);
+const QString vantorProgram = QStringLiteral(VANTOR_PATH);
 
 // A display number with neither a socket nor a lock file.
 int freeDisplay() {

@@ -25,7 +25,7 @@ protected:
     void SetUp() override { test::writeShippedSkill(shipped, QStringLiteral("1.0.0")); }
     QString run(bool repair) const { return core(shipped).installShippedTarn(repair); }
     std::optional<QString> failure(bool repair) const {
-        return test::failureOf([&] { run(repair); });
+        return test::skillFailureOf([&] { run(repair); });
     }
 };
 
@@ -122,8 +122,8 @@ TEST_F(ShippedSkillInstall, RenamedShippedSkillIsRefused) {
 }
 
 TEST_F(ShippedSkillInstall, MissingShippedFolderFailsWithTheSystemText) {
-    const auto missing =
-        test::failureOf([&] { core(scratch / QStringLiteral("gone")).installShippedTarn(false); });
+    const auto missing = test::skillFailureOf(
+        [&] { core(scratch / QStringLiteral("gone")).installShippedTarn(false); });
     ASSERT_TRUE(missing);
     EXPECT_TRUE(missing->endsWith(u"No such file or directory")) << missing->toStdString();
     EXPECT_FALSE(QFile::exists(home / QStringLiteral(".vantor")));

@@ -111,7 +111,7 @@ TEST_F(SkillCatalogue, LinkedSkillFolderIsListedAndUnlistableRootFails) {
     EXPECT_EQ(names(), QStringList{QStringLiteral("linked")});
 
     test::writeText(home / QStringLiteral(".codex/skills"), QStringLiteral("a file, not a folder"));
-    EXPECT_TRUE(test::failureOf([&] { core().skills(); }).has_value());
+    EXPECT_TRUE(test::skillFailureOf([&] { core().skills(); }).has_value());
 }
 
 TEST_F(SkillCatalogue, ReceiptRoundTripsWithSortedKeysAndReferenceDate) {

@@ -39,7 +39,7 @@ ScratchTemp::~ScratchTemp() {
     }
 }
 
-std::optional<QString> failureOf(const std::function<void()>& action) {
+std::optional<QString> skillFailureOf(const std::function<void()>& action) {
     try {
         action();
     } catch (const std::exception& error) {

@@ -48,7 +48,7 @@ private:
 };
 
 /// The text of the failure that `action` throws, or nothing when it succeeds.
-std::optional<QString> failureOf(const std::function<void()>& action);
+std::optional<QString> skillFailureOf(const std::function<void()>& action);
 
 /// Writes a SKILL.md with this front matter into `folder`.
 void writeSkill(const QString& folder, const QString& name,

@@ -37,7 +37,7 @@ protected:
         return core().updateSkill(SkillItem{QStringLiteral("pdf"), dest, true, source});
     }
     std::optional<QString> updateFailure() const {
-        return test::failureOf([&] { update(); });
+        return test::skillFailureOf([&] { update(); });
     }
 };
 
@@ -80,12 +80,12 @@ TEST_F(SkillInstall, SameNameIsNeverOverwrittenByANewInstall) {
     const auto before = test::treeState(home.path());
     const QString clash =
         QStringLiteral("同名 Skill 已存在，請使用更新；本 App 不會覆蓋非本 App 管理的 Skill。");
-    EXPECT_EQ(test::failureOf([&] { install(); }), clash);
+    EXPECT_EQ(test::skillFailureOf([&] { install(); }), clash);
     EXPECT_EQ(test::treeState(home.path()), before);
 
     fs::removeTree(dest);
     install();
-    EXPECT_EQ(test::failureOf([&] { install(); }), clash);
+    EXPECT_EQ(test::skillFailureOf([&] { install(); }), clash);
     EXPECT_EQ(backupFolders().size(), 1);
 }
 
@@ -159,7 +159,7 @@ TEST_F(SkillInstall, RecordMismatchNamesItWithoutAReport) {
     const SkillSource elsewhere{
         QStringLiteral("local"), scratch / QStringLiteral("sources/../sources/pdf"), {}, {}};
     EXPECT_EQ(
-        test::failureOf([&] { core().installSkill(elsewhere, QStringLiteral("pdf"), false); }),
+        test::skillFailureOf([&] { core().installSkill(elsewhere, QStringLiteral("pdf"), false); }),
         test::kLocalChangesHead + QStringLiteral("名稱或安裝來源與紀錄不一致。\n") +
             test::kRepairHint);
 }
@@ -172,7 +172,7 @@ TEST_F(SkillInstall, RefusalsThatChangeNothing) {
     EXPECT_EQ(updateFailure(), QStringLiteral("來源 Skill 的名稱已改變，更新已停止。"));
     test::writeSkill(source, QStringLiteral("pdf"));
 
-    EXPECT_EQ(test::failureOf([&] {
+    EXPECT_EQ(test::skillFailureOf([&] {
                   core().updateSkill(SkillItem{QStringLiteral("pdf"), dest, false, {}});
               }),
               QStringLiteral("這個 Skill 並非由本 App 安裝，無法自動更新。"));
@@ -184,9 +184,9 @@ TEST_F(SkillInstall, RefusalsThatChangeNothing) {
                              {}};
     test::writeShippedSkill(scratch / QStringLiteral("shipped"), QStringLiteral("1"));
     const SwitcherCore withShipped = core(scratch / QStringLiteral("shipped"));
-    EXPECT_EQ(test::failureOf([&] { withShipped.installSkill(local, std::nullopt, true); }),
+    EXPECT_EQ(test::skillFailureOf([&] { withShipped.installSkill(local, std::nullopt, true); }),
               repairOnly);
-    EXPECT_EQ(test::failureOf([&] {
+    EXPECT_EQ(test::skillFailureOf([&] {
                   withShipped.installSkill(SkillSource::shipped(), QStringLiteral("tarn-llm-api"),
                                            true);
               }),
@@ -194,9 +194,10 @@ TEST_F(SkillInstall, RefusalsThatChangeNothing) {
     EXPECT_EQ(test::treeState(home.path()), before);
 
     // A GitHub source (fetched by the recording git, which answers with a skill "fake").
-    git = GitSettings{QStringLiteral(FAKE_GIT), std::chrono::seconds(20), std::chrono::seconds(2)};
+    git = GitSettings{QStringLiteral(FAKE_GIT_PATH), std::chrono::seconds(20),
+                      std::chrono::seconds(2)};
     const SwitcherCore withFakeGit = core(scratch / QStringLiteral("shipped"));
-    EXPECT_EQ(test::failureOf([&] { withFakeGit.installSkill(github, std::nullopt, true); }),
+    EXPECT_EQ(test::skillFailureOf([&] { withFakeGit.installSkill(github, std::nullopt, true); }),
               repairOnly);
 }
 
@@ -208,7 +209,7 @@ TEST_F(SkillInstall, UnreadableReceiptsStopAnUpdate) {
         test::writeText(receiptFile, text);
         const auto before = test::treeState(home.path());
         const auto failure =
-            test::failureOf([&] { core().installSkill(local, QStringLiteral("pdf"), false); });
+            test::skillFailureOf([&] { core().installSkill(local, QStringLiteral("pdf"), false); });
         ASSERT_TRUE(failure) << text.toStdString();
         EXPECT_TRUE(failure->startsWith(receiptFile)) << failure->toStdString();
         EXPECT_EQ(test::treeState(home.path()), before);
@@ -233,7 +234,7 @@ TEST_F(SkillInstall, BadSkillMdChangesNothing) {
     };
     for (const auto& row : rows) {
         test::writeFile(source + QStringLiteral("/SKILL.md"), row.text);
-        EXPECT_EQ(test::failureOf([&] { install(); }), row.message);
+        EXPECT_EQ(test::skillFailureOf([&] { install(); }), row.message);
     }
     EXPECT_EQ(test::treeState(home.path()), before);
 }
@@ -242,7 +243,7 @@ TEST_F(SkillInstall, LinksAreRefusedBeforeAnythingChanges) {
     test::makeSymlink(source, scratch / QStringLiteral("linked-pdf"));
     const SkillSource linked{
         QStringLiteral("local"), scratch / QStringLiteral("linked-pdf"), {}, {}};
-    EXPECT_EQ(test::failureOf([&] { core().installSkill(linked, std::nullopt, false); }),
+    EXPECT_EQ(test::skillFailureOf([&] { core().installSkill(linked, std::nullopt, false); }),
               QStringLiteral("請選擇實際的 Skill 資料夾。"));
 
     test::makeFolder(scratch / QStringLiteral("elsewhere"));
@@ -250,7 +251,8 @@ TEST_F(SkillInstall, LinksAreRefusedBeforeAnythingChanges) {
     test::makeSymlink(scratch / QStringLiteral("elsewhere"),
                       home / QStringLiteral(".agents/skills"));
     const auto before = test::treeState(home.path());
-    EXPECT_EQ(test::failureOf([&] { install(); }), QStringLiteral("此操作不接受符號連結：skills"));
+    EXPECT_EQ(test::skillFailureOf([&] { install(); }),
+              QStringLiteral("此操作不接受符號連結：skills"));
     EXPECT_EQ(test::treeState(home.path()), before);
     EXPECT_EQ(test::entries(scratch / QStringLiteral("elsewhere")), QStringList());
 }
@@ -258,7 +260,7 @@ TEST_F(SkillInstall, LinksAreRefusedBeforeAnythingChanges) {
 TEST_F(SkillInstall, HeldLockStopsTheChangeAndLeavesNoIncomingFolder) {
     test::makeFolder(home / QStringLiteral(".vantor/gui.lock"));
     EXPECT_EQ(
-        test::failureOf([&] { install(); }),
+        test::skillFailureOf([&] { install(); }),
         QStringLiteral(
             "另一項操作正在執行。若先前異常結束，請確認沒有操作後再移除空的 gui.lock 資料夾。"));
     EXPECT_FALSE(QFile::exists(dest));

@@ -38,7 +38,7 @@ struct GitCall {
 
 class FakeGit : public SkillTest {
 protected:
-    FakeGit() { git = GitSettings{QStringLiteral(FAKE_GIT), 20s, 2s}; }
+    FakeGit() { git = GitSettings{QStringLiteral(FAKE_GIT_PATH), 20s, 2s}; }
 
     void mode(const QString& name) const {
         test::writeText(home / QStringLiteral("fake-git-mode"), name);
@@ -73,7 +73,7 @@ protected:
 
     // Prepares the source; the clone folder is removed again, as the caller would.
     std::optional<QString> prepareFailure(const SkillSource& source) const {
-        return test::failureOf([&] {
+        return test::skillFailureOf([&] {
             const PreparedSource prepared = core().prepared(source);
             if (prepared.temporary) {
                 fs::removeTree(*prepared.temporary);
@@ -220,22 +220,22 @@ TEST_F(FakeGit, OutputIsMergedAndTrimmedAndFailuresAreWordedOnce) {
 
     // git's own words (which could name a host or a user) are never shown.
     mode(QStringLiteral("fail"));
-    EXPECT_EQ(test::failureOf([&] { core().git({QStringLiteral("anything")}); }), kGitFailed);
+    EXPECT_EQ(test::skillFailureOf([&] { core().git({QStringLiteral("anything")}); }), kGitFailed);
     EXPECT_EQ(prepareFailure(githubSource(github(QStringLiteral("/owner/repo")))), kGitFailed);
 
     git = GitSettings{scratch / QStringLiteral("no-git-here"), 20s, 2s};
-    const auto launch = test::failureOf([&] { core().git({QStringLiteral("anything")}); });
+    const auto launch = test::skillFailureOf([&] { core().git({QStringLiteral("anything")}); });
     ASSERT_TRUE(launch);
     EXPECT_NE(launch, kGitFailed);
 }
 
 TEST_F(FakeGit, TimeLimitEndsEveryRun) {
-    git = GitSettings{QStringLiteral(FAKE_GIT), 300ms, 300ms};
+    git = GitSettings{QStringLiteral(FAKE_GIT_PATH), 300ms, 300ms};
     mode(QStringLiteral("hang"));
-    EXPECT_EQ(test::failureOf([&] { core().git({QStringLiteral("anything")}); }), kGitFailed);
+    EXPECT_EQ(test::skillFailureOf([&] { core().git({QStringLiteral("anything")}); }), kGitFailed);
     // A run that ignores the request to end is killed.
     mode(QStringLiteral("stubborn"));
-    EXPECT_EQ(test::failureOf([&] { core().git({QStringLiteral("anything")}); }), kGitFailed);
+    EXPECT_EQ(test::skillFailureOf([&] { core().git({QStringLiteral("anything")}); }), kGitFailed);
     // The clone folder goes with the failed run (checked after the test).
     EXPECT_EQ(prepareFailure(githubSource(github(QStringLiteral("/owner/repo")))), kGitFailed);
 }
@@ -257,18 +257,18 @@ TEST_F(FakeGit, LocalAndShippedSourcesAndOtherKinds) {
 
     SkillSource renamed = SkillSource::shipped();
     renamed.location += u' ';
-    EXPECT_EQ(test::failureOf([&] { core(shipped).prepared(renamed); }),
+    EXPECT_EQ(test::skillFailureOf([&] { core(shipped).prepared(renamed); }),
               QStringLiteral("找不到 App 內建的 Tarn Skill。"));
     // No VERSION in the shipped folder: the file system's own text.
-    const auto noVersion = test::failureOf([&] { core().prepared(SkillSource::shipped()); });
+    const auto noVersion = test::skillFailureOf([&] { core().prepared(SkillSource::shipped()); });
     ASSERT_TRUE(noVersion);
     EXPECT_TRUE(noVersion->endsWith(u"No such file or directory"));
 
-    EXPECT_EQ(test::failureOf([&] {
+    EXPECT_EQ(test::skillFailureOf([&] {
                   core().prepared(SkillSource{QStringLiteral("svn"), QStringLiteral("x"), {}, {}});
               }),
               kAddress);
-    EXPECT_EQ(test::failureOf([&] {
+    EXPECT_EQ(test::skillFailureOf([&] {
                   core().prepared(SkillSource{
                       QStringLiteral("GitHub"), github(QStringLiteral("/o/r")), {}, {}});
               }),
@@ -310,7 +310,7 @@ TEST_F(RealGit, ShallowCloneOverTheNetworkAndNoLocalTransport) {
 
     // The local-file transport is switched off, by path and by address.
     for (const QString& local : QStringList{work, QStringLiteral("file://") + work}) {
-        EXPECT_EQ(test::failureOf([&] {
+        EXPECT_EQ(test::skillFailureOf([&] {
                       core().git({QStringLiteral("clone"), QStringLiteral("--"), local,
                                   scratch / QStringLiteral("local-clone")});
                   }),
@@ -372,7 +372,7 @@ TEST_F(RealGit, SubpathThroughALinkOfTheRepositoryIsRefused) {
     const auto before = test::treeState(home.path());
 
     for (const QString& subpath : {QStringLiteral("escape/inner"), QStringLiteral("escape")}) {
-        EXPECT_EQ(test::failureOf([&] {
+        EXPECT_EQ(test::skillFailureOf([&] {
                       core().installSkill(
                           githubSource(github(QStringLiteral("/team/skills")), subpath),
                           std::nullopt, false);
@@ -380,7 +380,7 @@ TEST_F(RealGit, SubpathThroughALinkOfTheRepositoryIsRefused) {
                   QStringLiteral("請選擇實際的 Skill 資料夾。"));
     }
     // A subpath the repository lacks is no link: it fails on reading its SKILL.md.
-    const auto missing = test::failureOf([&] {
+    const auto missing = test::skillFailureOf([&] {
         core().installSkill(
             githubSource(github(QStringLiteral("/team/skills")), QStringLiteral("nowhere/pdf")),
             std::nullopt, false);
@@ -400,7 +400,7 @@ TEST_F(RealGit, RepositoryThatWantsCredentialsOrNeverAnswers) {
         git = GitSettings{scratch / QStringLiteral("git"), 30s, 2s};
         QElapsedTimer clock;
         clock.start();
-        EXPECT_EQ(test::failureOf([&] { core().installSkill(source, std::nullopt, false); }),
+        EXPECT_EQ(test::skillFailureOf([&] { core().installSkill(source, std::nullopt, false); }),
                   kGitFailed);
         // git gave up by itself: no prompt kept it waiting for the time limit.
         EXPECT_LT(clock.elapsed(), 30000);
@@ -410,7 +410,7 @@ TEST_F(RealGit, RepositoryThatWantsCredentialsOrNeverAnswers) {
         const test::HttpStub stub(test::HttpStub::Mode::neverAnswer);
         test::writeGitRedirect(scratch / QStringLiteral("git"), stub.base());
         git = GitSettings{scratch / QStringLiteral("git"), 1500ms, 1s};
-        EXPECT_EQ(test::failureOf([&] { core().installSkill(source, std::nullopt, false); }),
+        EXPECT_EQ(test::skillFailureOf([&] { core().installSkill(source, std::nullopt, false); }),
                   kGitFailed);
         EXPECT_GT(stub.connections(), 0);
     }

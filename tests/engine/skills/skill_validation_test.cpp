@@ -83,14 +83,14 @@ TEST_F(SkillValidation, UnreadableOrNonTextSkillMdFailsWithTheSystemText) {
     const QString message = validate("---\nname: a\ndescription: \xff\xfe\n---");
     EXPECT_TRUE(message.startsWith(u"檔案不是有效的 UTF-8 文字：")) << message.toStdString();
 
-    const auto missing =
-        test::failureOf([&] { SwitcherCore::validateSkill(scratch / QStringLiteral("none")); });
+    const auto missing = test::skillFailureOf(
+        [&] { SwitcherCore::validateSkill(scratch / QStringLiteral("none")); });
     ASSERT_TRUE(missing);
     EXPECT_TRUE(missing->endsWith(u"No such file or directory")) << missing->toStdString();
 
     test::makeFolder(scratch / QStringLiteral("folder/SKILL.md"));
-    const auto folder =
-        test::failureOf([&] { SwitcherCore::validateSkill(scratch / QStringLiteral("folder")); });
+    const auto folder = test::skillFailureOf(
+        [&] { SwitcherCore::validateSkill(scratch / QStringLiteral("folder")); });
     ASSERT_TRUE(folder);
     EXPECT_TRUE(folder->endsWith(u"Is a directory")) << folder->toStdString();
 }
@@ -102,11 +102,11 @@ TEST_F(SkillValidation, SkillMdLinkedToASpecialFileIsRefusedWithoutBlocking) {
     test::makeFolder(folder);
     ASSERT_EQ(::mkfifo(QFile::encodeName(scratch / QStringLiteral("pipe")).constData(), 0600), 0);
     test::makeSymlink(scratch / QStringLiteral("pipe"), folder + QStringLiteral("/SKILL.md"));
-    EXPECT_EQ(test::failureOf([&] { SwitcherCore::validateSkill(folder); }),
+    EXPECT_EQ(test::skillFailureOf([&] { SwitcherCore::validateSkill(folder); }),
               QStringLiteral("Skill 包含不支援的檔案類型。"));
     QFile::remove(folder + QStringLiteral("/SKILL.md"));
     test::makeSymlink(QStringLiteral("/dev/zero"), folder + QStringLiteral("/SKILL.md"));
-    EXPECT_EQ(test::failureOf([&] { SwitcherCore::validateSkill(folder); }),
+    EXPECT_EQ(test::skillFailureOf([&] { SwitcherCore::validateSkill(folder); }),
               QStringLiteral("Skill 包含不支援的檔案類型。"));
 }
 
@@ -120,7 +120,7 @@ protected:
         test::makeFolder(stage);
     }
     std::optional<QString> stageFailure() const {
-        return test::failureOf([&] { core().skillParts().stageSkill(candidate, stage); });
+        return test::skillFailureOf([&] { core().skillParts().stageSkill(candidate, stage); });
     }
     // A sparse file: cheap to make whatever its size.
     static void sizedFile(const QString& path, qint64 size) {
