@@ -11,51 +11,70 @@
 
 namespace vantor {
 
+namespace {
+
+// Every path of the home, relative to the home folder, named once: the accessors below build
+// the absolute paths from them and the guarded targets list them.
+constexpr QStringView kState = u".vantor";
+constexpr QStringView kLive = u".codex";
+constexpr QStringView kLiveAuth = u".codex/auth.json";
+constexpr QStringView kLiveConfig = u".codex/config.toml";
+constexpr QStringView kNodes = u".vantor/profiles";
+constexpr QStringView kAgents = u".agents";
+constexpr QStringView kSkills = u".agents/skills";
+constexpr QStringView kReceipts = u".vantor/skill-receipts";
+constexpr QStringView kBackups = u".vantor/backups";
+constexpr QStringView kBackupRecords = u".vantor/backup-status";
+constexpr QStringView kLock = u".vantor/gui.lock";
+constexpr QStringView kActiveNode = u".vantor/active-profile";
+constexpr QStringView kServiceSettings = u".vantor/service-settings.json";
+constexpr QStringView kChangeJournal = u".vantor/change-journal";
+
+}  // namespace
+
 HomeLayout::HomeLayout(const QString& home) : home_(fs::resolvedPath(QDir::cleanPath(home))) {}
 
 QString HomeLayout::state() const {
-    return fs::join(home_, QStringLiteral(".vantor"));
+    return absolute(kState.toString());
 }
 QString HomeLayout::live() const {
-    return fs::join(home_, QStringLiteral(".codex"));
+    return absolute(kLive.toString());
 }
 QString HomeLayout::liveAuth() const {
-    return fs::join(live(), QStringLiteral("auth.json"));
+    return absolute(kLiveAuth.toString());
 }
 QString HomeLayout::liveConfig() const {
-    return fs::join(live(), QStringLiteral("config.toml"));
+    return absolute(kLiveConfig.toString());
 }
 QString HomeLayout::nodesFolder() const {
-    return fs::join(state(), QStringLiteral("profiles"));
+    return absolute(kNodes.toString());
 }
 QString HomeLayout::skillsRoot() const {
-    return fs::join(home_, QStringLiteral(".agents/skills"));
+    return absolute(kSkills.toString());
 }
 QString HomeLayout::receipts() const {
-    return fs::join(state(), QStringLiteral("skill-receipts"));
+    return absolute(kReceipts.toString());
 }
 QString HomeLayout::backups() const {
-    return fs::join(state(), QStringLiteral("backups"));
+    return absolute(kBackups.toString());
 }
 QString HomeLayout::backupRecords() const {
-    return fs::join(state(), QStringLiteral("backup-status"));
+    return absolute(kBackupRecords.toString());
 }
 QString HomeLayout::lock() const {
-    return fs::join(state(), QStringLiteral("gui.lock"));
+    return absolute(kLock.toString());
 }
 QString HomeLayout::tarnKeyFile() const {
     return keyfile::tarnKeyFile(home_);
 }
-
 QString HomeLayout::activeNode() const {
-    return fs::join(state(), QStringLiteral("active-profile"));
+    return absolute(kActiveNode.toString());
 }
 QString HomeLayout::serviceSettings() const {
-    return fs::join(state(), QStringLiteral("service-settings.json"));
+    return absolute(kServiceSettings.toString());
 }
-
 QString HomeLayout::changeJournal() const {
-    return fs::join(state(), QStringLiteral("change-journal"));
+    return absolute(kChangeJournal.toString());
 }
 
 namespace {
@@ -80,28 +99,25 @@ bool HomeLayout::guardedFile(QStringView relative) {
     if (!plainRelative(relative)) {
         return false;
     }
-    static constexpr QStringView files[] = {u".codex/auth.json", u".codex/config.toml",
-                                            u".vantor/active-profile",
-                                            u".vantor/service-settings.json"};
-    static constexpr QStringView below[] = {u".vantor/profiles/", u".vantor/skill-receipts/",
-                                            u".agents/skills/"};
+    static constexpr QStringView files[] = {kLiveAuth, kLiveConfig, kActiveNode, kServiceSettings};
+    static constexpr QStringView below[] = {kNodes, kReceipts, kSkills};
     return std::any_of(std::begin(files), std::end(files),
                        [&](QStringView file) { return relative == file; }) ||
            std::any_of(std::begin(below), std::end(below), [&](QStringView folder) {
-               return relative.startsWith(folder) && relative.size() > folder.size();
+               return relative.size() > folder.size() + 1 && relative.startsWith(folder) &&
+                      relative[folder.size()] == u'/';
            });
 }
 
 bool HomeLayout::guardedFolder(QStringView relative) {
-    static constexpr QStringView roots[] = {
-        u".codex", u".vantor/profiles", u".vantor/skill-receipts", u".agents", u".agents/skills"};
+    static constexpr QStringView roots[] = {kLive, kNodes, kReceipts, kAgents, kSkills};
     return guardedFile(relative) || std::any_of(std::begin(roots), std::end(roots),
                                                 [&](QStringView root) { return relative == root; });
 }
 
 bool HomeLayout::skillFolder(QStringView relative) {
-    constexpr QStringView root = u".agents/skills/";
-    return relative.startsWith(root) && safeName(relative.mid(root.size()).toString());
+    return relative.startsWith(kSkills) && relative.mid(kSkills.size()).startsWith(u'/') &&
+           safeName(relative.mid(kSkills.size() + 1).toString());
 }
 
 QString HomeLayout::relative(const QString& path) const {
