@@ -55,7 +55,7 @@ std::optional<QUrl> httpsAddress(const QString& text) {
 
 }  // namespace
 
-ImageResult imageResult(const QByteArray& answer) {
+std::optional<QJsonArray> answerData(const QByteArray& answer) {
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(answer, &error);
     if (error.error != QJsonParseError::NoError) {
@@ -63,12 +63,20 @@ ImageResult imageResult(const QByteArray& answer) {
     }
     const QJsonValue data = document.object().value(u"data"_s);
     const QJsonArray items = data.toArray();
-    if (!document.isObject() || !data.isArray() || items.isEmpty() ||
+    if (!document.isObject() || !data.isArray() ||
         !std::all_of(items.begin(), items.end(),
                      [](const QJsonValue& item) { return item.isObject(); })) {
+        return std::nullopt;
+    }
+    return items;
+}
+
+ImageResult imageResult(const QByteArray& answer) {
+    const std::optional<QJsonArray> items = answerData(answer);
+    if (!items || items->isEmpty()) {
         throw TarnError(texts::answerLacksData);
     }
-    const QJsonObject first = items.first().toObject();
+    const QJsonObject first = items->first().toObject();
     if (const QJsonValue b64 = first.value(u"b64_json"_s); b64.isString()) {
         if (const auto bytes = strictBase64(b64.toString()); bytes && !bytes->isEmpty()) {
             return {ImageResult::Kind::bytes, *bytes, {}};

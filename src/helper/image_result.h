@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QUrl>
+#include <optional>
 
 namespace TarnAPI {
 
@@ -12,6 +14,10 @@ struct ImageResult {
     QByteArray bytes;
     QUrl url;
 };
+
+/// The "data" list of an API answer when it is a list of objects; fails with the parser's text
+/// when the answer is no JSON.
+std::optional<QJsonArray> answerData(const QByteArray& answer);
 
 /// The first element of the answer's "data": its decodable "b64_json", else its HTTPS "url".
 ImageResult imageResult(const QByteArray& answer);

@@ -2,6 +2,7 @@
 
 #include "api_request.h"
 #include "image_commands.h"
+#include "image_result.h"
 #include "key_source.h"
 #include "self_test.h"
 #include "service_origin.h"
@@ -26,19 +27,12 @@ void print(std::FILE* stream, const QString& text) {
 }
 
 QString modelList(const QByteArray& answer) {
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(answer, &error);
-    if (error.error != QJsonParseError::NoError) {
-        throw TarnError(error.errorString());
-    }
-    const QJsonValue data = document.object().value(u"data"_s);
-    const QJsonArray items = data.toArray();
-    if (!std::all_of(items.begin(), items.end(),
-                     [](const QJsonValue& item) { return item.isObject(); })) {
+    const std::optional<QJsonArray> items = answerData(answer);
+    if (!items) {
         return {};
     }
     QString out;
-    for (const QJsonValue& item : items) {
+    for (const QJsonValue& item : *items) {
         if (const QJsonValue id = item.toObject().value(u"id"_s); id.isString()) {
             out += id.toString() + u'\n';
         }
