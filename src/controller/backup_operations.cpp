@@ -1,4 +1,6 @@
+#include "base/file_system.h"
 #include "base/switcher_failure.h"
+#include "controller/controller_texts.h"
 #include "controller/switcher_service.h"
 #include "engine/backups/backup_manager.h"
 #include "engine/restore/backup_restore.h"
@@ -9,6 +11,8 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace vantor {
+
+namespace texts = controller_texts;
 
 void SwitcherService::cleanBackups(bool includeLegacy, const QSet<QString>& approvedIDs,
                                    Done done) {
@@ -75,6 +79,18 @@ void SwitcherService::previewRestore(const QString& id, PreviewDone done) {
                 done(result.first, result.second);
             }
         });
+}
+
+void SwitcherService::openBackupFolder() {
+    const QString folder =
+        fs::join(engine(home_, shippedSkill()).state(), QStringLiteral("backups"));
+    if (!fs::lstatPath(folder)) {
+        setError(texts::noBackupFolder);
+        return;
+    }
+    if (platform_.desktop.fileManager) {
+        platform_.desktop.fileManager->showFolder(folder);
+    }
 }
 
 }  // namespace vantor

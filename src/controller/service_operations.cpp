@@ -92,4 +92,30 @@ void SwitcherService::fetchQuota(std::function<void()> done) {
         });
 }
 
+bool SwitcherService::openURL(const QString& text) {
+    const QUrl url(text, QUrl::StrictMode);
+    if (!SwitcherCore::validHTTPS(text) || !url.isValid()) {
+        setError(texts::httpsRequired);
+        return false;
+    }
+    if (openWebPage && openWebPage(url)) {
+        return true;
+    }
+    setError(texts::browserFailed + text);
+    return false;
+}
+
+void SwitcherService::openQuotaWebsite() {
+    assign(quotaError_, std::optional<QString>(), &SwitcherService::quotaErrorChanged);
+    if (serviceSettingsError_) {
+        assign(quotaError_, serviceSettingsError_, &SwitcherService::quotaErrorChanged);
+        return;
+    }
+    const QString address = serviceSettings_.usageWebsite;
+    if (!openURL(address)) {
+        return;
+    }
+    setLog(texts::quotaPage.arg(address));
+}
+
 }  // namespace vantor

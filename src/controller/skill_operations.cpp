@@ -1,7 +1,10 @@
+#include "controller/controller_texts.h"
 #include "controller/switcher_service.h"
 #include "engine/switcher_core.h"
 
 namespace vantor {
+
+namespace texts = controller_texts;
 
 void SwitcherService::installTarnSkill(bool repair, Done done) {
     if (busy_) {
@@ -39,6 +42,13 @@ void SwitcherService::updateSkill(const SkillItem& item, Done done) {
     action([home = home_, shipped = shippedSkill(),
             item](const Notice& notice) { return engine(home, shipped, notice).updateSkill(item); },
            std::move(done));
+}
+
+void SwitcherService::copyTarnPrompt() {
+    if (platform_.desktop.clipboard) {
+        platform_.desktop.clipboard->setText(texts::tarnPrompt);
+    }
+    setLog(texts::promptCopied);
 }
 
 }  // namespace vantor

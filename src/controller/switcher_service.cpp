@@ -140,4 +140,22 @@ void SwitcherService::refresh() {
     }
 }
 
+void SwitcherService::openCodex() {
+    const auto codex = platform_.desktop.codex;
+    const auto launch = codex ? codex->locate() : std::nullopt;
+    if (!launch) {
+        setError(texts::codexNotFound);
+        return;
+    }
+    codex->open(*launch, this, [this](std::optional<QString> failure) {
+        if (failure) {
+            setError(*failure);
+        } else if (noticeNode_ && *noticeNode_ == currentNodeId_) {
+            setSwitchNotice(std::nullopt, std::nullopt);
+            setLog(log_ + texts::codexOpened);
+        }
+        Q_EMIT codexOpenFinished();
+    });
+}
+
 }  // namespace vantor
