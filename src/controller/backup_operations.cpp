@@ -93,4 +93,13 @@ void SwitcherService::openBackupFolder() {
     }
 }
 
+int SwitcherService::backupKeep() {
+    return BackupManager::keep;
+}
+
+QList<BackupItem> SwitcherService::cleanupCandidates(const QList<BackupItem>& items,
+                                                     bool includeLegacy) {
+    return BackupManager::candidates(items, includeLegacy, std::nullopt);
+}
+
 }  // namespace vantor

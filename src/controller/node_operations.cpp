@@ -71,4 +71,12 @@ void SwitcherService::addNode(const QString& name, const QString& baseURL, const
         std::move(done));
 }
 
+bool SwitcherService::validHTTPS(const QString& text) {
+    return SwitcherCore::validHTTPS(text);
+}
+
+bool SwitcherService::builtin(const Node& node) {
+    return node.builtin();
+}
+
 }  // namespace vantor

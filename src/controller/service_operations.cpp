@@ -118,4 +118,16 @@ void SwitcherService::openQuotaWebsite() {
     setLog(texts::quotaPage.arg(address));
 }
 
+bool SwitcherService::validURL(const QString& text) {
+    return TarnServiceSettings::validURL(text);
+}
+
+TarnServiceSettings SwitcherService::defaultServiceSettings() {
+    return TarnServiceSettings();
+}
+
+QString SwitcherService::officialHome() {
+    return TarnServiceSettings::officialHome();
+}
+
 }  // namespace vantor

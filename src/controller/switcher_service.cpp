@@ -158,4 +158,8 @@ void SwitcherService::openCodex() {
     });
 }
 
+std::optional<QString> SwitcherService::applicationIcon() {
+    return platform::applicationIcon();
+}
+
 }  // namespace vantor
