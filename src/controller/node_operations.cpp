@@ -79,4 +79,13 @@ bool SwitcherService::builtin(const Node& node) {
     return node.builtin();
 }
 
+QString SwitcherService::currentName() const {
+    for (const Node& node : nodes_) {
+        if (node.id == currentNodeId_) {
+            return node.name;
+        }
+    }
+    return texts::unknownNodeName;
+}
+
 }  // namespace vantor

@@ -130,4 +130,25 @@ QString SwitcherService::officialHome() {
     return TarnServiceSettings::officialHome();
 }
 
+void SwitcherService::setQuota(std::optional<QuotaSnapshot> quota) {
+    // Two readings are never the same moment, so every change is announced.
+    if (quota_.has_value() || quota.has_value()) {
+        quota_ = std::move(quota);
+        Q_EMIT quotaChanged();
+    }
+}
+
+void SwitcherService::reloadServiceSettings() {
+    try {
+        assign(serviceSettings_, TarnServiceSettings::load(home_),
+               &SwitcherService::serviceSettingsChanged);
+        assign(serviceSettingsError_, std::optional<QString>(),
+               &SwitcherService::serviceSettingsErrorChanged);
+    } catch (const std::exception&) {
+        assign(serviceSettingsError_, std::optional<QString>(texts::settingsUnreadable),
+               &SwitcherService::serviceSettingsErrorChanged);
+        setQuota(std::nullopt);
+    }
+}
+
 }  // namespace vantor

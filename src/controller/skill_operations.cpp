@@ -51,4 +51,13 @@ void SwitcherService::copyTarnPrompt() {
     setLog(texts::promptCopied);
 }
 
+bool SwitcherService::tarnInstalled() const {
+    return std::any_of(skills_.begin(), skills_.end(),
+                       [](const SkillItem& item) { return item.name == kShippedSkillName; });
+}
+
+QString SwitcherService::tarnPrompt() {
+    return texts::tarnPrompt;
+}
+
 }  // namespace vantor

@@ -54,32 +54,6 @@ void SwitcherService::setSwitchNotice(std::optional<QString> notice, std::option
     assign(switchNotice_, std::move(notice), &SwitcherService::switchNoticeChanged);
 }
 
-void SwitcherService::setQuota(std::optional<QuotaSnapshot> quota) {
-    // Two readings are never the same moment, so every change is announced.
-    if (quota_.has_value() || quota.has_value()) {
-        quota_ = std::move(quota);
-        Q_EMIT quotaChanged();
-    }
-}
-
-bool SwitcherService::tarnInstalled() const {
-    return std::any_of(skills_.begin(), skills_.end(),
-                       [](const SkillItem& item) { return item.name == kShippedSkillName; });
-}
-
-QString SwitcherService::currentName() const {
-    for (const Node& node : nodes_) {
-        if (node.id == currentNodeId_) {
-            return node.name;
-        }
-    }
-    return texts::unknownNodeName;
-}
-
-QString SwitcherService::tarnPrompt() {
-    return texts::tarnPrompt;
-}
-
 void SwitcherService::reload() {
     try {
         const SwitcherCore core = engine(home_, shippedSkill());
@@ -112,19 +86,6 @@ void SwitcherService::reload() {
         assign(currentNodeId_, QStringLiteral("unknown"), &SwitcherService::currentNodeIdChanged);
         setSwitchNotice(std::nullopt, std::nullopt);
         setError(describe(failure));
-    }
-}
-
-void SwitcherService::reloadServiceSettings() {
-    try {
-        assign(serviceSettings_, TarnServiceSettings::load(home_),
-               &SwitcherService::serviceSettingsChanged);
-        assign(serviceSettingsError_, std::optional<QString>(),
-               &SwitcherService::serviceSettingsErrorChanged);
-    } catch (const std::exception&) {
-        assign(serviceSettingsError_, std::optional<QString>(texts::settingsUnreadable),
-               &SwitcherService::serviceSettingsErrorChanged);
-        setQuota(std::nullopt);
     }
 }
 
