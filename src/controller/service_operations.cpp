@@ -74,7 +74,7 @@ void SwitcherService::fetchQuota(std::function<void()> done) {
     assign(loadingQuota_, true, &SwitcherService::loadingQuotaChanged);
     using Result = std::pair<std::optional<QuotaSnapshot>, QString>;
     QtConcurrent::run(QThreadPool::globalInstance(),
-                      [request = requestQuota, home = home_]() -> Result {
+                      [request = platform_.requestQuota, home = home_]() -> Result {
                           try {
                               return {request(home), QString()};
                           } catch (const std::exception& failure) {
@@ -98,7 +98,7 @@ bool SwitcherService::openURL(const QString& text) {
         setError(texts::httpsRequired);
         return false;
     }
-    if (openWebPage && openWebPage(url)) {
+    if (platform_.openWebPage(url)) {
         return true;
     }
     setError(texts::browserFailed + text);

@@ -28,10 +28,14 @@ SwitcherService::SwitcherService(Platform platform, QString home, QObject* paren
       keyStatus_(texts::keyUnchecked),
       scanID_(QUuid::createUuid()),
       codexHomeWarning_(platform::codexHomeWarning(home_)) {
-    openWebPage = [browser = platform_.desktop.browser](const QUrl& url) {
-        return browser && browser->open(url);
-    };
-    requestQuota = [](const QString& folder) { return QuotaClient::fetch(folder); };
+    if (!platform_.openWebPage) {
+        platform_.openWebPage = [browser = platform_.desktop.browser](const QUrl& url) {
+            return browser && browser->open(url);
+        };
+    }
+    if (!platform_.requestQuota) {
+        platform_.requestQuota = [](const QString& folder) { return QuotaClient::fetch(folder); };
+    }
 }
 
 SwitcherService::~SwitcherService() = default;

@@ -55,12 +55,19 @@ class SwitcherService : public QObject {
                    interruptedChangeChanged)
 
 public:
-    /// The platform services the controller asks; each defaults to the real one.
+    /// Everything the controller asks of the system, and so everything a test replaces;
+    /// system() gives the real ones.
     struct Platform {
         std::shared_ptr<platform::RunningApplications> running;
         platform::DesktopServices desktop;
         /// The shipped skill folder among the application's resources, if any.
         std::function<std::optional<QString>()> shippedSkill;
+        /// Opens an address in the browser; true when accepted. Left empty, the controller
+        /// asks `desktop`'s browser.
+        std::function<bool(const QUrl&)> openWebPage = {};
+        /// Reads the quota; runs on a worker thread and may throw. Left empty, the controller
+        /// asks the quota service.
+        std::function<QuotaSnapshot(const QString& home)> requestQuota = {};
 
         static Platform system();
     };
@@ -139,11 +146,6 @@ public:
     static bool builtin(const Node& node);
     /// The application icon among the application's resources, when it is there.
     static std::optional<QString> applicationIcon();
-
-    /// Replaceable hooks: open an address in the browser (true when accepted); read the quota
-    /// (runs on a worker thread, may throw).
-    std::function<bool(const QUrl&)> openWebPage;
-    std::function<QuotaSnapshot(const QString& home)> requestQuota;
 
     // Reading
     void reload();
