@@ -1,5 +1,6 @@
 #include "base/file_system.h"
 #include "base/switcher_failure.h"
+#include "controller/assign.h"
 #include "controller/controller_texts.h"
 #include "controller/switcher_service.h"
 #include "engine/backups/backup_manager.h"
@@ -26,7 +27,7 @@ void SwitcherService::cleanBackups(bool includeLegacy, const QSet<QString>& appr
 void SwitcherService::refreshBackups(std::function<void()> done) {
     const QUuid scan = QUuid::createUuid();
     scanID_ = scan;
-    assign(backupScanBusy_, true, &SwitcherService::backupScanBusyChanged);
+    assign(*this, backupScanBusy_, true, &SwitcherService::backupScanBusyChanged);
     using Result = std::pair<QList<BackupItem>, std::optional<QString>>;
     QtConcurrent::run(QThreadPool::globalInstance(),
                       [home = home_, shipped = shippedSkill()]() -> Result {
@@ -40,9 +41,9 @@ void SwitcherService::refreshBackups(std::function<void()> done) {
         .then(this, [this, scan, done = std::move(done)](const Result& result) {
             // A newer scan has started meanwhile: it alone publishes.
             if (scanID_ == scan) {
-                assign(backupItems_, result.first, &SwitcherService::backupItemsChanged);
-                assign(backupError_, result.second, &SwitcherService::backupErrorChanged);
-                assign(backupScanBusy_, false, &SwitcherService::backupScanBusyChanged);
+                assign(*this, backupItems_, result.first, &SwitcherService::backupItemsChanged);
+                assign(*this, backupError_, result.second, &SwitcherService::backupErrorChanged);
+                assign(*this, backupScanBusy_, false, &SwitcherService::backupScanBusyChanged);
             }
             if (done) {
                 done();

@@ -1,4 +1,5 @@
 #include "base/switcher_failure.h"
+#include "controller/assign.h"
 #include "controller/controller_texts.h"
 #include "controller/switcher_service.h"
 #include "engine/switcher_core.h"
@@ -17,7 +18,7 @@ void SwitcherService::saveServiceSettings(const TarnServiceSettings& settings, D
            [this, done = std::move(done)](bool succeeded) {
                if (succeeded) {
                    setQuota(std::nullopt);
-                   assign(quotaError_, std::optional<QString>(),
+                   assign(*this, quotaError_, std::optional<QString>(),
                           &SwitcherService::quotaErrorChanged);
                    reloadServiceSettings();
                }
@@ -41,7 +42,8 @@ void SwitcherService::checkTarnKey(Done done) {
             return check.output;
         },
         [this, key, done = std::move(done)](bool succeeded) {
-            assign(keyStatus_, *key == KeyState::ready ? texts::keyReady : texts::keyNotPassed,
+            assign(*this, keyStatus_,
+                   *key == KeyState::ready ? texts::keyReady : texts::keyNotPassed,
                    &SwitcherService::keyStatusChanged);
             if (done) {
                 done(succeeded);
@@ -60,9 +62,9 @@ void SwitcherService::fetchQuota(std::function<void()> done) {
         return;
     }
     setQuota(std::nullopt);
-    assign(quotaError_, std::optional<QString>(), &SwitcherService::quotaErrorChanged);
+    assign(*this, quotaError_, std::optional<QString>(), &SwitcherService::quotaErrorChanged);
     if (serviceSettingsError_) {
-        assign(quotaError_, serviceSettingsError_, &SwitcherService::quotaErrorChanged);
+        assign(*this, quotaError_, serviceSettingsError_, &SwitcherService::quotaErrorChanged);
         finish();
         return;
     }
@@ -71,7 +73,7 @@ void SwitcherService::fetchQuota(std::function<void()> done) {
         finish();
         return;
     }
-    assign(loadingQuota_, true, &SwitcherService::loadingQuotaChanged);
+    assign(*this, loadingQuota_, true, &SwitcherService::loadingQuotaChanged);
     using Result = std::pair<std::optional<QuotaSnapshot>, QString>;
     QtConcurrent::run(QThreadPool::globalInstance(),
                       [request = platform_.requestQuota, home = home_]() -> Result {
@@ -84,10 +86,10 @@ void SwitcherService::fetchQuota(std::function<void()> done) {
         .then(this, [this, finish](const Result& result) {
             setQuota(result.first);
             if (!result.first) {
-                assign(quotaError_, std::optional<QString>(result.second),
+                assign(*this, quotaError_, std::optional<QString>(result.second),
                        &SwitcherService::quotaErrorChanged);
             }
-            assign(loadingQuota_, false, &SwitcherService::loadingQuotaChanged);
+            assign(*this, loadingQuota_, false, &SwitcherService::loadingQuotaChanged);
             finish();
         });
 }
@@ -106,9 +108,9 @@ bool SwitcherService::openURL(const QString& text) {
 }
 
 void SwitcherService::openQuotaWebsite() {
-    assign(quotaError_, std::optional<QString>(), &SwitcherService::quotaErrorChanged);
+    assign(*this, quotaError_, std::optional<QString>(), &SwitcherService::quotaErrorChanged);
     if (serviceSettingsError_) {
-        assign(quotaError_, serviceSettingsError_, &SwitcherService::quotaErrorChanged);
+        assign(*this, quotaError_, serviceSettingsError_, &SwitcherService::quotaErrorChanged);
         return;
     }
     const QString address = serviceSettings_.usageWebsite;
@@ -140,12 +142,12 @@ void SwitcherService::setQuota(std::optional<QuotaSnapshot> quota) {
 
 void SwitcherService::reloadServiceSettings() {
     try {
-        assign(serviceSettings_, TarnServiceSettings::load(home_),
+        assign(*this, serviceSettings_, TarnServiceSettings::load(home_),
                &SwitcherService::serviceSettingsChanged);
-        assign(serviceSettingsError_, std::optional<QString>(),
+        assign(*this, serviceSettingsError_, std::optional<QString>(),
                &SwitcherService::serviceSettingsErrorChanged);
     } catch (const std::exception&) {
-        assign(serviceSettingsError_, std::optional<QString>(texts::settingsUnreadable),
+        assign(*this, serviceSettingsError_, std::optional<QString>(texts::settingsUnreadable),
                &SwitcherService::serviceSettingsErrorChanged);
         setQuota(std::nullopt);
     }

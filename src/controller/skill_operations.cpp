@@ -1,3 +1,4 @@
+#include "controller/assign.h"
 #include "controller/controller_texts.h"
 #include "controller/switcher_service.h"
 #include "engine/switcher_core.h"
@@ -13,14 +14,14 @@ void SwitcherService::installTarnSkill(bool repair, Done done) {
         }
         return;
     }
-    assign(tarnInstallState_, SkillInstallState::installing,
+    assign(*this, tarnInstallState_, SkillInstallState::installing,
            &SwitcherService::tarnInstallStateChanged);
     action(
         [home = home_, shipped = shippedSkill(), repair](const Notice& notice) {
             return engine(home, shipped, notice).installShippedTarn(repair);
         },
         [this, done = std::move(done)](bool succeeded) {
-            assign(tarnInstallState_,
+            assign(*this, tarnInstallState_,
                    succeeded && tarnInstalled() ? SkillInstallState::succeeded
                                                 : SkillInstallState::failed,
                    &SwitcherService::tarnInstallStateChanged);

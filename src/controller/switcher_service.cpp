@@ -1,7 +1,9 @@
 #include "controller/switcher_service.h"
 
 #include "base/switcher_failure.h"
+#include "controller/assign.h"
 #include "controller/controller_texts.h"
+#include "controller/node_area.h"
 #include "engine/guard/journal_recovery.h"
 #include "engine/switcher_core.h"
 #include "platform/application_resources.h"
@@ -23,11 +25,11 @@ SwitcherService::SwitcherService(Platform platform, QString home, QObject* paren
     : QObject(parent),
       platform_(std::move(platform)),
       home_(std::move(home)),
-      currentNodeId_(QStringLiteral("unknown")),
       log_(texts::initialLog),
       keyStatus_(texts::keyUnchecked),
       scanID_(QUuid::createUuid()),
-      codexHomeWarning_(platform::codexHomeWarning(home_)) {
+      codexHomeWarning_(platform::codexHomeWarning(home_)),
+      nodeArea_(std::make_unique<NodeArea>(*this)) {
     if (!platform_.openWebPage) {
         platform_.openWebPage = [browser = platform_.desktop.browser](const QUrl& url) {
             return browser && browser->open(url);
@@ -50,15 +52,20 @@ std::optional<QString> SwitcherService::shippedSkill() const {
 }
 
 void SwitcherService::setError(const std::optional<QString>& error) {
-    assign(error_, error, &SwitcherService::errorChanged);
+    assign(*this, error_, error, &SwitcherService::errorChanged);
+}
+
+void SwitcherService::setLog(const QString& text) {
+    assign(*this, log_, text, &SwitcherService::logChanged);
 }
 
 void SwitcherService::setSwitchNotice(std::optional<QString> notice, std::optional<QString> node) {
     noticeNode_ = std::move(node);
-    assign(switchNotice_, std::move(notice), &SwitcherService::switchNoticeChanged);
+    assign(*this, switchNotice_, std::move(notice), &SwitcherService::switchNoticeChanged);
 }
 
 void SwitcherService::reload() {
+    NodeArea& nodeArea = *nodeArea_;
     try {
         const SwitcherCore core = engine(home_, shippedSkill());
         QList<Node> nodes = core.nodes();
@@ -70,24 +77,26 @@ void SwitcherService::reload() {
                 ready.insert(node.id);
             }
         }
-        assign(nodes_, std::move(nodes), &SwitcherService::nodesChanged);
-        assign(currentNodeId_, std::move(current), &SwitcherService::currentNodeIdChanged);
-        assign(skills_, std::move(skills), &SwitcherService::skillsChanged);
+        assign(nodeArea, nodeArea.nodes_, std::move(nodes), &NodeArea::nodesChanged);
+        assign(nodeArea, nodeArea.currentNodeId_, std::move(current),
+               &NodeArea::currentNodeIdChanged);
+        assign(*this, skills_, std::move(skills), &SwitcherService::skillsChanged);
         if (!tarnInstalled() && tarnInstallState_ == SkillInstallState::succeeded) {
-            assign(tarnInstallState_, SkillInstallState::idle,
+            assign(*this, tarnInstallState_, SkillInstallState::idle,
                    &SwitcherService::tarnInstallStateChanged);
         }
-        if (noticeNode_ && *noticeNode_ != currentNodeId_) {
+        if (noticeNode_ && *noticeNode_ != nodeArea.currentNodeId_) {
             setSwitchNotice(std::nullopt, std::nullopt);
         }
-        assign(ready_, std::move(ready), &SwitcherService::readyChanged);
-        assign(interruptedChange_, JournalRecovery::pendingLine(core.storeParts()),
+        assign(nodeArea, nodeArea.ready_, std::move(ready), &NodeArea::readyChanged);
+        assign(*this, interruptedChange_, JournalRecovery::pendingLine(core.storeParts()),
                &SwitcherService::interruptedChangeChanged);
     } catch (const std::exception& failure) {
-        assign(nodes_, {}, &SwitcherService::nodesChanged);
-        assign(ready_, {}, &SwitcherService::readyChanged);
-        assign(skills_, {}, &SwitcherService::skillsChanged);
-        assign(currentNodeId_, QStringLiteral("unknown"), &SwitcherService::currentNodeIdChanged);
+        assign(nodeArea, nodeArea.nodes_, {}, &NodeArea::nodesChanged);
+        assign(nodeArea, nodeArea.ready_, {}, &NodeArea::readyChanged);
+        assign(*this, skills_, {}, &SwitcherService::skillsChanged);
+        assign(nodeArea, nodeArea.currentNodeId_, QStringLiteral("unknown"),
+               &NodeArea::currentNodeIdChanged);
         setSwitchNotice(std::nullopt, std::nullopt);
         setError(describe(failure));
     }
@@ -115,7 +124,7 @@ void SwitcherService::openCodex() {
     codex->open(*launch, this, [this](std::optional<QString> failure) {
         if (failure) {
             setError(*failure);
-        } else if (noticeNode_ && *noticeNode_ == currentNodeId_) {
+        } else if (noticeNode_ && *noticeNode_ == nodeArea_->currentNodeId()) {
             setSwitchNotice(std::nullopt, std::nullopt);
             setLog(log_ + texts::codexOpened);
         }

@@ -23,15 +23,14 @@
 
 namespace vantor {
 
+class NodeArea;
+
 /// The one object between the window and the engine. It caches the last reading of the local
 /// state and the texts of the last operation; every reading and every operation uses a fresh
 /// engine. All members are used on the thread that owns the object (the GUI thread); work
 /// that touches files runs on worker threads and reports back here.
 class SwitcherService : public QObject {
     Q_OBJECT
-    Q_PROPERTY(QList<vantor::Node> nodes READ nodes NOTIFY nodesChanged)
-    Q_PROPERTY(QString currentNodeId READ currentNodeId NOTIFY currentNodeIdChanged)
-    Q_PROPERTY(QSet<QString> ready READ ready NOTIFY readyChanged)
     Q_PROPERTY(QList<vantor::SkillItem> skills READ skills NOTIFY skillsChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     Q_PROPERTY(std::optional<QString> switchNotice READ switchNotice NOTIFY switchNoticeChanged)
@@ -88,10 +87,11 @@ public:
                              QString home = SwitcherCore::defaultHome(), QObject* parent = nullptr);
     ~SwitcherService() override;
 
+    // The areas, one per tab of the window.
+    NodeArea& nodeArea() { return *nodeArea_; }
+    const NodeArea& nodeArea() const { return *nodeArea_; }
+
     // Observable state
-    const QList<Node>& nodes() const { return nodes_; }
-    const QString& currentNodeId() const { return currentNodeId_; }
-    const QSet<QString>& ready() const { return ready_; }
     const QList<SkillItem>& skills() const { return skills_; }
     bool busy() const { return busy_; }
     const std::optional<QString>& switchNotice() const { return switchNotice_; }
@@ -118,7 +118,6 @@ public:
 
     // Derived
     bool tarnInstalled() const;
-    QString currentName() const;
     /// Asks the platform each time; true when no Codex program of the user runs.
     bool codexClosed() const;
     /// Which kind of Codex program runs, asked each time; "running" when the process list
@@ -130,8 +129,6 @@ public:
 
     // Rules the windows share with the engine, the service settings and the backups; each
     // calls the one existing rule.
-    /// The HTTPS address rule of key-based nodes (base URL and usage website).
-    static bool validHTTPS(const QString& text);
     /// The usage-page address rule of the service settings.
     static bool validURL(const QString& text);
     /// The service settings as they are before anything was saved.
@@ -142,8 +139,6 @@ public:
     static int backupKeep();
     /// The backups of `items` (newest first) that a cleanup would move to the Trash.
     static QList<BackupItem> cleanupCandidates(const QList<BackupItem>& items, bool includeLegacy);
-    /// Whether `node` is one of the two built-in nodes ("personal", "tarn").
-    static bool builtin(const Node& node);
     /// The application icon among the application's resources, when it is there.
     static std::optional<QString> applicationIcon();
 
@@ -155,12 +150,6 @@ public:
     void action(Work work, Done done = {});
 
     // Operations, one per user action; `done` reports the action's outcome.
-    void switchNode(const QString& id, Done done = {});
-    void preparePersonalLogin(Done done = {});
-    void savePersonal(Done done = {});
-    void updateKey(const QString& key, Done done = {});
-    void addNode(const QString& name, const QString& baseURL, const QString& model,
-                 const QString& key, const QString& website, Done done = {});
     void installTarnSkill(bool repair, Done done = {});
     void install(const SkillSource& source, Done done = {});
     void updateSkill(const SkillItem& item, Done done = {});
@@ -182,9 +171,6 @@ public:
     void copyTarnPrompt();
 
 Q_SIGNALS:
-    void nodesChanged();
-    void currentNodeIdChanged();
-    void readyChanged();
     void skillsChanged();
     void busyChanged();
     void switchNoticeChanged();
@@ -207,14 +193,11 @@ Q_SIGNALS:
     void codexOpenFinished();
 
 private:
-    template <typename T, typename Signal>
-    void assign(T& field, T value, Signal signal) {
-        if (!(field == value)) {
-            field = std::move(value);
-            Q_EMIT(this->*signal)();
-        }
-    }
-    void setLog(const QString& text) { assign(log_, text, &SwitcherService::logChanged); }
+    // The areas run their work through the runner below, with the home folder and the
+    // shipped skill of the controller, and write the shared log and notice.
+    friend class NodeArea;
+
+    void setLog(const QString& text);
     void setSwitchNotice(std::optional<QString> notice, std::optional<QString> node);
     void setQuota(std::optional<QuotaSnapshot> quota);
     /// The engine as every reading and operation uses it: over the user's home folder.
@@ -228,9 +211,6 @@ private:
     Platform platform_;
     QString home_;
 
-    QList<Node> nodes_;
-    QString currentNodeId_;
-    QSet<QString> ready_;
     QList<SkillItem> skills_;
     bool busy_ = false;
     std::optional<QString> switchNotice_;
@@ -250,6 +230,9 @@ private:
     QUuid scanID_;
     std::optional<QString> codexHomeWarning_;
     std::optional<QString> interruptedChange_;
+
+    // Last, so that they go first: they refer to the members above.
+    std::unique_ptr<NodeArea> nodeArea_;
 };
 
 }  // namespace vantor

@@ -26,13 +26,13 @@ using test::waitUntil;
 TEST(Controller, InitialValuesReadNothing) {
     ControllerRig rig;
     const SwitcherService& s = *rig.service;
-    EXPECT_EQ(s.currentNodeId(), u"unknown");
-    EXPECT_EQ(s.currentName(), u"未知／尚未設定");
+    EXPECT_EQ(s.nodeArea().currentNodeId(), u"unknown");
+    EXPECT_EQ(s.nodeArea().currentName(), u"未知／尚未設定");
     EXPECT_EQ(s.log(), u"準備讀取本機設定…");
     EXPECT_EQ(s.keyStatus(), u"尚未檢查 Tarn Key");
     EXPECT_EQ(s.tarnInstallState(), SkillInstallState::idle);
     EXPECT_FALSE(s.busy());
-    EXPECT_TRUE(s.nodes().isEmpty());
+    EXPECT_TRUE(s.nodeArea().nodes().isEmpty());
     EXPECT_FALSE(s.error());
     EXPECT_FALSE(s.switchNotice());
     EXPECT_TRUE(s.codexClosed());
@@ -48,13 +48,13 @@ TEST(Controller, FirstAndSecondRefresh) {
     ControllerRig rig;
     test::setUpPersonalAndTarn(rig.home.path());
     SwitcherService& s = *rig.service;
-    QSignalSpy nodesChanged(&s, &SwitcherService::nodesChanged);
+    QSignalSpy nodesChanged(&s.nodeArea(), &NodeArea::nodesChanged);
     s.refresh();
     EXPECT_EQ(s.log(), u"已讀取本機節點及 Skills。");
     EXPECT_EQ(nodesChanged.count(), 1);
-    EXPECT_EQ(s.currentNodeId(), u"personal");
-    EXPECT_EQ(s.currentName(), u"Personal ChatGPT / Codex");
-    EXPECT_EQ(s.ready(), (QSet<QString>{u"personal"_s, u"tarn"_s}));
+    EXPECT_EQ(s.nodeArea().currentNodeId(), u"personal");
+    EXPECT_EQ(s.nodeArea().currentName(), u"Personal ChatGPT / Codex");
+    EXPECT_EQ(s.nodeArea().ready(), (QSet<QString>{u"personal"_s, u"tarn"_s}));
     rig.settle();
     EXPECT_EQ(s.backupItems().size(), 2);  // the two fixture changes
 
@@ -112,7 +112,7 @@ TEST(Controller, OneActionAtATime) {
 TEST(Controller, FailedActionFillsLogAndError) {
     ControllerRig rig;
     SwitcherService& s = *rig.service;
-    EXPECT_FALSE(rig.run([&](auto done) { s.switchNode(u"tarn"_s, done); }));
+    EXPECT_FALSE(rig.run([&](auto done) { s.nodeArea().switchNode(u"tarn"_s, done); }));
     // No Tarn node was saved: the engine's own message, in both places.
     ASSERT_TRUE(s.error());
     EXPECT_EQ(s.log(), *s.error());
@@ -125,13 +125,13 @@ TEST(Controller, ReadingFailureEmptiesListsAndKeepsInstallState) {
     SwitcherService& s = *rig.service;
     s.refresh();
     rig.settle();
-    ASSERT_FALSE(s.nodes().isEmpty());
+    ASSERT_FALSE(s.nodeArea().nodes().isEmpty());
     test::writeFile(rig.home / u".vantor/profiles/node-broken/node.json"_s, "{");
     s.reload();
-    EXPECT_TRUE(s.nodes().isEmpty());
-    EXPECT_TRUE(s.ready().isEmpty());
+    EXPECT_TRUE(s.nodeArea().nodes().isEmpty());
+    EXPECT_TRUE(s.nodeArea().ready().isEmpty());
     EXPECT_TRUE(s.skills().isEmpty());
-    EXPECT_EQ(s.currentNodeId(), u"unknown");
+    EXPECT_EQ(s.nodeArea().currentNodeId(), u"unknown");
     ASSERT_TRUE(s.error());
     EXPECT_TRUE(s.error()->startsWith(rig.home / u".vantor/profiles/node-broken/node.json"_s));
 }
@@ -142,9 +142,9 @@ TEST(Controller, SwitchNoticeSurvivesUntilAnotherNodeIsCurrent) {
     SwitcherService& s = *rig.service;
     s.refresh();
     rig.settle();
-    ASSERT_TRUE(rig.run([&](auto done) { s.switchNode(u"tarn"_s, done); }))
+    ASSERT_TRUE(rig.run([&](auto done) { s.nodeArea().switchNode(u"tarn"_s, done); }))
         << s.log().toStdString();
-    EXPECT_EQ(s.currentNodeId(), u"tarn");
+    EXPECT_EQ(s.nodeArea().currentNodeId(), u"tarn");
     EXPECT_EQ(s.switchNotice(), u"已套用 Tarn API。請按右上方「開啟 Codex」，讓新設定生效。"_s);
     s.reload();
     EXPECT_TRUE(s.switchNotice());
@@ -162,8 +162,8 @@ TEST(Controller, SwitchWhileCodexRunsIsRefusedByTheEngine) {
     s.refresh();
     rig.settle();
     rig.running->running = true;
-    EXPECT_FALSE(rig.run([&](auto done) { s.switchNode(u"tarn"_s, done); }));
-    EXPECT_EQ(s.currentNodeId(), u"personal");
+    EXPECT_FALSE(rig.run([&](auto done) { s.nodeArea().switchNode(u"tarn"_s, done); }));
+    EXPECT_EQ(s.nodeArea().currentNodeId(), u"personal");
     EXPECT_FALSE(s.switchNotice());
 }
 
@@ -200,15 +200,16 @@ TEST(Controller, ARefusalWhileOnlyCodexsDaemonRunsNamesItInLogAndAlert) {
         QString message;
     };
     const QList<Case> cases{
-        {"switch", [&](auto done) { s.switchNode(u"tarn"_s, done); },
+        {"switch", [&](auto done) { s.nodeArea().switchNode(u"tarn"_s, done); },
          u"請先儲存工作，按 ⌘Q 完整結束 Codex，再切換節點。"_s + daemonLine},
-        {"prepare Personal", [&](auto done) { s.preparePersonalLogin(done); },
+        {"prepare Personal", [&](auto done) { s.nodeArea().preparePersonalLogin(done); },
          u"請先儲存工作，按 ⌘Q 完整結束 Codex，再準備個人登入。"_s + daemonLine},
-        {"save Personal", [&](auto done) { s.savePersonal(done); },
+        {"save Personal", [&](auto done) { s.nodeArea().savePersonal(done); },
          u"請先在 Codex 登入 Personal，然後按 ⌘Q 完整結束程式，再保存。"_s + daemonLine},
         {"restore", [&](auto done) { s.restoreBackup(onTarn, done); },
          u"請先儲存工作，按 ⌘Q 完整結束 Codex，再還原備份。"_s + daemonLine},
-        {"a key the engine rejects first", [&](auto done) { s.updateKey(u"two words"_s, done); },
+        {"a key the engine rejects first",
+         [&](auto done) { s.nodeArea().updateKey(u"two words"_s, done); },
          u"Key 不可為空或包含空白／控制字元。"_s},
     };
     for (const Case& c : cases) {
@@ -217,7 +218,7 @@ TEST(Controller, ARefusalWhileOnlyCodexsDaemonRunsNamesItInLogAndAlert) {
         EXPECT_FALSE(rig.run(c.operation));
         EXPECT_EQ(s.error(), c.message);
         EXPECT_EQ(s.log(), c.message);
-        EXPECT_EQ(s.currentNodeId(), u"personal");
+        EXPECT_EQ(s.nodeArea().currentNodeId(), u"personal");
     }
 }
 
@@ -239,7 +240,8 @@ TEST(Controller, AnInterruptedChangeIsSettledAndNamedInTheLogBeforeTheResult) {
     EXPECT_EQ(s.interruptedChange(),
               u"有上次中斷的變更尚未處理；下一個變更操作會先處理（vantorctl recover 可查看）。"_s);
     EXPECT_TRUE(rig.run([&](auto done) {
-        s.addNode(u"Later"_s, u"https://api.example.com/v1"_s, u"m1"_s, u"sk-later-1"_s, {}, done);
+        s.nodeArea().addNode(u"Later"_s, u"https://api.example.com/v1"_s, u"m1"_s, u"sk-later-1"_s,
+                             {}, done);
     }));
     const QStringList lines = s.log().split(u'\n');
     EXPECT_TRUE(
@@ -247,7 +249,7 @@ TEST(Controller, AnInterruptedChangeIsSettledAndNamedInTheLogBeforeTheResult) {
         << s.log().toStdString();
     EXPECT_EQ(lines.value(1), u"已新增 Later，尚未切換。目前設定不變。");
     EXPECT_FALSE(s.interruptedChange());
-    EXPECT_EQ(s.currentNodeId(), u"personal");
+    EXPECT_EQ(s.nodeArea().currentNodeId(), u"personal");
 }
 
 TEST(Controller, CodexHomeWarningForTheStatusPanel) {
@@ -280,7 +282,7 @@ TEST(Controller, OpenCodexAfterASwitch) {
     SwitcherService& s = *rig.service;
     s.refresh();
     rig.settle();
-    ASSERT_TRUE(rig.run([&](auto done) { s.switchNode(u"tarn"_s, done); }));
+    ASSERT_TRUE(rig.run([&](auto done) { s.nodeArea().switchNode(u"tarn"_s, done); }));
     const QString logBefore = s.log();
     QSignalSpy finished(&s, &SwitcherService::codexOpenFinished);
     s.openCodex();
@@ -368,7 +370,7 @@ TEST(Controller, RefusedKeyUpdateStillMarksTheKeyChanged) {
         },
         [&first](bool ok) { first = ok; });
     std::optional<bool> refused;
-    s.updateKey(u"tk-test-0123456789"_s, [&refused](bool ok) { refused = ok; });
+    s.nodeArea().updateKey(u"tk-test-0123456789"_s, [&refused](bool ok) { refused = ok; });
     ASSERT_TRUE(refused.has_value());
     EXPECT_FALSE(*refused);
     EXPECT_EQ(s.keyStatus(), u"Key 已變更，請重新檢查");
@@ -380,7 +382,7 @@ TEST(Controller, RefusedKeyUpdateStillMarksTheKeyChanged) {
     // A key the engine rejects: its message in log and error, and the status still changes.
     s.checkTarnKey();
     rig.settle();
-    EXPECT_FALSE(rig.run([&](auto done) { s.updateKey(u"bad key "_s, done); }));
+    EXPECT_FALSE(rig.run([&](auto done) { s.nodeArea().updateKey(u"bad key "_s, done); }));
     EXPECT_EQ(s.keyStatus(), u"Key 已變更，請重新檢查");
     ASSERT_TRUE(s.error());
     EXPECT_EQ(s.log(), *s.error());

@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
     settle(service);
 
     // The node tab after a switch, with the log open.
-    service.switchNode(u"tarn"_s);
+    service.nodeArea().switchNode(u"tarn"_s);
     settle(service);
     window.findChild<QWidget*>(u"logGroup"_s)->findChild<QAbstractButton*>()->click();
     settle(service);
@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
     save(personal, u"04-personal-setup"_s);
     closeDialog(personal);
 
-    window.confirmSwitch(service.nodes().constLast());
+    window.confirmSwitch(service.nodeArea().nodes().constLast());
     QWidget* confirm = dialog(window, u"switchConfirmation"_s);
     save(confirm, u"05-switch-confirmation"_s);
     closeDialog(confirm);

@@ -1,5 +1,6 @@
 #include "window/quota/quota_view.h"
 
+#include "controller/node_area.h"
 #include "controller/switcher_service.h"
 #include "window/kit/button.h"
 #include "window/kit/primary_button.h"
@@ -101,7 +102,7 @@ QuotaView::QuotaView(SwitcherService& service, QWidget* parent)
 
     connect(&service_, &SwitcherService::serviceSettingsErrorChanged, this,
             &QuotaView::followSettingsError);
-    connect(&service_, &SwitcherService::nodesChanged, this, &QuotaView::listNodeSites);
+    connect(&service_.nodeArea(), &NodeArea::nodesChanged, this, &QuotaView::listNodeSites);
     followSettingsError();
     listNodeSites();
 }
@@ -122,8 +123,8 @@ void QuotaView::listNodeSites() {
         delete item->widget();
         delete item;
     }
-    for (const Node& node : service_.nodes()) {
-        if (SwitcherService::builtin(node) || node.website.isEmpty()) {
+    for (const Node& node : service_.nodeArea().nodes()) {
+        if (NodeArea::builtin(node) || node.website.isEmpty()) {
             continue;
         }
         QPushButton* site = button(texts::usageSite.arg(node.name),
