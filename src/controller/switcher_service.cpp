@@ -4,6 +4,7 @@
 #include "controller/assign.h"
 #include "controller/controller_texts.h"
 #include "controller/node_area.h"
+#include "controller/skill_area.h"
 #include "engine/guard/journal_recovery.h"
 #include "engine/switcher_core.h"
 #include "platform/application_resources.h"
@@ -29,7 +30,8 @@ SwitcherService::SwitcherService(Platform platform, QString home, QObject* paren
       keyStatus_(texts::keyUnchecked),
       scanID_(QUuid::createUuid()),
       codexHomeWarning_(platform::codexHomeWarning(home_)),
-      nodeArea_(std::make_unique<NodeArea>(*this)) {
+      nodeArea_(std::make_unique<NodeArea>(*this)),
+      skillArea_(std::make_unique<SkillArea>(*this, platform_)) {
     if (!platform_.openWebPage) {
         platform_.openWebPage = [browser = platform_.desktop.browser](const QUrl& url) {
             return browser && browser->open(url);
@@ -66,6 +68,7 @@ void SwitcherService::setSwitchNotice(std::optional<QString> notice, std::option
 
 void SwitcherService::reload() {
     NodeArea& nodeArea = *nodeArea_;
+    SkillArea& skillArea = *skillArea_;
     try {
         const SwitcherCore core = engine(home_, shippedSkill());
         QList<Node> nodes = core.nodes();
@@ -80,10 +83,11 @@ void SwitcherService::reload() {
         assign(nodeArea, nodeArea.nodes_, std::move(nodes), &NodeArea::nodesChanged);
         assign(nodeArea, nodeArea.currentNodeId_, std::move(current),
                &NodeArea::currentNodeIdChanged);
-        assign(*this, skills_, std::move(skills), &SwitcherService::skillsChanged);
-        if (!tarnInstalled() && tarnInstallState_ == SkillInstallState::succeeded) {
-            assign(*this, tarnInstallState_, SkillInstallState::idle,
-                   &SwitcherService::tarnInstallStateChanged);
+        assign(skillArea, skillArea.skills_, std::move(skills), &SkillArea::skillsChanged);
+        if (!skillArea.tarnInstalled() &&
+            skillArea.tarnInstallState_ == SkillInstallState::succeeded) {
+            assign(skillArea, skillArea.tarnInstallState_, SkillInstallState::idle,
+                   &SkillArea::tarnInstallStateChanged);
         }
         if (noticeNode_ && *noticeNode_ != nodeArea.currentNodeId_) {
             setSwitchNotice(std::nullopt, std::nullopt);
@@ -94,7 +98,7 @@ void SwitcherService::reload() {
     } catch (const std::exception& failure) {
         assign(nodeArea, nodeArea.nodes_, {}, &NodeArea::nodesChanged);
         assign(nodeArea, nodeArea.ready_, {}, &NodeArea::readyChanged);
-        assign(*this, skills_, {}, &SwitcherService::skillsChanged);
+        assign(skillArea, skillArea.skills_, {}, &SkillArea::skillsChanged);
         assign(nodeArea, nodeArea.currentNodeId_, QStringLiteral("unknown"),
                &NodeArea::currentNodeIdChanged);
         setSwitchNotice(std::nullopt, std::nullopt);

@@ -24,6 +24,7 @@
 namespace vantor {
 
 class NodeArea;
+class SkillArea;
 
 /// The one object between the window and the engine. It caches the last reading of the local
 /// state and the texts of the last operation; every reading and every operation uses a fresh
@@ -31,7 +32,6 @@ class NodeArea;
 /// that touches files runs on worker threads and reports back here.
 class SwitcherService : public QObject {
     Q_OBJECT
-    Q_PROPERTY(QList<vantor::SkillItem> skills READ skills NOTIFY skillsChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     Q_PROPERTY(std::optional<QString> switchNotice READ switchNotice NOTIFY switchNoticeChanged)
     Q_PROPERTY(QString log READ log NOTIFY logChanged)
@@ -46,8 +46,6 @@ class SwitcherService : public QObject {
     Q_PROPERTY(QList<vantor::BackupItem> backupItems READ backupItems NOTIFY backupItemsChanged)
     Q_PROPERTY(bool backupScanBusy READ backupScanBusy NOTIFY backupScanBusyChanged)
     Q_PROPERTY(std::optional<QString> backupError READ backupError NOTIFY backupErrorChanged)
-    Q_PROPERTY(vantor::SkillInstallState tarnInstallState READ tarnInstallState NOTIFY
-                   tarnInstallStateChanged)
     Q_PROPERTY(QString keyStatus READ keyStatus NOTIFY keyStatusChanged)
     Q_PROPERTY(std::optional<QString> codexHomeWarning READ codexHomeWarning CONSTANT)
     Q_PROPERTY(std::optional<QString> interruptedChange READ interruptedChange NOTIFY
@@ -90,9 +88,10 @@ public:
     // The areas, one per tab of the window.
     NodeArea& nodeArea() { return *nodeArea_; }
     const NodeArea& nodeArea() const { return *nodeArea_; }
+    SkillArea& skillArea() { return *skillArea_; }
+    const SkillArea& skillArea() const { return *skillArea_; }
 
     // Observable state
-    const QList<SkillItem>& skills() const { return skills_; }
     bool busy() const { return busy_; }
     const std::optional<QString>& switchNotice() const { return switchNotice_; }
     const QString& log() const { return log_; }
@@ -107,7 +106,6 @@ public:
     const QList<BackupItem>& backupItems() const { return backupItems_; }
     bool backupScanBusy() const { return backupScanBusy_; }
     const std::optional<QString>& backupError() const { return backupError_; }
-    SkillInstallState tarnInstallState() const { return tarnInstallState_; }
     const QString& keyStatus() const { return keyStatus_; }
     /// The warning shown under the status panel when CODEX_HOME makes Codex read another folder
     /// than the one Vantor manages; read once, when the controller is made.
@@ -117,13 +115,11 @@ public:
     const std::optional<QString>& interruptedChange() const { return interruptedChange_; }
 
     // Derived
-    bool tarnInstalled() const;
     /// Asks the platform each time; true when no Codex program of the user runs.
     bool codexClosed() const;
     /// Which kind of Codex program runs, asked each time; "running" when the process list
     /// cannot be read, so that nothing is changed under a Codex that may run.
     platform::CodexState codexState() const;
-    static QString tarnPrompt();
     /// What a restore preview says when the current state already equals the backup.
     static QString restoreAlreadyEqual();
 
@@ -150,9 +146,6 @@ public:
     void action(Work work, Done done = {});
 
     // Operations, one per user action; `done` reports the action's outcome.
-    void installTarnSkill(bool repair, Done done = {});
-    void install(const SkillSource& source, Done done = {});
-    void updateSkill(const SkillItem& item, Done done = {});
     void cleanBackups(bool includeLegacy, const QSet<QString>& approvedIDs, Done done = {});
     /// Restores the backup `id` after backing up the current state.
     void restoreBackup(const QString& id, Done done = {});
@@ -168,10 +161,8 @@ public:
     bool openURL(const QString& text);
     void openCodex();
     void openBackupFolder();
-    void copyTarnPrompt();
 
 Q_SIGNALS:
-    void skillsChanged();
     void busyChanged();
     void switchNoticeChanged();
     void logChanged();
@@ -185,7 +176,6 @@ Q_SIGNALS:
     void backupScanBusyChanged();
     void backupErrorChanged();
     void interruptedChangeChanged();
-    void tarnInstallStateChanged();
     void keyStatusChanged();
     /// An action has ended (not emitted for refused requests).
     void actionFinished(bool succeeded);
@@ -196,6 +186,7 @@ private:
     // The areas run their work through the runner below, with the home folder and the
     // shipped skill of the controller, and write the shared log and notice.
     friend class NodeArea;
+    friend class SkillArea;
 
     void setLog(const QString& text);
     void setSwitchNotice(std::optional<QString> notice, std::optional<QString> node);
@@ -211,7 +202,6 @@ private:
     Platform platform_;
     QString home_;
 
-    QList<SkillItem> skills_;
     bool busy_ = false;
     std::optional<QString> switchNotice_;
     std::optional<QString> noticeNode_;
@@ -225,7 +215,6 @@ private:
     QList<BackupItem> backupItems_;
     bool backupScanBusy_ = false;
     std::optional<QString> backupError_;
-    SkillInstallState tarnInstallState_ = SkillInstallState::idle;
     QString keyStatus_;
     QUuid scanID_;
     std::optional<QString> codexHomeWarning_;
@@ -233,6 +222,7 @@ private:
 
     // Last, so that they go first: they refer to the members above.
     std::unique_ptr<NodeArea> nodeArea_;
+    std::unique_ptr<SkillArea> skillArea_;
 };
 
 }  // namespace vantor

@@ -30,7 +30,7 @@ TEST(Controller, InitialValuesReadNothing) {
     EXPECT_EQ(s.nodeArea().currentName(), u"未知／尚未設定");
     EXPECT_EQ(s.log(), u"準備讀取本機設定…");
     EXPECT_EQ(s.keyStatus(), u"尚未檢查 Tarn Key");
-    EXPECT_EQ(s.tarnInstallState(), SkillInstallState::idle);
+    EXPECT_EQ(s.skillArea().tarnInstallState(), SkillInstallState::idle);
     EXPECT_FALSE(s.busy());
     EXPECT_TRUE(s.nodeArea().nodes().isEmpty());
     EXPECT_FALSE(s.error());
@@ -39,7 +39,7 @@ TEST(Controller, InitialValuesReadNothing) {
     rig.running->running = true;
     EXPECT_FALSE(s.codexClosed());
     EXPECT_TRUE(test::entries(rig.home.path()).isEmpty());
-    EXPECT_EQ(SwitcherService::tarnPrompt(),
+    EXPECT_EQ(SkillArea::tarnPrompt(),
               u"請使用 $tarn-llm-api 協助我完成接下來的工作。先確認 Tarn "
               u"官方目前支援的功能，並使用本機保存的 Key；請勿顯示或分享 Key。");
 }
@@ -59,10 +59,10 @@ TEST(Controller, FirstAndSecondRefresh) {
     EXPECT_EQ(s.backupItems().size(), 2);  // the two fixture changes
 
     // A second refresh keeps whatever the log says.
-    s.copyTarnPrompt();
+    s.skillArea().copyTarnPrompt();
     s.refresh();
     EXPECT_EQ(s.log(), u"已複製使用提示，請貼到 Codex 並描述你的工作。");
-    EXPECT_EQ(rig.clipboard->text, SwitcherService::tarnPrompt());
+    EXPECT_EQ(rig.clipboard->text, SkillArea::tarnPrompt());
     EXPECT_EQ(nodesChanged.count(), 1);  // nothing changed, nothing announced
     rig.settle();
 }
@@ -130,7 +130,7 @@ TEST(Controller, ReadingFailureEmptiesListsAndKeepsInstallState) {
     s.reload();
     EXPECT_TRUE(s.nodeArea().nodes().isEmpty());
     EXPECT_TRUE(s.nodeArea().ready().isEmpty());
-    EXPECT_TRUE(s.skills().isEmpty());
+    EXPECT_TRUE(s.skillArea().skills().isEmpty());
     EXPECT_EQ(s.nodeArea().currentNodeId(), u"unknown");
     ASSERT_TRUE(s.error());
     EXPECT_TRUE(s.error()->startsWith(rig.home / u".vantor/profiles/node-broken/node.json"_s));
@@ -437,19 +437,19 @@ TEST(Controller, ShippedSkillInstalledButNotListedEndsFailed) {
     SwitcherService& s = *rig.service;
     ASSERT_TRUE(platform::shippedSkillFolder())
         << "the build places the shipped skill beside the tests";
-    ASSERT_TRUE(rig.run([&](auto done) { s.installTarnSkill(false, done); }))
+    ASSERT_TRUE(rig.run([&](auto done) { s.skillArea().installTarnSkill(false, done); }))
         << s.log().toStdString();
-    EXPECT_EQ(s.tarnInstallState(), SkillInstallState::succeeded);
-    EXPECT_TRUE(s.tarnInstalled());
+    EXPECT_EQ(s.skillArea().tarnInstallState(), SkillInstallState::succeeded);
+    EXPECT_TRUE(s.skillArea().tarnInstalled());
 
     // Repair succeeds, but the listing afterwards fails: no skill is listed, so it failed.
     test::writeFile(rig.home / u".vantor/profiles/node-broken/node.json"_s, "{");
-    rig.run([&](auto done) { s.installTarnSkill(true, done); });
-    EXPECT_FALSE(s.tarnInstalled());
-    EXPECT_EQ(s.tarnInstallState(), SkillInstallState::failed);
+    rig.run([&](auto done) { s.skillArea().installTarnSkill(true, done); });
+    EXPECT_FALSE(s.skillArea().tarnInstalled());
+    EXPECT_EQ(s.skillArea().tarnInstallState(), SkillInstallState::failed);
     // "failed" stays through later reloads; "succeeded" would fall back to idle.
     s.reload();
-    EXPECT_EQ(s.tarnInstallState(), SkillInstallState::failed);
+    EXPECT_EQ(s.skillArea().tarnInstallState(), SkillInstallState::failed);
 }
 
 TEST(Controller, KeyCheckWithTheRealHelper) {

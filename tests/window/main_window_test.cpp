@@ -166,7 +166,7 @@ TEST(MainWindow, LogShowsTheControllerText) {
     WindowRig rig;
     auto* log = rig.find<QPlainTextEdit>(u"log"_s);
     EXPECT_EQ(log->toPlainText(), u"已讀取本機節點及 Skills。");
-    rig.service().copyTarnPrompt();
+    rig.service().skillArea().copyTarnPrompt();
     EXPECT_EQ(log->toPlainText(), u"已複製使用提示，請貼到 Codex 並描述你的工作。");
 }
 

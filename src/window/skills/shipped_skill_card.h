@@ -6,6 +6,7 @@ class QLabel;
 class QPushButton;
 
 namespace vantor {
+class SkillArea;
 class SwitcherService;
 }
 
@@ -20,7 +21,7 @@ class ShippedSkillCard : public RoundedPanel {
     Q_OBJECT
 
 public:
-    explicit ShippedSkillCard(SwitcherService& service, QWidget* parent = nullptr);
+    ShippedSkillCard(SkillArea& skills, SwitcherService& service, QWidget* parent = nullptr);
 
 Q_SIGNALS:
     /// "安裝／更新" was pressed.
@@ -31,6 +32,7 @@ Q_SIGNALS:
 private:
     void follow();
 
+    SkillArea& skills_;
     SwitcherService& service_;
     SkillInstallStatus* status_;
     QPushButton* copyPrompt_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controller/skill_area.h"
 #include "controller/switcher_service.h"
 #include "window/kit/folder_chooser.h"
 
@@ -18,7 +19,7 @@ class SkillsView : public QScrollArea {
     Q_OBJECT
 
 public:
-    explicit SkillsView(SwitcherService& service, QWidget* parent = nullptr);
+    SkillsView(SkillArea& skills, SwitcherService& service, QWidget* parent = nullptr);
 
     /// Asks for a skill folder and, when one is chosen, proposes installing it.
     void chooseFolder();
@@ -39,6 +40,7 @@ private:
     void confirmUpdate(const SkillItem& item);
     void listOtherSkills();
 
+    SkillArea& skills_;
     SwitcherService& service_;
     QToolButton* installMenu_;
     QLabel* otherHeading_;
