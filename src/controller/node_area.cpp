@@ -1,7 +1,7 @@
 #include "controller/node_area.h"
 
-#include "controller/assign.h"
 #include "controller/controller_texts.h"
+#include "controller/service_area.h"
 #include "engine/switcher_core.h"
 
 namespace vantor {
@@ -62,9 +62,7 @@ void NodeArea::updateKey(const QString& key, SwitcherService::Done done) {
             return SwitcherService::engine(home, shipped, notice).updateTarnKey(key, closed);
         },
         [this, done = std::move(done)](bool succeeded) {
-            controller_.setQuota(std::nullopt);
-            assign(controller_, controller_.keyStatus_, texts::keyChanged,
-                   &SwitcherService::keyStatusChanged);
+            controller_.serviceArea().keyReplaced();
             if (done) {
                 done(succeeded);
             }

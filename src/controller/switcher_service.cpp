@@ -4,6 +4,7 @@
 #include "controller/assign.h"
 #include "controller/controller_texts.h"
 #include "controller/node_area.h"
+#include "controller/service_area.h"
 #include "controller/skill_area.h"
 #include "engine/guard/journal_recovery.h"
 #include "engine/switcher_core.h"
@@ -27,11 +28,11 @@ SwitcherService::SwitcherService(Platform platform, QString home, QObject* paren
       platform_(std::move(platform)),
       home_(std::move(home)),
       log_(texts::initialLog),
-      keyStatus_(texts::keyUnchecked),
       scanID_(QUuid::createUuid()),
       codexHomeWarning_(platform::codexHomeWarning(home_)),
       nodeArea_(std::make_unique<NodeArea>(*this)),
-      skillArea_(std::make_unique<SkillArea>(*this, platform_)) {
+      skillArea_(std::make_unique<SkillArea>(*this, platform_)),
+      serviceArea_(std::make_unique<ServiceArea>(*this, platform_)) {
     if (!platform_.openWebPage) {
         platform_.openWebPage = [browser = platform_.desktop.browser](const QUrl& url) {
             return browser && browser->open(url);
@@ -111,7 +112,7 @@ void SwitcherService::refresh() {
         return;
     }
     reload();
-    reloadServiceSettings();
+    serviceArea_->reloadServiceSettings();
     refreshBackups();
     if (log_ == texts::initialLog) {
         setLog(texts::loadedLog);

@@ -24,6 +24,7 @@
 namespace vantor {
 
 class NodeArea;
+class ServiceArea;
 class SkillArea;
 
 /// The one object between the window and the engine. It caches the last reading of the local
@@ -36,17 +37,9 @@ class SwitcherService : public QObject {
     Q_PROPERTY(std::optional<QString> switchNotice READ switchNotice NOTIFY switchNoticeChanged)
     Q_PROPERTY(QString log READ log NOTIFY logChanged)
     Q_PROPERTY(std::optional<QString> error READ error WRITE setError NOTIFY errorChanged)
-    Q_PROPERTY(vantor::TarnServiceSettings serviceSettings READ serviceSettings NOTIFY
-                   serviceSettingsChanged)
-    Q_PROPERTY(std::optional<QString> serviceSettingsError READ serviceSettingsError NOTIFY
-                   serviceSettingsErrorChanged)
-    Q_PROPERTY(std::optional<vantor::QuotaSnapshot> quota READ quota NOTIFY quotaChanged)
-    Q_PROPERTY(std::optional<QString> quotaError READ quotaError NOTIFY quotaErrorChanged)
-    Q_PROPERTY(bool loadingQuota READ loadingQuota NOTIFY loadingQuotaChanged)
     Q_PROPERTY(QList<vantor::BackupItem> backupItems READ backupItems NOTIFY backupItemsChanged)
     Q_PROPERTY(bool backupScanBusy READ backupScanBusy NOTIFY backupScanBusyChanged)
     Q_PROPERTY(std::optional<QString> backupError READ backupError NOTIFY backupErrorChanged)
-    Q_PROPERTY(QString keyStatus READ keyStatus NOTIFY keyStatusChanged)
     Q_PROPERTY(std::optional<QString> codexHomeWarning READ codexHomeWarning CONSTANT)
     Q_PROPERTY(std::optional<QString> interruptedChange READ interruptedChange NOTIFY
                    interruptedChangeChanged)
@@ -90,6 +83,8 @@ public:
     const NodeArea& nodeArea() const { return *nodeArea_; }
     SkillArea& skillArea() { return *skillArea_; }
     const SkillArea& skillArea() const { return *skillArea_; }
+    ServiceArea& serviceArea() { return *serviceArea_; }
+    const ServiceArea& serviceArea() const { return *serviceArea_; }
 
     // Observable state
     bool busy() const { return busy_; }
@@ -98,15 +93,9 @@ public:
     const std::optional<QString>& error() const { return error_; }
     /// The one field the window writes: absent when the user dismissed the failure alert.
     void setError(const std::optional<QString>& error);
-    const TarnServiceSettings& serviceSettings() const { return serviceSettings_; }
-    const std::optional<QString>& serviceSettingsError() const { return serviceSettingsError_; }
-    const std::optional<QuotaSnapshot>& quota() const { return quota_; }
-    const std::optional<QString>& quotaError() const { return quotaError_; }
-    bool loadingQuota() const { return loadingQuota_; }
     const QList<BackupItem>& backupItems() const { return backupItems_; }
     bool backupScanBusy() const { return backupScanBusy_; }
     const std::optional<QString>& backupError() const { return backupError_; }
-    const QString& keyStatus() const { return keyStatus_; }
     /// The warning shown under the status panel when CODEX_HOME makes Codex read another folder
     /// than the one Vantor manages; read once, when the controller is made.
     const std::optional<QString>& codexHomeWarning() const { return codexHomeWarning_; }
@@ -125,12 +114,6 @@ public:
 
     // Rules the windows share with the engine, the service settings and the backups; each
     // calls the one existing rule.
-    /// The usage-page address rule of the service settings.
-    static bool validURL(const QString& text);
-    /// The service settings as they are before anything was saved.
-    static TarnServiceSettings defaultServiceSettings();
-    /// The service's public site root.
-    static QString officialHome();
     /// How many verified backups of each kind a cleanup keeps.
     static int backupKeep();
     /// The backups of `items` (newest first) that a cleanup would move to the Trash.
@@ -140,7 +123,6 @@ public:
 
     // Reading
     void reload();
-    void reloadServiceSettings();
     void refresh();
     /// Runs `work` off this thread unless another action runs; see Done.
     void action(Work work, Done done = {});
@@ -152,13 +134,8 @@ public:
     /// Reads, off this thread, what restoring `id` would change; `done` gets the changes and,
     /// when the backup cannot be restored, the reason (no action, no lock, nothing written).
     void previewRestore(const QString& id, PreviewDone done);
-    void saveServiceSettings(const TarnServiceSettings& settings, Done done = {});
-    void checkTarnKey(Done done = {});
     /// Starts a backup scan; `done` runs when this scan has delivered or was overtaken.
     void refreshBackups(std::function<void()> done = {});
-    void fetchQuota(std::function<void()> done = {});
-    void openQuotaWebsite();
-    bool openURL(const QString& text);
     void openCodex();
     void openBackupFolder();
 
@@ -167,16 +144,10 @@ Q_SIGNALS:
     void switchNoticeChanged();
     void logChanged();
     void errorChanged();
-    void serviceSettingsChanged();
-    void serviceSettingsErrorChanged();
-    void quotaChanged();
-    void quotaErrorChanged();
-    void loadingQuotaChanged();
     void backupItemsChanged();
     void backupScanBusyChanged();
     void backupErrorChanged();
     void interruptedChangeChanged();
-    void keyStatusChanged();
     /// An action has ended (not emitted for refused requests).
     void actionFinished(bool succeeded);
     /// A request to open Codex has completed (successfully or not).
@@ -186,11 +157,11 @@ private:
     // The areas run their work through the runner below, with the home folder and the
     // shipped skill of the controller, and write the shared log and notice.
     friend class NodeArea;
+    friend class ServiceArea;
     friend class SkillArea;
 
     void setLog(const QString& text);
     void setSwitchNotice(std::optional<QString> notice, std::optional<QString> node);
-    void setQuota(std::optional<QuotaSnapshot> quota);
     /// The engine as every reading and operation uses it: over the user's home folder.
     static SwitcherCore engine(const QString& home, const std::optional<QString>& shippedSkill,
                                Notice notice = {});
@@ -207,15 +178,9 @@ private:
     std::optional<QString> noticeNode_;
     QString log_;
     std::optional<QString> error_;
-    TarnServiceSettings serviceSettings_;
-    std::optional<QString> serviceSettingsError_;
-    std::optional<QuotaSnapshot> quota_;
-    std::optional<QString> quotaError_;
-    bool loadingQuota_ = false;
     QList<BackupItem> backupItems_;
     bool backupScanBusy_ = false;
     std::optional<QString> backupError_;
-    QString keyStatus_;
     QUuid scanID_;
     std::optional<QString> codexHomeWarning_;
     std::optional<QString> interruptedChange_;
@@ -223,6 +188,7 @@ private:
     // Last, so that they go first: they refer to the members above.
     std::unique_ptr<NodeArea> nodeArea_;
     std::unique_ptr<SkillArea> skillArea_;
+    std::unique_ptr<ServiceArea> serviceArea_;
 };
 
 }  // namespace vantor

@@ -67,10 +67,10 @@ MainWindow::MainWindow(SwitcherService& service, QWidget* parent)
     tabs_->setDocumentMode(false);
     nodeTab_ = new NodeTab(service_.nodeArea(), service_, tabs_);
     tabs_->addTab(nodeTab_, symbolIcon(QStringLiteral("network"), Tone::primary), texts::nodesTab);
-    tabs_->addTab(new SkillsView(service_.skillArea(), service_, tabs_),
+    tabs_->addTab(new SkillsView(service_.skillArea(), service_.serviceArea(), tabs_),
                   symbolIcon(QStringLiteral("square.stack.3d.up"), Tone::primary),
                   texts::skillsTab);
-    tabs_->addTab(new QuotaView(service_, tabs_),
+    tabs_->addTab(new QuotaView(service_.serviceArea(), service_.nodeArea(), tabs_),
                   symbolIcon(QStringLiteral("chart.bar"), Tone::primary), texts::quotaTab);
     tabs_->addTab(new BackupView(service_, tabs_),
                   symbolIcon(QStringLiteral("externaldrive"), Tone::primary), texts::backupsTab);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controller/node_area.h"
+#include "controller/service_area.h"
 #include "controller/skill_area.h"
 #include "controller/switcher_service.h"
 #include "support/temp_home.h"

@@ -29,7 +29,7 @@ TEST(Controller, InitialValuesReadNothing) {
     EXPECT_EQ(s.nodeArea().currentNodeId(), u"unknown");
     EXPECT_EQ(s.nodeArea().currentName(), u"未知／尚未設定");
     EXPECT_EQ(s.log(), u"準備讀取本機設定…");
-    EXPECT_EQ(s.keyStatus(), u"尚未檢查 Tarn Key");
+    EXPECT_EQ(s.serviceArea().keyStatus(), u"尚未檢查 Tarn Key");
     EXPECT_EQ(s.skillArea().tarnInstallState(), SkillInstallState::idle);
     EXPECT_FALSE(s.busy());
     EXPECT_TRUE(s.nodeArea().nodes().isEmpty());
@@ -309,16 +309,16 @@ TEST(Controller, OpenCodexAfterASwitch) {
 TEST(Controller, OpenUrlRules) {
     ControllerRig rig;
     SwitcherService& s = *rig.service;
-    EXPECT_FALSE(s.openURL(u"http://tarn.example/mireloapi/me"_s));
+    EXPECT_FALSE(s.serviceArea().openURL(u"http://tarn.example/mireloapi/me"_s));
     EXPECT_EQ(s.error(), u"網址必須是 HTTPS。"_s);
     EXPECT_TRUE(rig.browser->opened.isEmpty());
 
-    EXPECT_TRUE(s.openURL(u"https://tarn.example/mireloapi/me"_s));
+    EXPECT_TRUE(s.serviceArea().openURL(u"https://tarn.example/mireloapi/me"_s));
     ASSERT_EQ(rig.browser->opened.size(), 1);
     EXPECT_EQ(rig.browser->opened.first(), QUrl(u"https://tarn.example/mireloapi/me"_s));
 
     rig.browser->accept = false;
-    EXPECT_FALSE(s.openURL(u"https://tarn.example/x"_s));
+    EXPECT_FALSE(s.serviceArea().openURL(u"https://tarn.example/x"_s));
     EXPECT_EQ(s.error(), u"無法啟動預設瀏覽器。請自行在瀏覽器開啟：https://tarn.example/x"_s);
 }
 
@@ -327,23 +327,24 @@ TEST(Controller, QuotaWebsiteAndQuotaHook) {
     SwitcherService& s = *rig.service;
     s.refresh();
     rig.settle();
-    s.openQuotaWebsite();
-    const QString usage = s.serviceSettings().usageWebsite;
+    s.serviceArea().openQuotaWebsite();
+    const QString usage = s.serviceArea().serviceSettings().usageWebsite;
     EXPECT_EQ(s.log(), u"已要求預設瀏覽器開啟官方用量頁："_s + usage + u"\n請在瀏覽器查看用量。"_s);
     ASSERT_EQ(rig.browser->opened.size(), 1);
 
     // Without an endpoint, fetching the quota opens the usage page instead.
     bool fetched = false;
-    s.fetchQuota([&] { fetched = true; });
+    s.serviceArea().fetchQuota([&] { fetched = true; });
     EXPECT_TRUE(fetched);
     EXPECT_EQ(rig.browser->opened.size(), 2);
 
     // An unreadable settings file puts its message into the quota error and opens nothing.
     test::writeFile(rig.home / u".vantor/service-settings.json"_s, "{");
-    s.reloadServiceSettings();
-    EXPECT_EQ(s.serviceSettingsError(), u"用量頁網址無法讀取，請在「網址設定」重新保存。"_s);
-    s.openQuotaWebsite();
-    EXPECT_EQ(s.quotaError(), s.serviceSettingsError());
+    s.serviceArea().reloadServiceSettings();
+    EXPECT_EQ(s.serviceArea().serviceSettingsError(),
+              u"用量頁網址無法讀取，請在「網址設定」重新保存。"_s);
+    s.serviceArea().openQuotaWebsite();
+    EXPECT_EQ(s.serviceArea().quotaError(), s.serviceArea().serviceSettingsError());
     EXPECT_EQ(rig.browser->opened.size(), 2);
 }
 
@@ -373,17 +374,17 @@ TEST(Controller, RefusedKeyUpdateStillMarksTheKeyChanged) {
     s.nodeArea().updateKey(u"tk-test-0123456789"_s, [&refused](bool ok) { refused = ok; });
     ASSERT_TRUE(refused.has_value());
     EXPECT_FALSE(*refused);
-    EXPECT_EQ(s.keyStatus(), u"Key 已變更，請重新檢查");
+    EXPECT_EQ(s.serviceArea().keyStatus(), u"Key 已變更，請重新檢查");
     EXPECT_EQ(s.log(), u"正在處理，請稍候…");
     release.release();
     ASSERT_TRUE(waitUntil([&] { return first.has_value(); }));
     rig.settle();
 
     // A key the engine rejects: its message in log and error, and the status still changes.
-    s.checkTarnKey();
+    s.serviceArea().checkTarnKey();
     rig.settle();
     EXPECT_FALSE(rig.run([&](auto done) { s.nodeArea().updateKey(u"bad key "_s, done); }));
-    EXPECT_EQ(s.keyStatus(), u"Key 已變更，請重新檢查");
+    EXPECT_EQ(s.serviceArea().keyStatus(), u"Key 已變更，請重新檢查");
     ASSERT_TRUE(s.error());
     EXPECT_EQ(s.log(), *s.error());
     EXPECT_FALSE(s.log().contains(u"bad key"_s));
@@ -458,10 +459,11 @@ TEST(Controller, KeyCheckWithTheRealHelper) {
         ControllerRig rig;
         SwitcherCore(rig.home.path()).updateTarnKey(u"tk-test-0123456789"_s, true);
         SwitcherService& s = *rig.service;
-        EXPECT_TRUE(rig.run([&](auto done) { s.checkTarnKey(done); })) << s.log().toStdString();
+        EXPECT_TRUE(rig.run([&](auto done) { s.serviceArea().checkTarnKey(done); }))
+            << s.log().toStdString();
         EXPECT_TRUE(s.log().contains(u"Tarn Key 已就緒"_s));
         EXPECT_FALSE(s.log().contains(u"tk-test-0123456789"_s));
-        EXPECT_EQ(s.keyStatus(), u"Tarn Key 已就緒（本機檢查，未連網）");
+        EXPECT_EQ(s.serviceArea().keyStatus(), u"Tarn Key 已就緒（本機檢查，未連網）");
         EXPECT_FALSE(s.error());
     }
     // Missing key: the helper's own words, in log and error.
@@ -469,8 +471,8 @@ TEST(Controller, KeyCheckWithTheRealHelper) {
         ControllerRig rig;
         qunsetenv("TARN_API_KEY");
         SwitcherService& s = *rig.service;
-        EXPECT_FALSE(rig.run([&](auto done) { s.checkTarnKey(done); }));
-        EXPECT_EQ(s.keyStatus(), u"Tarn Key 檢查未通過，請查看紀錄");
+        EXPECT_FALSE(rig.run([&](auto done) { s.serviceArea().checkTarnKey(done); }));
+        EXPECT_EQ(s.serviceArea().keyStatus(), u"Tarn Key 檢查未通過，請查看紀錄");
         ASSERT_TRUE(s.error());
         EXPECT_EQ(s.log(), *s.error());
         EXPECT_FALSE(s.log().isEmpty());
@@ -479,10 +481,10 @@ TEST(Controller, KeyCheckWithTheRealHelper) {
     {
         ControllerRig rig(std::nullopt, false);
         SwitcherService& s = *rig.service;
-        EXPECT_FALSE(rig.run([&](auto done) { s.checkTarnKey(done); }));
+        EXPECT_FALSE(rig.run([&](auto done) { s.serviceArea().checkTarnKey(done); }));
         EXPECT_EQ(s.log(), u"找不到內建 Tarn 輔助程式。");
         EXPECT_EQ(s.error(), u"找不到內建 Tarn 輔助程式。"_s);
-        EXPECT_EQ(s.keyStatus(), u"Tarn Key 檢查未通過，請查看紀錄");
+        EXPECT_EQ(s.serviceArea().keyStatus(), u"Tarn Key 檢查未通過，請查看紀錄");
     }
 }
 
@@ -491,11 +493,11 @@ TEST(Controller, SavingSettingsThatFailKeepsState) {
     SwitcherService& s = *rig.service;
     s.refresh();
     rig.settle();
-    const TarnServiceSettings before = s.serviceSettings();
+    const TarnServiceSettings before = s.serviceArea().serviceSettings();
     TarnServiceSettings wrong;
     wrong.usageWebsite = u"http://elsewhere.example/"_s;
-    EXPECT_FALSE(rig.run([&](auto done) { s.saveServiceSettings(wrong, done); }));
-    EXPECT_EQ(s.serviceSettings(), before);
+    EXPECT_FALSE(rig.run([&](auto done) { s.serviceArea().saveServiceSettings(wrong, done); }));
+    EXPECT_EQ(s.serviceArea().serviceSettings(), before);
     EXPECT_TRUE(s.error());
 }
 

@@ -144,7 +144,7 @@ TEST(MainWindow, ErrorOpensTheLogAndTheAlertClearsIt) {
     WindowRig rig;
     auto* log = rig.find<ui::DisclosureGroup>(u"logGroup"_s);
     EXPECT_FALSE(log->isExpanded());
-    rig.service().openURL(u"http://example.com/"_s);  // refused: not HTTPS
+    rig.service().serviceArea().openURL(u"http://example.com/"_s);  // refused: not HTTPS
     QMessageBox* alert = rig.waitForAlert(u"failureAlert"_s);
     ASSERT_NE(alert, nullptr);
     EXPECT_TRUE(log->isExpanded());
@@ -155,7 +155,7 @@ TEST(MainWindow, ErrorOpensTheLogAndTheAlertClearsIt) {
     EXPECT_TRUE(waitUntil([&] { return !rig.service().error().has_value(); }));
 
     // Escape closes it as well, and clears the error just the same.
-    rig.service().openURL(u"http://example.com/"_s);
+    rig.service().serviceArea().openURL(u"http://example.com/"_s);
     alert = rig.waitForAlert(u"failureAlert"_s);
     ASSERT_NE(alert, nullptr);
     QTest::keyClick(alert, Qt::Key_Escape);

@@ -139,7 +139,7 @@ TEST(TarnKeySheet, SavesTheKeyAndForgetsIt) {
     EXPECT_FALSE(heldByAnyField(testKey));
     rig.controller.settle();
     EXPECT_TRUE(rig.service().nodeArea().ready().contains(u"tarn"_s));
-    EXPECT_EQ(rig.service().keyStatus(), u"Key 已變更，請重新檢查");
+    EXPECT_EQ(rig.service().serviceArea().keyStatus(), u"Key 已變更，請重新檢查");
 
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     rig.window->openTarnKey();

@@ -35,7 +35,8 @@ QStringList otherSkillNames(ui::SkillsView& view) {
 }
 
 struct SkillsTab {
-    explicit SkillsTab(ControllerRig& rig) : view(rig.service->skillArea(), *rig.service) {
+    explicit SkillsTab(ControllerRig& rig)
+        : view(rig.service->skillArea(), rig.service->serviceArea()) {
         view.resize(700, 600);
         view.show();
         rig.service->refresh();

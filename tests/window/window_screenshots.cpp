@@ -149,7 +149,7 @@ int main(int argc, char** argv) {
     closeDialog(prepare);
 
     // A failure: the alert, and the log opened by it.
-    service.openURL(u"http://example.com/usage"_s);
+    service.serviceArea().openURL(u"http://example.com/usage"_s);
     QWidget* failure = dialog(window, u"failureAlert"_s);
     save(failure, u"07-failure-alert"_s);
     closeDialog(failure);

@@ -1,7 +1,7 @@
 #include "window/skills/shipped_skill_card.h"
 
+#include "controller/service_area.h"
 #include "controller/skill_area.h"
-#include "controller/switcher_service.h"
 #include "window/kit/button.h"
 #include "window/kit/disclosure_group.h"
 #include "window/kit/primary_button.h"
@@ -21,7 +21,7 @@ namespace vantor::ui {
 
 namespace texts = window_texts;
 
-ShippedSkillCard::ShippedSkillCard(SkillArea& skills, SwitcherService& service, QWidget* parent)
+ShippedSkillCard::ShippedSkillCard(SkillArea& skills, ServiceArea& service, QWidget* parent)
     : RoundedPanel(Tone::primary, 0.035, 12, parent),
       skills_(skills),
       service_(service),
@@ -88,7 +88,7 @@ ShippedSkillCard::ShippedSkillCard(SkillArea& skills, SwitcherService& service, 
 
     connect(&skills_, &SkillArea::skillsChanged, this, &ShippedSkillCard::follow);
     connect(&skills_, &SkillArea::tarnInstallStateChanged, this, &ShippedSkillCard::follow);
-    connect(&service_, &SwitcherService::keyStatusChanged, this, &ShippedSkillCard::follow);
+    connect(&service_, &ServiceArea::keyStatusChanged, this, &ShippedSkillCard::follow);
     follow();
 }
 

@@ -6,8 +6,8 @@ class QLabel;
 class QPushButton;
 
 namespace vantor {
+class ServiceArea;
 class SkillArea;
-class SwitcherService;
 }
 
 namespace vantor::ui {
@@ -21,7 +21,7 @@ class ShippedSkillCard : public RoundedPanel {
     Q_OBJECT
 
 public:
-    ShippedSkillCard(SkillArea& skills, SwitcherService& service, QWidget* parent = nullptr);
+    ShippedSkillCard(SkillArea& skills, ServiceArea& service, QWidget* parent = nullptr);
 
 Q_SIGNALS:
     /// "安裝／更新" was pressed.
@@ -33,7 +33,7 @@ private:
     void follow();
 
     SkillArea& skills_;
-    SwitcherService& service_;
+    ServiceArea& service_;
     SkillInstallStatus* status_;
     QPushButton* copyPrompt_;
     DisclosureGroup* details_;

@@ -27,7 +27,7 @@ AlertButton cancelButton(std::function<void()> chosen = {}) {
 
 }  // namespace
 
-SkillsView::SkillsView(SkillArea& skills, SwitcherService& service, QWidget* parent)
+SkillsView::SkillsView(SkillArea& skills, ServiceArea& service, QWidget* parent)
     : QScrollArea(parent),
       skills_(skills),
       service_(service),

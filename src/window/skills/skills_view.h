@@ -1,7 +1,7 @@
 #pragma once
 
+#include "controller/service_area.h"
 #include "controller/skill_area.h"
-#include "controller/switcher_service.h"
 #include "window/kit/folder_chooser.h"
 
 #include <QScrollArea>
@@ -19,7 +19,8 @@ class SkillsView : public QScrollArea {
     Q_OBJECT
 
 public:
-    SkillsView(SkillArea& skills, SwitcherService& service, QWidget* parent = nullptr);
+    /// Shows `skills`, with the key check of `service` on the shipped skill's card.
+    SkillsView(SkillArea& skills, ServiceArea& service, QWidget* parent = nullptr);
 
     /// Asks for a skill folder and, when one is chosen, proposes installing it.
     void chooseFolder();
@@ -41,7 +42,7 @@ private:
     void listOtherSkills();
 
     SkillArea& skills_;
-    SwitcherService& service_;
+    ServiceArea& service_;
     QToolButton* installMenu_;
     QLabel* otherHeading_;
     QWidget* otherList_;

@@ -1,7 +1,8 @@
+#include "controller/service_area.h"
+
 #include "base/switcher_failure.h"
 #include "controller/assign.h"
 #include "controller/controller_texts.h"
-#include "controller/switcher_service.h"
 #include "engine/switcher_core.h"
 #include "service/helper_check.h"
 
@@ -13,27 +14,32 @@ namespace vantor {
 
 namespace texts = controller_texts;
 
-void SwitcherService::saveServiceSettings(const TarnServiceSettings& settings, Done done) {
-    action([home = home_, settings](const Notice& notice) { return settings.save(home, notice); },
-           [this, done = std::move(done)](bool succeeded) {
-               if (succeeded) {
-                   setQuota(std::nullopt);
-                   assign(*this, quotaError_, std::optional<QString>(),
-                          &SwitcherService::quotaErrorChanged);
-                   reloadServiceSettings();
-               }
-               if (done) {
-                   done(succeeded);
-               }
-           });
+ServiceArea::ServiceArea(SwitcherService& controller, const SwitcherService::Platform& platform)
+    : controller_(controller), platform_(platform), keyStatus_(texts::keyUnchecked) {}
+
+void ServiceArea::saveServiceSettings(const TarnServiceSettings& settings,
+                                      SwitcherService::Done done) {
+    controller_.action([home = controller_.home_,
+                        settings](const Notice& notice) { return settings.save(home, notice); },
+                       [this, done = std::move(done)](bool succeeded) {
+                           if (succeeded) {
+                               setQuota(std::nullopt);
+                               assign(*this, quotaError_, std::optional<QString>(),
+                                      &ServiceArea::quotaErrorChanged);
+                               reloadServiceSettings();
+                           }
+                           if (done) {
+                               done(succeeded);
+                           }
+                       });
 }
 
-void SwitcherService::checkTarnKey(Done done) {
+void ServiceArea::checkTarnKey(SwitcherService::Done done) {
     // Set by the check on the worker and read once the action has finished; a check that never
     // ran (another action was busy, no helper) has not passed.
     const auto key = std::make_shared<KeyState>(KeyState::notPassed);
-    action(
-        [home = home_, shipped = shippedSkill(), key](const Notice&) {
+    controller_.action(
+        [home = controller_.home_, shipped = controller_.shippedSkill(), key](const Notice&) {
             const HelperCheck check = runKeyCheck(shipped);
             *key = check.key;
             if (!check.passed) {
@@ -44,14 +50,14 @@ void SwitcherService::checkTarnKey(Done done) {
         [this, key, done = std::move(done)](bool succeeded) {
             assign(*this, keyStatus_,
                    *key == KeyState::ready ? texts::keyReady : texts::keyNotPassed,
-                   &SwitcherService::keyStatusChanged);
+                   &ServiceArea::keyStatusChanged);
             if (done) {
                 done(succeeded);
             }
         });
 }
 
-void SwitcherService::fetchQuota(std::function<void()> done) {
+void ServiceArea::fetchQuota(std::function<void()> done) {
     const auto finish = [done] {
         if (done) {
             done();
@@ -62,9 +68,9 @@ void SwitcherService::fetchQuota(std::function<void()> done) {
         return;
     }
     setQuota(std::nullopt);
-    assign(*this, quotaError_, std::optional<QString>(), &SwitcherService::quotaErrorChanged);
+    assign(*this, quotaError_, std::optional<QString>(), &ServiceArea::quotaErrorChanged);
     if (serviceSettingsError_) {
-        assign(*this, quotaError_, serviceSettingsError_, &SwitcherService::quotaErrorChanged);
+        assign(*this, quotaError_, serviceSettingsError_, &ServiceArea::quotaErrorChanged);
         finish();
         return;
     }
@@ -73,10 +79,10 @@ void SwitcherService::fetchQuota(std::function<void()> done) {
         finish();
         return;
     }
-    assign(*this, loadingQuota_, true, &SwitcherService::loadingQuotaChanged);
+    assign(*this, loadingQuota_, true, &ServiceArea::loadingQuotaChanged);
     using Result = std::pair<std::optional<QuotaSnapshot>, QString>;
     QtConcurrent::run(QThreadPool::globalInstance(),
-                      [request = platform_.requestQuota, home = home_]() -> Result {
+                      [request = platform_.requestQuota, home = controller_.home_]() -> Result {
                           try {
                               return {request(home), QString()};
                           } catch (const std::exception& failure) {
@@ -87,52 +93,52 @@ void SwitcherService::fetchQuota(std::function<void()> done) {
             setQuota(result.first);
             if (!result.first) {
                 assign(*this, quotaError_, std::optional<QString>(result.second),
-                       &SwitcherService::quotaErrorChanged);
+                       &ServiceArea::quotaErrorChanged);
             }
-            assign(*this, loadingQuota_, false, &SwitcherService::loadingQuotaChanged);
+            assign(*this, loadingQuota_, false, &ServiceArea::loadingQuotaChanged);
             finish();
         });
 }
 
-bool SwitcherService::openURL(const QString& text) {
+bool ServiceArea::openURL(const QString& text) {
     const QUrl url(text, QUrl::StrictMode);
     if (!SwitcherCore::validHTTPS(text) || !url.isValid()) {
-        setError(texts::httpsRequired);
+        controller_.setError(texts::httpsRequired);
         return false;
     }
     if (platform_.openWebPage(url)) {
         return true;
     }
-    setError(texts::browserFailed + text);
+    controller_.setError(texts::browserFailed + text);
     return false;
 }
 
-void SwitcherService::openQuotaWebsite() {
-    assign(*this, quotaError_, std::optional<QString>(), &SwitcherService::quotaErrorChanged);
+void ServiceArea::openQuotaWebsite() {
+    assign(*this, quotaError_, std::optional<QString>(), &ServiceArea::quotaErrorChanged);
     if (serviceSettingsError_) {
-        assign(*this, quotaError_, serviceSettingsError_, &SwitcherService::quotaErrorChanged);
+        assign(*this, quotaError_, serviceSettingsError_, &ServiceArea::quotaErrorChanged);
         return;
     }
     const QString address = serviceSettings_.usageWebsite;
     if (!openURL(address)) {
         return;
     }
-    setLog(texts::quotaPage.arg(address));
+    controller_.setLog(texts::quotaPage.arg(address));
 }
 
-bool SwitcherService::validURL(const QString& text) {
+bool ServiceArea::validURL(const QString& text) {
     return TarnServiceSettings::validURL(text);
 }
 
-TarnServiceSettings SwitcherService::defaultServiceSettings() {
+TarnServiceSettings ServiceArea::defaultServiceSettings() {
     return TarnServiceSettings();
 }
 
-QString SwitcherService::officialHome() {
+QString ServiceArea::officialHome() {
     return TarnServiceSettings::officialHome();
 }
 
-void SwitcherService::setQuota(std::optional<QuotaSnapshot> quota) {
+void ServiceArea::setQuota(std::optional<QuotaSnapshot> quota) {
     // Two readings are never the same moment, so every change is announced.
     if (quota_.has_value() || quota.has_value()) {
         quota_ = std::move(quota);
@@ -140,15 +146,20 @@ void SwitcherService::setQuota(std::optional<QuotaSnapshot> quota) {
     }
 }
 
-void SwitcherService::reloadServiceSettings() {
+void ServiceArea::keyReplaced() {
+    setQuota(std::nullopt);
+    assign(*this, keyStatus_, texts::keyChanged, &ServiceArea::keyStatusChanged);
+}
+
+void ServiceArea::reloadServiceSettings() {
     try {
-        assign(*this, serviceSettings_, TarnServiceSettings::load(home_),
-               &SwitcherService::serviceSettingsChanged);
+        assign(*this, serviceSettings_, TarnServiceSettings::load(controller_.home_),
+               &ServiceArea::serviceSettingsChanged);
         assign(*this, serviceSettingsError_, std::optional<QString>(),
-               &SwitcherService::serviceSettingsErrorChanged);
+               &ServiceArea::serviceSettingsErrorChanged);
     } catch (const std::exception&) {
         assign(*this, serviceSettingsError_, std::optional<QString>(texts::settingsUnreadable),
-               &SwitcherService::serviceSettingsErrorChanged);
+               &ServiceArea::serviceSettingsErrorChanged);
         setQuota(std::nullopt);
     }
 }
