@@ -1,5 +1,6 @@
 #include "base/switcher_failure.h"
 #include "controller/assign.h"
+#include "controller/backup_area.h"
 #include "controller/controller_texts.h"
 #include "controller/switcher_service.h"
 
@@ -48,7 +49,7 @@ void SwitcherService::action(Work work, Done done) {
             setError(outcome.message);
         }
         reload();
-        refreshBackups([this, done, succeeded = outcome.succeeded] {
+        backupArea_->refreshBackups([this, done, succeeded = outcome.succeeded] {
             assign(*this, busy_, false, &SwitcherService::busyChanged);
             Q_EMIT actionFinished(succeeded);
             if (done) {

@@ -2,6 +2,7 @@
 
 #include "base/switcher_failure.h"
 #include "controller/assign.h"
+#include "controller/backup_area.h"
 #include "controller/controller_texts.h"
 #include "controller/node_area.h"
 #include "controller/service_area.h"
@@ -28,11 +29,11 @@ SwitcherService::SwitcherService(Platform platform, QString home, QObject* paren
       platform_(std::move(platform)),
       home_(std::move(home)),
       log_(texts::initialLog),
-      scanID_(QUuid::createUuid()),
       codexHomeWarning_(platform::codexHomeWarning(home_)),
       nodeArea_(std::make_unique<NodeArea>(*this)),
       skillArea_(std::make_unique<SkillArea>(*this, platform_)),
-      serviceArea_(std::make_unique<ServiceArea>(*this, platform_)) {
+      serviceArea_(std::make_unique<ServiceArea>(*this, platform_)),
+      backupArea_(std::make_unique<BackupArea>(*this, platform_)) {
     if (!platform_.openWebPage) {
         platform_.openWebPage = [browser = platform_.desktop.browser](const QUrl& url) {
             return browser && browser->open(url);
@@ -113,7 +114,7 @@ void SwitcherService::refresh() {
     }
     reload();
     serviceArea_->reloadServiceSettings();
-    refreshBackups();
+    backupArea_->refreshBackups();
     if (log_ == texts::initialLog) {
         setLog(texts::loadedLog);
     }

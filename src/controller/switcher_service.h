@@ -1,45 +1,37 @@
 #pragma once
 
-#include "controller/skill_install_state.h"
-#include "engine/backups/backup_types.h"
-#include "engine/nodes/node.h"
-#include "engine/restore/backup_restore.h"
-#include "engine/skills/skill_types.h"
 #include "engine/switcher_core.h"
 #include "platform/desktop/desktop_services.h"
 #include "platform/running_applications.h"
 #include "service/quota_types.h"
-#include "service/tarn_service_settings.h"
 
-#include <QList>
 #include <QObject>
-#include <QSet>
 #include <QString>
 #include <QUrl>
-#include <QUuid>
 #include <functional>
 #include <memory>
 #include <optional>
 
 namespace vantor {
 
+class BackupArea;
 class NodeArea;
 class ServiceArea;
 class SkillArea;
 
-/// The one object between the window and the engine. It caches the last reading of the local
-/// state and the texts of the last operation; every reading and every operation uses a fresh
-/// engine. All members are used on the thread that owns the object (the GUI thread); work
-/// that touches files runs on worker threads and reports back here.
+/// The one object between the window and the engine. It keeps what every tab shares (the
+/// busy state, the log, the failure alert, the notice after a switch), runs every action that
+/// changes files, one at a time, and reads the local state for its areas: the nodes, the
+/// skills, the service and the backups, one per tab. It caches the last reading and the texts
+/// of the last operation; every reading and every operation uses a fresh engine. All members
+/// are used on the thread that owns the object (the GUI thread); work that touches files runs
+/// on worker threads and reports back here.
 class SwitcherService : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     Q_PROPERTY(std::optional<QString> switchNotice READ switchNotice NOTIFY switchNoticeChanged)
     Q_PROPERTY(QString log READ log NOTIFY logChanged)
     Q_PROPERTY(std::optional<QString> error READ error WRITE setError NOTIFY errorChanged)
-    Q_PROPERTY(QList<vantor::BackupItem> backupItems READ backupItems NOTIFY backupItemsChanged)
-    Q_PROPERTY(bool backupScanBusy READ backupScanBusy NOTIFY backupScanBusyChanged)
-    Q_PROPERTY(std::optional<QString> backupError READ backupError NOTIFY backupErrorChanged)
     Q_PROPERTY(std::optional<QString> codexHomeWarning READ codexHomeWarning CONSTANT)
     Q_PROPERTY(std::optional<QString> interruptedChange READ interruptedChange NOTIFY
                    interruptedChangeChanged)
@@ -69,9 +61,6 @@ public:
     using CodexWork = std::function<QString(bool closed, const Notice& notice)>;
     /// Called on the controller's thread when an action has ended (false when refused or failed).
     using Done = std::function<void(bool)>;
-    /// Receives a restore preview: the changes, or why the backup cannot be restored.
-    using PreviewDone =
-        std::function<void(const QList<RestoreChange>&, const std::optional<QString>&)>;
 
     /// Reads nothing; the window calls refresh() when it is shown.
     explicit SwitcherService(Platform platform = Platform::system(),
@@ -85,17 +74,18 @@ public:
     const SkillArea& skillArea() const { return *skillArea_; }
     ServiceArea& serviceArea() { return *serviceArea_; }
     const ServiceArea& serviceArea() const { return *serviceArea_; }
+    BackupArea& backupArea() { return *backupArea_; }
+    const BackupArea& backupArea() const { return *backupArea_; }
 
     // Observable state
     bool busy() const { return busy_; }
+    /// The notice after a switch that took effect; it goes when another node is read as the
+    /// current one or once Codex was opened.
     const std::optional<QString>& switchNotice() const { return switchNotice_; }
     const QString& log() const { return log_; }
     const std::optional<QString>& error() const { return error_; }
     /// The one field the window writes: absent when the user dismissed the failure alert.
     void setError(const std::optional<QString>& error);
-    const QList<BackupItem>& backupItems() const { return backupItems_; }
-    bool backupScanBusy() const { return backupScanBusy_; }
-    const std::optional<QString>& backupError() const { return backupError_; }
     /// The warning shown under the status panel when CODEX_HOME makes Codex read another folder
     /// than the one Vantor manages; read once, when the controller is made.
     const std::optional<QString>& codexHomeWarning() const { return codexHomeWarning_; }
@@ -109,44 +99,28 @@ public:
     /// Which kind of Codex program runs, asked each time; "running" when the process list
     /// cannot be read, so that nothing is changed under a Codex that may run.
     platform::CodexState codexState() const;
-    /// What a restore preview says when the current state already equals the backup.
-    static QString restoreAlreadyEqual();
-
-    // Rules the windows share with the engine, the service settings and the backups; each
-    // calls the one existing rule.
-    /// How many verified backups of each kind a cleanup keeps.
-    static int backupKeep();
-    /// The backups of `items` (newest first) that a cleanup would move to the Trash.
-    static QList<BackupItem> cleanupCandidates(const QList<BackupItem>& items, bool includeLegacy);
     /// The application icon among the application's resources, when it is there.
     static std::optional<QString> applicationIcon();
 
     // Reading
+    /// Reads the nodes, the current node and the skills for their areas, and whether a change
+    /// waits; a failure empties the lists and raises the failure alert.
     void reload();
+    /// The full reading behind the window's first showing and its reload button: the local
+    /// state, the service settings and a backup scan. Does nothing while an action runs.
     void refresh();
     /// Runs `work` off this thread unless another action runs; see Done.
     void action(Work work, Done done = {});
 
-    // Operations, one per user action; `done` reports the action's outcome.
-    void cleanBackups(bool includeLegacy, const QSet<QString>& approvedIDs, Done done = {});
-    /// Restores the backup `id` after backing up the current state.
-    void restoreBackup(const QString& id, Done done = {});
-    /// Reads, off this thread, what restoring `id` would change; `done` gets the changes and,
-    /// when the backup cannot be restored, the reason (no action, no lock, nothing written).
-    void previewRestore(const QString& id, PreviewDone done);
-    /// Starts a backup scan; `done` runs when this scan has delivered or was overtaken.
-    void refreshBackups(std::function<void()> done = {});
+    /// Opens Codex; once it has opened, the notice of a switch to the current node goes and the
+    /// log says that Codex was opened.
     void openCodex();
-    void openBackupFolder();
 
 Q_SIGNALS:
     void busyChanged();
     void switchNoticeChanged();
     void logChanged();
     void errorChanged();
-    void backupItemsChanged();
-    void backupScanBusyChanged();
-    void backupErrorChanged();
     void interruptedChangeChanged();
     /// An action has ended (not emitted for refused requests).
     void actionFinished(bool succeeded);
@@ -156,6 +130,7 @@ Q_SIGNALS:
 private:
     // The areas run their work through the runner below, with the home folder and the
     // shipped skill of the controller, and write the shared log and notice.
+    friend class BackupArea;
     friend class NodeArea;
     friend class ServiceArea;
     friend class SkillArea;
@@ -178,10 +153,6 @@ private:
     std::optional<QString> noticeNode_;
     QString log_;
     std::optional<QString> error_;
-    QList<BackupItem> backupItems_;
-    bool backupScanBusy_ = false;
-    std::optional<QString> backupError_;
-    QUuid scanID_;
     std::optional<QString> codexHomeWarning_;
     std::optional<QString> interruptedChange_;
 
@@ -189,6 +160,7 @@ private:
     std::unique_ptr<NodeArea> nodeArea_;
     std::unique_ptr<SkillArea> skillArea_;
     std::unique_ptr<ServiceArea> serviceArea_;
+    std::unique_ptr<BackupArea> backupArea_;
 };
 
 }  // namespace vantor

@@ -72,7 +72,7 @@ MainWindow::MainWindow(SwitcherService& service, QWidget* parent)
                   texts::skillsTab);
     tabs_->addTab(new QuotaView(service_.serviceArea(), service_.nodeArea(), tabs_),
                   symbolIcon(QStringLiteral("chart.bar"), Tone::primary), texts::quotaTab);
-    tabs_->addTab(new BackupView(service_, tabs_),
+    tabs_->addTab(new BackupView(service_.backupArea(), tabs_),
                   symbolIcon(QStringLiteral("externaldrive"), Tone::primary), texts::backupsTab);
     column->addWidget(tabs_);
     column->addWidget(buildLog());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controller/backup_area.h"
 #include "controller/node_area.h"
 #include "controller/service_area.h"
 #include "controller/skill_area.h"

@@ -56,7 +56,7 @@ TEST(Controller, FirstAndSecondRefresh) {
     EXPECT_EQ(s.nodeArea().currentName(), u"Personal ChatGPT / Codex");
     EXPECT_EQ(s.nodeArea().ready(), (QSet<QString>{u"personal"_s, u"tarn"_s}));
     rig.settle();
-    EXPECT_EQ(s.backupItems().size(), 2);  // the two fixture changes
+    EXPECT_EQ(s.backupArea().backupItems().size(), 2);  // the two fixture changes
 
     // A second refresh keeps whatever the log says.
     s.skillArea().copyTarnPrompt();
@@ -206,7 +206,7 @@ TEST(Controller, ARefusalWhileOnlyCodexsDaemonRunsNamesItInLogAndAlert) {
          u"請先儲存工作，按 ⌘Q 完整結束 Codex，再準備個人登入。"_s + daemonLine},
         {"save Personal", [&](auto done) { s.nodeArea().savePersonal(done); },
          u"請先在 Codex 登入 Personal，然後按 ⌘Q 完整結束程式，再保存。"_s + daemonLine},
-        {"restore", [&](auto done) { s.restoreBackup(onTarn, done); },
+        {"restore", [&](auto done) { s.backupArea().restoreBackup(onTarn, done); },
          u"請先儲存工作，按 ⌘Q 完整結束 Codex，再還原備份。"_s + daemonLine},
         {"a key the engine rejects first",
          [&](auto done) { s.nodeArea().updateKey(u"two words"_s, done); },
@@ -351,11 +351,11 @@ TEST(Controller, QuotaWebsiteAndQuotaHook) {
 TEST(Controller, OpenBackupFolderBeforeAndAfterTheFirstBackup) {
     ControllerRig rig;
     SwitcherService& s = *rig.service;
-    s.openBackupFolder();
+    s.backupArea().openBackupFolder();
     EXPECT_EQ(s.error(), u"尚未建立備份資料夾。首次變更設定時會建立。"_s);
     EXPECT_TRUE(rig.files->shown.isEmpty());
     test::setUpPersonalAndTarn(rig.home.path());
-    s.openBackupFolder();
+    s.backupArea().openBackupFolder();
     EXPECT_EQ(rig.files->shown, QStringList{rig.home / u".vantor/backups"_s});
 }
 
@@ -398,21 +398,21 @@ TEST(Controller, OverlappingBackupScansNewestWins) {
         test::makeBackup(core, u"live"_s, u"success"_s, test::minutesAgo(100 - i));
     }
     QList<int> published;
-    QObject::connect(&s, &SwitcherService::backupItemsChanged,
-                     [&] { published.append(int(s.backupItems().size())); });
+    QObject::connect(&s.backupArea(), &BackupArea::backupItemsChanged,
+                     [&] { published.append(int(s.backupArea().backupItems().size())); });
     // Recorded rather than read right after the second start: on a loaded machine a scan may
     // end before the caller looks.
     QList<bool> busy;
-    QObject::connect(&s, &SwitcherService::backupScanBusyChanged,
-                     [&] { busy.append(s.backupScanBusy()); });
+    QObject::connect(&s.backupArea(), &BackupArea::backupScanBusyChanged,
+                     [&] { busy.append(s.backupArea().backupScanBusy()); });
     int delivered = 0;
-    s.refreshBackups([&] { ++delivered; });
+    s.backupArea().refreshBackups([&] { ++delivered; });
     test::makeBackup(core, u"live"_s, u"success"_s, test::minutesAgo(1));
-    s.refreshBackups([&] { ++delivered; });
+    s.backupArea().refreshBackups([&] { ++delivered; });
     ASSERT_TRUE(waitUntil([&] { return delivered == 2; }));
     // Busy from the first start until the newest scan ended, whichever scan ended first.
     EXPECT_EQ(busy, (QList<bool>{true, false}));
-    EXPECT_EQ(s.backupItems().size(), 31);
+    EXPECT_EQ(s.backupArea().backupItems().size(), 31);
     // Only the newest scan published: the older one never overwrote it.
     EXPECT_EQ(published, QList<int>{31});
 }
@@ -426,11 +426,11 @@ TEST(Controller, CleanBackupsMovesOnlyApprovedOnes) {
         folders.append(test::makeBackup(core, u"live"_s, u"success"_s, test::minutesAgo(100 - i)));
     }
     const QString oldest = QFileInfo(folders[0]).fileName();
-    ASSERT_TRUE(rig.run([&](auto done) { s.cleanBackups(false, {oldest}, done); }));
+    ASSERT_TRUE(rig.run([&](auto done) { s.backupArea().cleanBackups(false, {oldest}, done); }));
     EXPECT_EQ(s.log(), u"已將 1 份舊備份移到垃圾桶；可從垃圾桶放回。");
     EXPECT_FALSE(test::exists(folders[0]));
     EXPECT_TRUE(test::exists(folders[1]));
-    EXPECT_EQ(s.backupItems().size(), 11);
+    EXPECT_EQ(s.backupArea().backupItems().size(), 11);
 }
 
 TEST(Controller, ShippedSkillInstalledButNotListedEndsFailed) {

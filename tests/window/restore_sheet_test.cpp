@@ -46,14 +46,14 @@ struct SheetRig {
         rig.settle();
         EXPECT_TRUE(
             rig.run([&](auto done) { rig.service->nodeArea().switchNode(u"tarn"_s, done); }));
-        backup = rig.service->backupItems().first();
+        backup = rig.service->backupArea().backupItems().first();
         window.resize(800, 600);
         window.show();
     }
 
     // Opens the sheet for `item` as the backups tab does, and waits for its preview.
     ui::RestorePreviewSheet* open(const BackupItem& item) {
-        auto* sheet = new ui::RestorePreviewSheet(*rig.service, item, &window);
+        auto* sheet = new ui::RestorePreviewSheet(rig.service->backupArea(), item, &window);
         sheet->open();
         EXPECT_TRUE(waitUntil([&] { return sheet->loaded(); }));
         return sheet;
@@ -121,7 +121,7 @@ TEST(RestoreSheet, AnUnverifiableBackupShowsWhyAndCannotConfirm) {
 // The backups tab offers the sheet on each entry, and only for backups that verify.
 TEST(RestoreSheet, EachVerifiedEntryOfTheBackupsTabOpensIt) {
     SheetRig r;
-    auto* tab = new ui::BackupView(*r.rig.service, &r.window);
+    auto* tab = new ui::BackupView(r.rig.service->backupArea(), &r.window);
     (new QVBoxLayout(&r.window))->addWidget(tab);
     tab->show();
     const auto entryButton = [&](const QString& id) -> QPushButton* {
@@ -147,7 +147,7 @@ TEST(RestoreSheet, EachVerifiedEntryOfTheBackupsTabOpensIt) {
 
     test::writeFile(r.backup.folder + u"/live/auth.json"_s, "{}");
     bool scanned = false;
-    r.rig.service->refreshBackups([&] { scanned = true; });
+    r.rig.service->backupArea().refreshBackups([&] { scanned = true; });
     ASSERT_TRUE(waitUntil([&] { return scanned; }));
     ASSERT_TRUE(waitUntil([&] {
         QPushButton* b = entryButton(r.backup.id());

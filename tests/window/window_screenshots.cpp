@@ -59,7 +59,7 @@ void prepareHome(const QString& home) {
 }
 
 void settle(SwitcherService& service) {
-    test::waitUntil([&] { return !service.busy() && !service.backupScanBusy(); });
+    test::waitUntil([&] { return !service.busy() && !service.backupArea().backupScanBusy(); });
     test::waitUntil([] { return false; }, 300);  // let layouts and paints catch up
 }
 
@@ -160,7 +160,7 @@ int main(int argc, char** argv) {
         test::makeBackup(SwitcherCore(home.path()), u"live"_s, u"success"_s,
                          test::minutesAgo(600 + i));
     }
-    service.refreshBackups();
+    service.backupArea().refreshBackups();
     settle(service);
 
     // Skills tab, its sheet and its confirmations.
