@@ -25,7 +25,7 @@ public:
     const QList<Node>& nodes() const { return nodes_; }
     /// The id of the node Codex uses; "unknown" before the first reading and after a failed one.
     const QString& currentNodeId() const { return currentNodeId_; }
-    /// The ids of the nodes that are complete, so can be switched to.
+    /// The ids of the complete nodes: the ones that can be switched to.
     const QSet<QString>& ready() const { return ready_; }
     /// The name of the current node, or the text for an unknown one.
     QString currentName() const;
@@ -35,11 +35,12 @@ public:
     static bool builtin(const Node& node);
 
     // Operations, one per user action; `done` reports the action's outcome.
-    /// Switches to the node `id`; a switch that took effect leaves the controller's notice.
+    /// Switches to the node `id`; when the node read afterwards is `id`, the controller shows
+    /// the switch notice.
     void switchNode(const QString& id, SwitcherService::Done done = {});
     void preparePersonalLogin(SwitcherService::Done done = {});
     void savePersonal(SwitcherService::Done done = {});
-    /// Replaces the Tarn Key; refused or not, the key check and the quota no longer hold.
+    /// Replaces the Tarn Key; refused or not, the last key check and quota reading are dropped.
     void updateKey(const QString& key, SwitcherService::Done done = {});
     void addNode(const QString& name, const QString& baseURL, const QString& model,
                  const QString& key, const QString& website, SwitcherService::Done done = {});

@@ -63,7 +63,7 @@ Q_SIGNALS:
     void keyStatusChanged();
 
 private:
-    // Replacing the key is a node operation.
+    // NodeArea::updateKey() replaces the key.
     friend class NodeArea;
 
     void setQuota(std::optional<QuotaSnapshot> quota);
