@@ -3,6 +3,7 @@
 // through the list a page at a time, and for comparison the same list as one widget per entry.
 // With 100 skills besides: the main window's first paint (not waiting for the backup scan) and
 // switching to the backups tab after the scan.
+#include "controller/backup_area.h"
 #include "controller/switcher_service.h"
 #include "engine/backups/backup_manager.h"
 #include "engine/switcher_core.h"
@@ -72,20 +73,20 @@ void BM_ScanDeliversToBackupTab(benchmark::State& state) {
         QElapsedTimer timer;
         qint64 elapsed = 0;
         // Connected before the view exists, so the clock starts before the view hears of it.
-        QObject::connect(&service, &SwitcherService::backupItemsChanged, &service,
+        QObject::connect(&service.backupArea(), &BackupArea::backupItemsChanged, &service,
                          [&timer] { timer.start(); });
-        ui::BackupView view(service);
+        ui::BackupView view(service.backupArea());
         view.resize(712, 330);
         view.show();
         QCoreApplication::processEvents();
         bool done = false;
-        service.refreshBackups([&] {
+        service.backupArea().refreshBackups([&] {
             view.repaint();
             elapsed = timer.nsecsElapsed();
             done = true;
         });
         waitFor(done);
-        if (service.backupItems().size() != kEntries) {
+        if (service.backupArea().backupItems().size() != kEntries) {
             state.SkipWithError("scan did not list 500 backups");
             return;
         }
@@ -102,9 +103,9 @@ BENCHMARK(BM_ScanDeliversToBackupTab)
 void BM_ScrollBackupList(benchmark::State& state) {
     SwitcherService service(SwitcherService::Platform::system(), homeWithBackups());
     bool done = false;
-    service.refreshBackups([&done] { done = true; });
+    service.backupArea().refreshBackups([&done] { done = true; });
     waitFor(done);
-    ui::BackupView view(service);
+    ui::BackupView view(service.backupArea());
     view.resize(712, 330);
     view.show();
     QCoreApplication::processEvents();
@@ -125,9 +126,9 @@ BENCHMARK(BM_ScrollBackupList)->Unit(benchmark::kMicrosecond);
 void BM_WidgetPerEntry(benchmark::State& state) {
     SwitcherService service(SwitcherService::Platform::system(), homeWithBackups());
     bool done = false;
-    service.refreshBackups([&done] { done = true; });
+    service.backupArea().refreshBackups([&done] { done = true; });
     waitFor(done);
-    const QList<BackupItem> items = service.backupItems();
+    const QList<BackupItem> items = service.backupArea().backupItems();
     for (auto _ : state) {
         QScrollArea area;
         area.setWidgetResizable(true);
@@ -179,8 +180,8 @@ void BM_WindowFirstPaint(benchmark::State& state) {
         window.show();  // reads nodes and skills, starts the scan on a worker
         window.repaint();
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
-        scanRunning = service.backupScanBusy() ? 1 : 0;
-        while (service.backupScanBusy()) {
+        scanRunning = service.backupArea().backupScanBusy() ? 1 : 0;
+        while (service.backupArea().backupScanBusy()) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         }
     }
@@ -194,7 +195,7 @@ void BM_SwitchToBackupsTab(benchmark::State& state) {
     SwitcherService service(SwitcherService::Platform::system(), home);
     ui::MainWindow window(service);
     window.show();
-    while (service.backupScanBusy() || service.backupItems().isEmpty()) {
+    while (service.backupArea().backupScanBusy() || service.backupArea().backupItems().isEmpty()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     QCoreApplication::processEvents();
@@ -206,7 +207,7 @@ void BM_SwitchToBackupsTab(benchmark::State& state) {
         window.repaint();
         state.ResumeTiming();
     }
-    state.counters["backups"] = double(service.backupItems().size());
+    state.counters["backups"] = double(service.backupArea().backupItems().size());
 }
 BENCHMARK(BM_SwitchToBackupsTab)->Unit(benchmark::kMillisecond);
 

@@ -1,4 +1,6 @@
 #include "base/switcher_failure.h"
+#include "controller/assign.h"
+#include "controller/backup_area.h"
 #include "controller/controller_texts.h"
 #include "controller/switcher_service.h"
 
@@ -25,7 +27,7 @@ void SwitcherService::action(Work work, Done done) {
         }
         return;
     }
-    assign(busy_, true, &SwitcherService::busyChanged);
+    assign(*this, busy_, true, &SwitcherService::busyChanged);
     setLog(controller_texts::working);
 
     QtConcurrent::run(QThreadPool::globalInstance(), [work = std::move(work)]() -> Outcome {
@@ -47,8 +49,8 @@ void SwitcherService::action(Work work, Done done) {
             setError(outcome.message);
         }
         reload();
-        refreshBackups([this, done, succeeded = outcome.succeeded] {
-            assign(busy_, false, &SwitcherService::busyChanged);
+        backupArea_->refreshBackups([this, done, succeeded = outcome.succeeded] {
+            assign(*this, busy_, false, &SwitcherService::busyChanged);
             Q_EMIT actionFinished(succeeded);
             if (done) {
                 done(succeeded);

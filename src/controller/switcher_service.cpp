@@ -1,7 +1,12 @@
 #include "controller/switcher_service.h"
 
 #include "base/switcher_failure.h"
+#include "controller/assign.h"
+#include "controller/backup_area.h"
 #include "controller/controller_texts.h"
+#include "controller/node_area.h"
+#include "controller/service_area.h"
+#include "controller/skill_area.h"
 #include "engine/guard/journal_recovery.h"
 #include "engine/switcher_core.h"
 #include "platform/application_resources.h"
@@ -23,15 +28,20 @@ SwitcherService::SwitcherService(Platform platform, QString home, QObject* paren
     : QObject(parent),
       platform_(std::move(platform)),
       home_(std::move(home)),
-      currentNodeId_(QStringLiteral("unknown")),
       log_(texts::initialLog),
-      keyStatus_(texts::keyUnchecked),
-      scanID_(QUuid::createUuid()),
-      codexHomeWarning_(platform::codexHomeWarning(home_)) {
-    openWebPage = [browser = platform_.desktop.browser](const QUrl& url) {
-        return browser && browser->open(url);
-    };
-    requestQuota = [](const QString& folder) { return QuotaClient::fetch(folder); };
+      codexHomeWarning_(platform::codexHomeWarning(home_)),
+      nodeArea_(std::make_unique<NodeArea>(*this)),
+      skillArea_(std::make_unique<SkillArea>(*this, platform_)),
+      serviceArea_(std::make_unique<ServiceArea>(*this, platform_)),
+      backupArea_(std::make_unique<BackupArea>(*this, platform_)) {
+    if (!platform_.openWebPage) {
+        platform_.openWebPage = [browser = platform_.desktop.browser](const QUrl& url) {
+            return browser && browser->open(url);
+        };
+    }
+    if (!platform_.requestQuota) {
+        platform_.requestQuota = [](const QString& folder) { return QuotaClient::fetch(folder); };
+    }
 }
 
 SwitcherService::~SwitcherService() = default;
@@ -46,41 +56,21 @@ std::optional<QString> SwitcherService::shippedSkill() const {
 }
 
 void SwitcherService::setError(const std::optional<QString>& error) {
-    assign(error_, error, &SwitcherService::errorChanged);
+    assign(*this, error_, error, &SwitcherService::errorChanged);
+}
+
+void SwitcherService::setLog(const QString& text) {
+    assign(*this, log_, text, &SwitcherService::logChanged);
 }
 
 void SwitcherService::setSwitchNotice(std::optional<QString> notice, std::optional<QString> node) {
     noticeNode_ = std::move(node);
-    assign(switchNotice_, std::move(notice), &SwitcherService::switchNoticeChanged);
-}
-
-void SwitcherService::setQuota(std::optional<QuotaSnapshot> quota) {
-    // Two readings are never the same moment, so every change is announced.
-    if (quota_.has_value() || quota.has_value()) {
-        quota_ = std::move(quota);
-        Q_EMIT quotaChanged();
-    }
-}
-
-bool SwitcherService::tarnInstalled() const {
-    return std::any_of(skills_.begin(), skills_.end(),
-                       [](const SkillItem& item) { return item.name == kShippedSkillName; });
-}
-
-QString SwitcherService::currentName() const {
-    for (const Node& node : nodes_) {
-        if (node.id == currentNodeId_) {
-            return node.name;
-        }
-    }
-    return texts::unknownNodeName;
-}
-
-QString SwitcherService::tarnPrompt() {
-    return texts::tarnPrompt;
+    assign(*this, switchNotice_, std::move(notice), &SwitcherService::switchNoticeChanged);
 }
 
 void SwitcherService::reload() {
+    NodeArea& nodeArea = *nodeArea_;
+    SkillArea& skillArea = *skillArea_;
     try {
         const SwitcherCore core = engine(home_, shippedSkill());
         QList<Node> nodes = core.nodes();
@@ -92,39 +82,29 @@ void SwitcherService::reload() {
                 ready.insert(node.id);
             }
         }
-        assign(nodes_, std::move(nodes), &SwitcherService::nodesChanged);
-        assign(currentNodeId_, std::move(current), &SwitcherService::currentNodeIdChanged);
-        assign(skills_, std::move(skills), &SwitcherService::skillsChanged);
-        if (!tarnInstalled() && tarnInstallState_ == SkillInstallState::succeeded) {
-            assign(tarnInstallState_, SkillInstallState::idle,
-                   &SwitcherService::tarnInstallStateChanged);
+        assign(nodeArea, nodeArea.nodes_, std::move(nodes), &NodeArea::nodesChanged);
+        assign(nodeArea, nodeArea.currentNodeId_, std::move(current),
+               &NodeArea::currentNodeIdChanged);
+        assign(skillArea, skillArea.skills_, std::move(skills), &SkillArea::skillsChanged);
+        if (!skillArea.tarnInstalled() &&
+            skillArea.tarnInstallState_ == SkillInstallState::succeeded) {
+            assign(skillArea, skillArea.tarnInstallState_, SkillInstallState::idle,
+                   &SkillArea::tarnInstallStateChanged);
         }
-        if (noticeNode_ && *noticeNode_ != currentNodeId_) {
+        if (noticeNode_ && *noticeNode_ != nodeArea.currentNodeId_) {
             setSwitchNotice(std::nullopt, std::nullopt);
         }
-        assign(ready_, std::move(ready), &SwitcherService::readyChanged);
-        assign(interruptedChange_, JournalRecovery::pendingLine(core.storeParts()),
+        assign(nodeArea, nodeArea.ready_, std::move(ready), &NodeArea::readyChanged);
+        assign(*this, interruptedChange_, JournalRecovery::pendingLine(core.storeParts()),
                &SwitcherService::interruptedChangeChanged);
     } catch (const std::exception& failure) {
-        assign(nodes_, {}, &SwitcherService::nodesChanged);
-        assign(ready_, {}, &SwitcherService::readyChanged);
-        assign(skills_, {}, &SwitcherService::skillsChanged);
-        assign(currentNodeId_, QStringLiteral("unknown"), &SwitcherService::currentNodeIdChanged);
+        assign(nodeArea, nodeArea.nodes_, {}, &NodeArea::nodesChanged);
+        assign(nodeArea, nodeArea.ready_, {}, &NodeArea::readyChanged);
+        assign(skillArea, skillArea.skills_, {}, &SkillArea::skillsChanged);
+        assign(nodeArea, nodeArea.currentNodeId_, QStringLiteral("unknown"),
+               &NodeArea::currentNodeIdChanged);
         setSwitchNotice(std::nullopt, std::nullopt);
         setError(describe(failure));
-    }
-}
-
-void SwitcherService::reloadServiceSettings() {
-    try {
-        assign(serviceSettings_, TarnServiceSettings::load(home_),
-               &SwitcherService::serviceSettingsChanged);
-        assign(serviceSettingsError_, std::optional<QString>(),
-               &SwitcherService::serviceSettingsErrorChanged);
-    } catch (const std::exception&) {
-        assign(serviceSettingsError_, std::optional<QString>(texts::settingsUnreadable),
-               &SwitcherService::serviceSettingsErrorChanged);
-        setQuota(std::nullopt);
     }
 }
 
@@ -133,11 +113,33 @@ void SwitcherService::refresh() {
         return;
     }
     reload();
-    reloadServiceSettings();
-    refreshBackups();
+    serviceArea_->reloadServiceSettings();
+    backupArea_->refreshBackups();
     if (log_ == texts::initialLog) {
         setLog(texts::loadedLog);
     }
+}
+
+void SwitcherService::openCodex() {
+    const auto codex = platform_.desktop.codex;
+    const auto launch = codex ? codex->locate() : std::nullopt;
+    if (!launch) {
+        setError(texts::codexNotFound);
+        return;
+    }
+    codex->open(*launch, this, [this](std::optional<QString> failure) {
+        if (failure) {
+            setError(*failure);
+        } else if (noticeNode_ && *noticeNode_ == nodeArea_->currentNodeId()) {
+            setSwitchNotice(std::nullopt, std::nullopt);
+            setLog(log_ + texts::codexOpened);
+        }
+        Q_EMIT codexOpenFinished();
+    });
+}
+
+std::optional<QString> SwitcherService::applicationIcon() {
+    return platform::applicationIcon();
 }
 
 }  // namespace vantor

@@ -1,66 +1,55 @@
 #pragma once
 
-#include "controller/skill_install_state.h"
-#include "engine/backups/backup_types.h"
-#include "engine/nodes/node.h"
-#include "engine/restore/backup_restore.h"
-#include "engine/skills/skill_types.h"
 #include "engine/switcher_core.h"
 #include "platform/desktop/desktop_services.h"
 #include "platform/running_applications.h"
 #include "service/quota_types.h"
-#include "service/tarn_service_settings.h"
 
-#include <QList>
 #include <QObject>
-#include <QSet>
 #include <QString>
 #include <QUrl>
-#include <QUuid>
 #include <functional>
 #include <memory>
 #include <optional>
 
 namespace vantor {
 
-/// The one object between the window and the engine. It caches the last reading of the local
-/// state and the texts of the last operation; every reading and every operation uses a fresh
-/// engine. All members are used on the thread that owns the object (the GUI thread); work
-/// that touches files runs on worker threads and reports back here.
+class BackupArea;
+class NodeArea;
+class ServiceArea;
+class SkillArea;
+
+/// The one object between the window and the engine. It keeps what every tab shares (the
+/// busy state, the log, the failure alert, the notice after a switch), runs every action that
+/// changes files, one at a time, and reads the local state for its areas: the nodes, the
+/// skills, the service and the backups, one per tab. It caches the last reading and the texts
+/// of the last operation; every reading and every operation uses a fresh engine. All members
+/// are used on the thread that owns the object (the GUI thread); work that touches files runs
+/// on worker threads and reports back here.
 class SwitcherService : public QObject {
     Q_OBJECT
-    Q_PROPERTY(QList<vantor::Node> nodes READ nodes NOTIFY nodesChanged)
-    Q_PROPERTY(QString currentNodeId READ currentNodeId NOTIFY currentNodeIdChanged)
-    Q_PROPERTY(QSet<QString> ready READ ready NOTIFY readyChanged)
-    Q_PROPERTY(QList<vantor::SkillItem> skills READ skills NOTIFY skillsChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     Q_PROPERTY(std::optional<QString> switchNotice READ switchNotice NOTIFY switchNoticeChanged)
     Q_PROPERTY(QString log READ log NOTIFY logChanged)
     Q_PROPERTY(std::optional<QString> error READ error WRITE setError NOTIFY errorChanged)
-    Q_PROPERTY(vantor::TarnServiceSettings serviceSettings READ serviceSettings NOTIFY
-                   serviceSettingsChanged)
-    Q_PROPERTY(std::optional<QString> serviceSettingsError READ serviceSettingsError NOTIFY
-                   serviceSettingsErrorChanged)
-    Q_PROPERTY(std::optional<vantor::QuotaSnapshot> quota READ quota NOTIFY quotaChanged)
-    Q_PROPERTY(std::optional<QString> quotaError READ quotaError NOTIFY quotaErrorChanged)
-    Q_PROPERTY(bool loadingQuota READ loadingQuota NOTIFY loadingQuotaChanged)
-    Q_PROPERTY(QList<vantor::BackupItem> backupItems READ backupItems NOTIFY backupItemsChanged)
-    Q_PROPERTY(bool backupScanBusy READ backupScanBusy NOTIFY backupScanBusyChanged)
-    Q_PROPERTY(std::optional<QString> backupError READ backupError NOTIFY backupErrorChanged)
-    Q_PROPERTY(vantor::SkillInstallState tarnInstallState READ tarnInstallState NOTIFY
-                   tarnInstallStateChanged)
-    Q_PROPERTY(QString keyStatus READ keyStatus NOTIFY keyStatusChanged)
     Q_PROPERTY(std::optional<QString> codexHomeWarning READ codexHomeWarning CONSTANT)
     Q_PROPERTY(std::optional<QString> interruptedChange READ interruptedChange NOTIFY
                    interruptedChangeChanged)
 
 public:
-    /// The platform services the controller asks; each defaults to the real one.
+    /// Everything the controller asks of the system, and so everything a test replaces;
+    /// system() gives the real ones.
     struct Platform {
         std::shared_ptr<platform::RunningApplications> running;
         platform::DesktopServices desktop;
         /// The shipped skill folder among the application's resources, if any.
         std::function<std::optional<QString>()> shippedSkill;
+        /// Opens an address in the browser; true when accepted. Left empty, the controller
+        /// asks `desktop`'s browser.
+        std::function<bool(const QUrl&)> openWebPage = {};
+        /// Reads the quota; runs on a worker thread and may throw. Left empty, the controller
+        /// asks the quota service.
+        std::function<QuotaSnapshot(const QString& home)> requestQuota = {};
 
         static Platform system();
     };
@@ -72,36 +61,31 @@ public:
     using CodexWork = std::function<QString(bool closed, const Notice& notice)>;
     /// Called on the controller's thread when an action has ended (false when refused or failed).
     using Done = std::function<void(bool)>;
-    /// Receives a restore preview: the changes, or why the backup cannot be restored.
-    using PreviewDone =
-        std::function<void(const QList<RestoreChange>&, const std::optional<QString>&)>;
 
     /// Reads nothing; the window calls refresh() when it is shown.
     explicit SwitcherService(Platform platform = Platform::system(),
                              QString home = SwitcherCore::defaultHome(), QObject* parent = nullptr);
     ~SwitcherService() override;
 
+    // The areas, one per tab of the window.
+    NodeArea& nodeArea() { return *nodeArea_; }
+    const NodeArea& nodeArea() const { return *nodeArea_; }
+    SkillArea& skillArea() { return *skillArea_; }
+    const SkillArea& skillArea() const { return *skillArea_; }
+    ServiceArea& serviceArea() { return *serviceArea_; }
+    const ServiceArea& serviceArea() const { return *serviceArea_; }
+    BackupArea& backupArea() { return *backupArea_; }
+    const BackupArea& backupArea() const { return *backupArea_; }
+
     // Observable state
-    const QList<Node>& nodes() const { return nodes_; }
-    const QString& currentNodeId() const { return currentNodeId_; }
-    const QSet<QString>& ready() const { return ready_; }
-    const QList<SkillItem>& skills() const { return skills_; }
     bool busy() const { return busy_; }
+    /// The notice after a switch that took effect; it goes when another node is read as the
+    /// current one or once Codex was opened.
     const std::optional<QString>& switchNotice() const { return switchNotice_; }
     const QString& log() const { return log_; }
     const std::optional<QString>& error() const { return error_; }
     /// The one field the window writes: absent when the user dismissed the failure alert.
     void setError(const std::optional<QString>& error);
-    const TarnServiceSettings& serviceSettings() const { return serviceSettings_; }
-    const std::optional<QString>& serviceSettingsError() const { return serviceSettingsError_; }
-    const std::optional<QuotaSnapshot>& quota() const { return quota_; }
-    const std::optional<QString>& quotaError() const { return quotaError_; }
-    bool loadingQuota() const { return loadingQuota_; }
-    const QList<BackupItem>& backupItems() const { return backupItems_; }
-    bool backupScanBusy() const { return backupScanBusy_; }
-    const std::optional<QString>& backupError() const { return backupError_; }
-    SkillInstallState tarnInstallState() const { return tarnInstallState_; }
-    const QString& keyStatus() const { return keyStatus_; }
     /// The warning shown under the status panel when CODEX_HOME makes Codex read another folder
     /// than the one Vantor manages; read once, when the controller is made.
     const std::optional<QString>& codexHomeWarning() const { return codexHomeWarning_; }
@@ -110,111 +94,49 @@ public:
     const std::optional<QString>& interruptedChange() const { return interruptedChange_; }
 
     // Derived
-    bool tarnInstalled() const;
-    QString currentName() const;
     /// Asks the platform each time; true when no Codex program of the user runs.
     bool codexClosed() const;
     /// Which kind of Codex program runs, asked each time; "running" when the process list
     /// cannot be read, so that nothing is changed under a Codex that may run.
     platform::CodexState codexState() const;
-    static QString tarnPrompt();
-    /// What a restore preview says when the current state already equals the backup.
-    static QString restoreAlreadyEqual();
-
-    // Rules the windows share with the engine, the service settings and the backups; each
-    // calls the one existing rule.
-    /// The HTTPS address rule of key-based nodes (base URL and usage website).
-    static bool validHTTPS(const QString& text);
-    /// The usage-page address rule of the service settings.
-    static bool validURL(const QString& text);
-    /// The service settings as they are before anything was saved.
-    static TarnServiceSettings defaultServiceSettings();
-    /// The service's public site root.
-    static QString officialHome();
-    /// How many verified backups of each kind a cleanup keeps.
-    static int backupKeep();
-    /// The backups of `items` (newest first) that a cleanup would move to the Trash.
-    static QList<BackupItem> cleanupCandidates(const QList<BackupItem>& items, bool includeLegacy);
-    /// Whether `node` is one of the two built-in nodes ("personal", "tarn").
-    static bool builtin(const Node& node);
     /// The application icon among the application's resources, when it is there.
     static std::optional<QString> applicationIcon();
 
-    /// Replaceable hooks: open an address in the browser (true when accepted); read the quota
-    /// (runs on a worker thread, may throw).
-    std::function<bool(const QUrl&)> openWebPage;
-    std::function<QuotaSnapshot(const QString& home)> requestQuota;
-
     // Reading
+    /// Reads the nodes, the current node and the skills for their areas, and whether a change
+    /// waits; a failure empties the lists and raises the failure alert.
     void reload();
-    void reloadServiceSettings();
+    /// The full reading behind the window's first showing and its reload button: the local
+    /// state, the service settings and a backup scan. Does nothing while an action runs.
     void refresh();
     /// Runs `work` off this thread unless another action runs; see Done.
     void action(Work work, Done done = {});
 
-    // Operations, one per user action; `done` reports the action's outcome.
-    void switchNode(const QString& id, Done done = {});
-    void preparePersonalLogin(Done done = {});
-    void savePersonal(Done done = {});
-    void updateKey(const QString& key, Done done = {});
-    void addNode(const QString& name, const QString& baseURL, const QString& model,
-                 const QString& key, const QString& website, Done done = {});
-    void installTarnSkill(bool repair, Done done = {});
-    void install(const SkillSource& source, Done done = {});
-    void updateSkill(const SkillItem& item, Done done = {});
-    void cleanBackups(bool includeLegacy, const QSet<QString>& approvedIDs, Done done = {});
-    /// Restores the backup `id` after backing up the current state.
-    void restoreBackup(const QString& id, Done done = {});
-    /// Reads, off this thread, what restoring `id` would change; `done` gets the changes and,
-    /// when the backup cannot be restored, the reason (no action, no lock, nothing written).
-    void previewRestore(const QString& id, PreviewDone done);
-    void saveServiceSettings(const TarnServiceSettings& settings, Done done = {});
-    void checkTarnKey(Done done = {});
-    /// Starts a backup scan; `done` runs when this scan has delivered or was overtaken.
-    void refreshBackups(std::function<void()> done = {});
-    void fetchQuota(std::function<void()> done = {});
-    void openQuotaWebsite();
-    bool openURL(const QString& text);
+    /// Opens Codex; once it has opened, the notice of a switch to the current node goes and the
+    /// log says that Codex was opened.
     void openCodex();
-    void openBackupFolder();
-    void copyTarnPrompt();
 
 Q_SIGNALS:
-    void nodesChanged();
-    void currentNodeIdChanged();
-    void readyChanged();
-    void skillsChanged();
     void busyChanged();
     void switchNoticeChanged();
     void logChanged();
     void errorChanged();
-    void serviceSettingsChanged();
-    void serviceSettingsErrorChanged();
-    void quotaChanged();
-    void quotaErrorChanged();
-    void loadingQuotaChanged();
-    void backupItemsChanged();
-    void backupScanBusyChanged();
-    void backupErrorChanged();
     void interruptedChangeChanged();
-    void tarnInstallStateChanged();
-    void keyStatusChanged();
     /// An action has ended (not emitted for refused requests).
     void actionFinished(bool succeeded);
     /// A request to open Codex has completed (successfully or not).
     void codexOpenFinished();
 
 private:
-    template <typename T, typename Signal>
-    void assign(T& field, T value, Signal signal) {
-        if (!(field == value)) {
-            field = std::move(value);
-            Q_EMIT(this->*signal)();
-        }
-    }
-    void setLog(const QString& text) { assign(log_, text, &SwitcherService::logChanged); }
+    // The areas run their work through the runner below, with the home folder and the
+    // shipped skill of the controller, and write the shared log and notice.
+    friend class BackupArea;
+    friend class NodeArea;
+    friend class ServiceArea;
+    friend class SkillArea;
+
+    void setLog(const QString& text);
     void setSwitchNotice(std::optional<QString> notice, std::optional<QString> node);
-    void setQuota(std::optional<QuotaSnapshot> quota);
     /// The engine as every reading and operation uses it: over the user's home folder.
     static SwitcherCore engine(const QString& home, const std::optional<QString>& shippedSkill,
                                Notice notice = {});
@@ -226,28 +148,19 @@ private:
     Platform platform_;
     QString home_;
 
-    QList<Node> nodes_;
-    QString currentNodeId_;
-    QSet<QString> ready_;
-    QList<SkillItem> skills_;
     bool busy_ = false;
     std::optional<QString> switchNotice_;
     std::optional<QString> noticeNode_;
     QString log_;
     std::optional<QString> error_;
-    TarnServiceSettings serviceSettings_;
-    std::optional<QString> serviceSettingsError_;
-    std::optional<QuotaSnapshot> quota_;
-    std::optional<QString> quotaError_;
-    bool loadingQuota_ = false;
-    QList<BackupItem> backupItems_;
-    bool backupScanBusy_ = false;
-    std::optional<QString> backupError_;
-    SkillInstallState tarnInstallState_ = SkillInstallState::idle;
-    QString keyStatus_;
-    QUuid scanID_;
     std::optional<QString> codexHomeWarning_;
     std::optional<QString> interruptedChange_;
+
+    // Last, so that they go first: they refer to the members above.
+    std::unique_ptr<NodeArea> nodeArea_;
+    std::unique_ptr<SkillArea> skillArea_;
+    std::unique_ptr<ServiceArea> serviceArea_;
+    std::unique_ptr<BackupArea> backupArea_;
 };
 
 }  // namespace vantor

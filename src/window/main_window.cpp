@@ -65,14 +65,14 @@ MainWindow::MainWindow(SwitcherService& service, QWidget* parent)
     tabs_->setObjectName(QStringLiteral("tabs"));
     tabs_->setFixedHeight(tabHeight);
     tabs_->setDocumentMode(false);
-    nodeTab_ = new NodeTab(service_, tabs_);
+    nodeTab_ = new NodeTab(service_.nodeArea(), service_, tabs_);
     tabs_->addTab(nodeTab_, symbolIcon(QStringLiteral("network"), Tone::primary), texts::nodesTab);
-    tabs_->addTab(new SkillsView(service_, tabs_),
+    tabs_->addTab(new SkillsView(service_.skillArea(), service_.serviceArea(), tabs_),
                   symbolIcon(QStringLiteral("square.stack.3d.up"), Tone::primary),
                   texts::skillsTab);
-    tabs_->addTab(new QuotaView(service_, tabs_),
+    tabs_->addTab(new QuotaView(service_.serviceArea(), service_.nodeArea(), tabs_),
                   symbolIcon(QStringLiteral("chart.bar"), Tone::primary), texts::quotaTab);
-    tabs_->addTab(new BackupView(service_, tabs_),
+    tabs_->addTab(new BackupView(service_.backupArea(), tabs_),
                   symbolIcon(QStringLiteral("externaldrive"), Tone::primary), texts::backupsTab);
     column->addWidget(tabs_);
     column->addWidget(buildLog());
@@ -205,7 +205,7 @@ void MainWindow::confirmSwitch(const Node& node) {
               {{texts::cancel, QMessageBox::RejectRole, {}},
                {texts::backUpAndSwitch, QMessageBox::AcceptRole, [this] {
                     if (pendingNode_) {
-                        service_.switchNode(pendingNode_->id);
+                        service_.nodeArea().switchNode(pendingNode_->id);
                     }
                     pendingNode_.reset();
                 }}});
@@ -213,7 +213,8 @@ void MainWindow::confirmSwitch(const Node& node) {
 
 void MainWindow::openPersonalSetup() {
     auto* sheet = new PersonalSetupSheet(this);
-    connect(sheet, &PersonalSetupSheet::saveRequested, this, [this] { service_.savePersonal(); });
+    connect(sheet, &PersonalSetupSheet::saveRequested, this,
+            [this] { service_.nodeArea().savePersonal(); });
     connect(sheet, &PersonalSetupSheet::prepareRequested, this, &MainWindow::confirmPersonalSetup);
     sheet->open();
 }
@@ -223,15 +224,15 @@ void MainWindow::confirmPersonalSetup() {
               texts::confirmPersonalMessage,
               {{texts::cancel, QMessageBox::RejectRole, {}},
                {texts::backUpAndPrepare, QMessageBox::AcceptRole,
-                [this] { service_.preparePersonalLogin(); }}});
+                [this] { service_.nodeArea().preparePersonalLogin(); }}});
 }
 
 void MainWindow::openAddNode() {
-    (new AddNodeView(service_, this))->open();
+    (new AddNodeView(service_.nodeArea(), this))->open();
 }
 
 void MainWindow::openTarnKey() {
-    (new TarnKeyView(service_, this))->open();
+    (new TarnKeyView(service_.nodeArea(), this))->open();
 }
 
 }  // namespace vantor::ui

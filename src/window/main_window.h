@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controller/node_area.h"
 #include "controller/switcher_service.h"
 
 #include <QPointer>

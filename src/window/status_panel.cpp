@@ -1,5 +1,6 @@
 #include "window/status_panel.h"
 
+#include "controller/node_area.h"
 #include "controller/switcher_service.h"
 #include "window/kit/primary_button.h"
 #include "window/kit/rounded_panel.h"
@@ -58,18 +59,20 @@ StatusPanel::StatusPanel(SwitcherService& service, QWidget* parent)
     connect(open, &QPushButton::clicked, &service_, [this] { service_.openCodex(); });
     row->addWidget(open, 0, Qt::AlignVCenter);
 
-    connect(&service_, &SwitcherService::currentNodeIdChanged, this, &StatusPanel::update);
-    connect(&service_, &SwitcherService::nodesChanged, this, &StatusPanel::update);
+    const NodeArea& nodes = service_.nodeArea();
+    connect(&nodes, &NodeArea::currentNodeIdChanged, this, &StatusPanel::update);
+    connect(&nodes, &NodeArea::nodesChanged, this, &StatusPanel::update);
     connect(&service_, &SwitcherService::interruptedChangeChanged, this, &StatusPanel::update);
     update();
 }
 
 void StatusPanel::update() {
-    const bool unknown = service_.currentNodeId() == u"unknown";
+    const NodeArea& nodes = service_.nodeArea();
+    const bool unknown = nodes.currentNodeId() == u"unknown";
     icon_->setSymbol(unknown ? QStringLiteral("questionmark.circle.fill")
                              : QStringLiteral("checkmark.circle.fill"),
                      unknown ? Tone::secondary : Tone::green);
-    current_->setText(texts::currentNode.arg(service_.currentName()));
+    current_->setText(texts::currentNode.arg(nodes.currentName()));
     hint_->setText(unknown ? texts::chooseNodeHint : texts::reopenCodexHint);
     const std::optional<QString>& interrupted = service_.interruptedChange();
     interrupted_->setText(interrupted.value_or(QString()));

@@ -34,7 +34,8 @@ bool ControllerRig::run(const std::function<void(SwitcherService::Done)>& operat
 }
 
 void ControllerRig::settle() {
-    EXPECT_TRUE(waitUntil([&] { return !service->busy() && !service->backupScanBusy(); }));
+    EXPECT_TRUE(
+        waitUntil([&] { return !service->busy() && !service->backupArea().backupScanBusy(); }));
 }
 
 void setUpPersonalAndTarn(const QString& home) {

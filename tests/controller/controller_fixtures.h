@@ -1,5 +1,9 @@
 #pragma once
 
+#include "controller/backup_area.h"
+#include "controller/node_area.h"
+#include "controller/service_area.h"
+#include "controller/skill_area.h"
 #include "controller/switcher_service.h"
 #include "support/temp_home.h"
 

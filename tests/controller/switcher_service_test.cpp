@@ -26,20 +26,20 @@ using test::waitUntil;
 TEST(Controller, InitialValuesReadNothing) {
     ControllerRig rig;
     const SwitcherService& s = *rig.service;
-    EXPECT_EQ(s.currentNodeId(), u"unknown");
-    EXPECT_EQ(s.currentName(), u"未知／尚未設定");
+    EXPECT_EQ(s.nodeArea().currentNodeId(), u"unknown");
+    EXPECT_EQ(s.nodeArea().currentName(), u"未知／尚未設定");
     EXPECT_EQ(s.log(), u"準備讀取本機設定…");
-    EXPECT_EQ(s.keyStatus(), u"尚未檢查 Tarn Key");
-    EXPECT_EQ(s.tarnInstallState(), SkillInstallState::idle);
+    EXPECT_EQ(s.serviceArea().keyStatus(), u"尚未檢查 Tarn Key");
+    EXPECT_EQ(s.skillArea().tarnInstallState(), SkillInstallState::idle);
     EXPECT_FALSE(s.busy());
-    EXPECT_TRUE(s.nodes().isEmpty());
+    EXPECT_TRUE(s.nodeArea().nodes().isEmpty());
     EXPECT_FALSE(s.error());
     EXPECT_FALSE(s.switchNotice());
     EXPECT_TRUE(s.codexClosed());
     rig.running->running = true;
     EXPECT_FALSE(s.codexClosed());
     EXPECT_TRUE(test::entries(rig.home.path()).isEmpty());
-    EXPECT_EQ(SwitcherService::tarnPrompt(),
+    EXPECT_EQ(SkillArea::tarnPrompt(),
               u"請使用 $tarn-llm-api 協助我完成接下來的工作。先確認 Tarn "
               u"官方目前支援的功能，並使用本機保存的 Key；請勿顯示或分享 Key。");
 }
@@ -48,21 +48,21 @@ TEST(Controller, FirstAndSecondRefresh) {
     ControllerRig rig;
     test::setUpPersonalAndTarn(rig.home.path());
     SwitcherService& s = *rig.service;
-    QSignalSpy nodesChanged(&s, &SwitcherService::nodesChanged);
+    QSignalSpy nodesChanged(&s.nodeArea(), &NodeArea::nodesChanged);
     s.refresh();
     EXPECT_EQ(s.log(), u"已讀取本機節點及 Skills。");
     EXPECT_EQ(nodesChanged.count(), 1);
-    EXPECT_EQ(s.currentNodeId(), u"personal");
-    EXPECT_EQ(s.currentName(), u"Personal ChatGPT / Codex");
-    EXPECT_EQ(s.ready(), (QSet<QString>{u"personal"_s, u"tarn"_s}));
+    EXPECT_EQ(s.nodeArea().currentNodeId(), u"personal");
+    EXPECT_EQ(s.nodeArea().currentName(), u"Personal ChatGPT / Codex");
+    EXPECT_EQ(s.nodeArea().ready(), (QSet<QString>{u"personal"_s, u"tarn"_s}));
     rig.settle();
-    EXPECT_EQ(s.backupItems().size(), 2);  // the two fixture changes
+    EXPECT_EQ(s.backupArea().backupItems().size(), 2);  // the two fixture changes
 
     // A second refresh keeps whatever the log says.
-    s.copyTarnPrompt();
+    s.skillArea().copyTarnPrompt();
     s.refresh();
     EXPECT_EQ(s.log(), u"已複製使用提示，請貼到 Codex 並描述你的工作。");
-    EXPECT_EQ(rig.clipboard->text, SwitcherService::tarnPrompt());
+    EXPECT_EQ(rig.clipboard->text, SkillArea::tarnPrompt());
     EXPECT_EQ(nodesChanged.count(), 1);  // nothing changed, nothing announced
     rig.settle();
 }
@@ -112,7 +112,7 @@ TEST(Controller, OneActionAtATime) {
 TEST(Controller, FailedActionFillsLogAndError) {
     ControllerRig rig;
     SwitcherService& s = *rig.service;
-    EXPECT_FALSE(rig.run([&](auto done) { s.switchNode(u"tarn"_s, done); }));
+    EXPECT_FALSE(rig.run([&](auto done) { s.nodeArea().switchNode(u"tarn"_s, done); }));
     // No Tarn node was saved: the engine's own message, in both places.
     ASSERT_TRUE(s.error());
     EXPECT_EQ(s.log(), *s.error());
@@ -125,13 +125,13 @@ TEST(Controller, ReadingFailureEmptiesListsAndKeepsInstallState) {
     SwitcherService& s = *rig.service;
     s.refresh();
     rig.settle();
-    ASSERT_FALSE(s.nodes().isEmpty());
+    ASSERT_FALSE(s.nodeArea().nodes().isEmpty());
     test::writeFile(rig.home / u".vantor/profiles/node-broken/node.json"_s, "{");
     s.reload();
-    EXPECT_TRUE(s.nodes().isEmpty());
-    EXPECT_TRUE(s.ready().isEmpty());
-    EXPECT_TRUE(s.skills().isEmpty());
-    EXPECT_EQ(s.currentNodeId(), u"unknown");
+    EXPECT_TRUE(s.nodeArea().nodes().isEmpty());
+    EXPECT_TRUE(s.nodeArea().ready().isEmpty());
+    EXPECT_TRUE(s.skillArea().skills().isEmpty());
+    EXPECT_EQ(s.nodeArea().currentNodeId(), u"unknown");
     ASSERT_TRUE(s.error());
     EXPECT_TRUE(s.error()->startsWith(rig.home / u".vantor/profiles/node-broken/node.json"_s));
 }
@@ -142,9 +142,9 @@ TEST(Controller, SwitchNoticeSurvivesUntilAnotherNodeIsCurrent) {
     SwitcherService& s = *rig.service;
     s.refresh();
     rig.settle();
-    ASSERT_TRUE(rig.run([&](auto done) { s.switchNode(u"tarn"_s, done); }))
+    ASSERT_TRUE(rig.run([&](auto done) { s.nodeArea().switchNode(u"tarn"_s, done); }))
         << s.log().toStdString();
-    EXPECT_EQ(s.currentNodeId(), u"tarn");
+    EXPECT_EQ(s.nodeArea().currentNodeId(), u"tarn");
     EXPECT_EQ(s.switchNotice(), u"已套用 Tarn API。請按右上方「開啟 Codex」，讓新設定生效。"_s);
     s.reload();
     EXPECT_TRUE(s.switchNotice());
@@ -162,8 +162,8 @@ TEST(Controller, SwitchWhileCodexRunsIsRefusedByTheEngine) {
     s.refresh();
     rig.settle();
     rig.running->running = true;
-    EXPECT_FALSE(rig.run([&](auto done) { s.switchNode(u"tarn"_s, done); }));
-    EXPECT_EQ(s.currentNodeId(), u"personal");
+    EXPECT_FALSE(rig.run([&](auto done) { s.nodeArea().switchNode(u"tarn"_s, done); }));
+    EXPECT_EQ(s.nodeArea().currentNodeId(), u"personal");
     EXPECT_FALSE(s.switchNotice());
 }
 
@@ -200,15 +200,16 @@ TEST(Controller, ARefusalWhileOnlyCodexsDaemonRunsNamesItInLogAndAlert) {
         QString message;
     };
     const QList<Case> cases{
-        {"switch", [&](auto done) { s.switchNode(u"tarn"_s, done); },
+        {"switch", [&](auto done) { s.nodeArea().switchNode(u"tarn"_s, done); },
          u"請先儲存工作，按 ⌘Q 完整結束 Codex，再切換節點。"_s + daemonLine},
-        {"prepare Personal", [&](auto done) { s.preparePersonalLogin(done); },
+        {"prepare Personal", [&](auto done) { s.nodeArea().preparePersonalLogin(done); },
          u"請先儲存工作，按 ⌘Q 完整結束 Codex，再準備個人登入。"_s + daemonLine},
-        {"save Personal", [&](auto done) { s.savePersonal(done); },
+        {"save Personal", [&](auto done) { s.nodeArea().savePersonal(done); },
          u"請先在 Codex 登入 Personal，然後按 ⌘Q 完整結束程式，再保存。"_s + daemonLine},
-        {"restore", [&](auto done) { s.restoreBackup(onTarn, done); },
+        {"restore", [&](auto done) { s.backupArea().restoreBackup(onTarn, done); },
          u"請先儲存工作，按 ⌘Q 完整結束 Codex，再還原備份。"_s + daemonLine},
-        {"a key the engine rejects first", [&](auto done) { s.updateKey(u"two words"_s, done); },
+        {"a key the engine rejects first",
+         [&](auto done) { s.nodeArea().updateKey(u"two words"_s, done); },
          u"Key 不可為空或包含空白／控制字元。"_s},
     };
     for (const Case& c : cases) {
@@ -217,7 +218,7 @@ TEST(Controller, ARefusalWhileOnlyCodexsDaemonRunsNamesItInLogAndAlert) {
         EXPECT_FALSE(rig.run(c.operation));
         EXPECT_EQ(s.error(), c.message);
         EXPECT_EQ(s.log(), c.message);
-        EXPECT_EQ(s.currentNodeId(), u"personal");
+        EXPECT_EQ(s.nodeArea().currentNodeId(), u"personal");
     }
 }
 
@@ -239,7 +240,8 @@ TEST(Controller, AnInterruptedChangeIsSettledAndNamedInTheLogBeforeTheResult) {
     EXPECT_EQ(s.interruptedChange(),
               u"有上次中斷的變更尚未處理；下一個變更操作會先處理（vantorctl recover 可查看）。"_s);
     EXPECT_TRUE(rig.run([&](auto done) {
-        s.addNode(u"Later"_s, u"https://api.example.com/v1"_s, u"m1"_s, u"sk-later-1"_s, {}, done);
+        s.nodeArea().addNode(u"Later"_s, u"https://api.example.com/v1"_s, u"m1"_s, u"sk-later-1"_s,
+                             {}, done);
     }));
     const QStringList lines = s.log().split(u'\n');
     EXPECT_TRUE(
@@ -247,7 +249,7 @@ TEST(Controller, AnInterruptedChangeIsSettledAndNamedInTheLogBeforeTheResult) {
         << s.log().toStdString();
     EXPECT_EQ(lines.value(1), u"已新增 Later，尚未切換。目前設定不變。");
     EXPECT_FALSE(s.interruptedChange());
-    EXPECT_EQ(s.currentNodeId(), u"personal");
+    EXPECT_EQ(s.nodeArea().currentNodeId(), u"personal");
 }
 
 TEST(Controller, CodexHomeWarningForTheStatusPanel) {
@@ -280,7 +282,7 @@ TEST(Controller, OpenCodexAfterASwitch) {
     SwitcherService& s = *rig.service;
     s.refresh();
     rig.settle();
-    ASSERT_TRUE(rig.run([&](auto done) { s.switchNode(u"tarn"_s, done); }));
+    ASSERT_TRUE(rig.run([&](auto done) { s.nodeArea().switchNode(u"tarn"_s, done); }));
     const QString logBefore = s.log();
     QSignalSpy finished(&s, &SwitcherService::codexOpenFinished);
     s.openCodex();
@@ -307,16 +309,16 @@ TEST(Controller, OpenCodexAfterASwitch) {
 TEST(Controller, OpenUrlRules) {
     ControllerRig rig;
     SwitcherService& s = *rig.service;
-    EXPECT_FALSE(s.openURL(u"http://tarn.example/mireloapi/me"_s));
+    EXPECT_FALSE(s.serviceArea().openURL(u"http://tarn.example/mireloapi/me"_s));
     EXPECT_EQ(s.error(), u"網址必須是 HTTPS。"_s);
     EXPECT_TRUE(rig.browser->opened.isEmpty());
 
-    EXPECT_TRUE(s.openURL(u"https://tarn.example/mireloapi/me"_s));
+    EXPECT_TRUE(s.serviceArea().openURL(u"https://tarn.example/mireloapi/me"_s));
     ASSERT_EQ(rig.browser->opened.size(), 1);
     EXPECT_EQ(rig.browser->opened.first(), QUrl(u"https://tarn.example/mireloapi/me"_s));
 
     rig.browser->accept = false;
-    EXPECT_FALSE(s.openURL(u"https://tarn.example/x"_s));
+    EXPECT_FALSE(s.serviceArea().openURL(u"https://tarn.example/x"_s));
     EXPECT_EQ(s.error(), u"無法啟動預設瀏覽器。請自行在瀏覽器開啟：https://tarn.example/x"_s);
 }
 
@@ -325,34 +327,35 @@ TEST(Controller, QuotaWebsiteAndQuotaHook) {
     SwitcherService& s = *rig.service;
     s.refresh();
     rig.settle();
-    s.openQuotaWebsite();
-    const QString usage = s.serviceSettings().usageWebsite;
+    s.serviceArea().openQuotaWebsite();
+    const QString usage = s.serviceArea().serviceSettings().usageWebsite;
     EXPECT_EQ(s.log(), u"已要求預設瀏覽器開啟官方用量頁："_s + usage + u"\n請在瀏覽器查看用量。"_s);
     ASSERT_EQ(rig.browser->opened.size(), 1);
 
     // Without an endpoint, fetching the quota opens the usage page instead.
     bool fetched = false;
-    s.fetchQuota([&] { fetched = true; });
+    s.serviceArea().fetchQuota([&] { fetched = true; });
     EXPECT_TRUE(fetched);
     EXPECT_EQ(rig.browser->opened.size(), 2);
 
     // An unreadable settings file puts its message into the quota error and opens nothing.
     test::writeFile(rig.home / u".vantor/service-settings.json"_s, "{");
-    s.reloadServiceSettings();
-    EXPECT_EQ(s.serviceSettingsError(), u"用量頁網址無法讀取，請在「網址設定」重新保存。"_s);
-    s.openQuotaWebsite();
-    EXPECT_EQ(s.quotaError(), s.serviceSettingsError());
+    s.serviceArea().reloadServiceSettings();
+    EXPECT_EQ(s.serviceArea().serviceSettingsError(),
+              u"用量頁網址無法讀取，請在「網址設定」重新保存。"_s);
+    s.serviceArea().openQuotaWebsite();
+    EXPECT_EQ(s.serviceArea().quotaError(), s.serviceArea().serviceSettingsError());
     EXPECT_EQ(rig.browser->opened.size(), 2);
 }
 
 TEST(Controller, OpenBackupFolderBeforeAndAfterTheFirstBackup) {
     ControllerRig rig;
     SwitcherService& s = *rig.service;
-    s.openBackupFolder();
+    s.backupArea().openBackupFolder();
     EXPECT_EQ(s.error(), u"尚未建立備份資料夾。首次變更設定時會建立。"_s);
     EXPECT_TRUE(rig.files->shown.isEmpty());
     test::setUpPersonalAndTarn(rig.home.path());
-    s.openBackupFolder();
+    s.backupArea().openBackupFolder();
     EXPECT_EQ(rig.files->shown, QStringList{rig.home / u".vantor/backups"_s});
 }
 
@@ -368,20 +371,20 @@ TEST(Controller, RefusedKeyUpdateStillMarksTheKeyChanged) {
         },
         [&first](bool ok) { first = ok; });
     std::optional<bool> refused;
-    s.updateKey(u"tk-test-0123456789"_s, [&refused](bool ok) { refused = ok; });
+    s.nodeArea().updateKey(u"tk-test-0123456789"_s, [&refused](bool ok) { refused = ok; });
     ASSERT_TRUE(refused.has_value());
     EXPECT_FALSE(*refused);
-    EXPECT_EQ(s.keyStatus(), u"Key 已變更，請重新檢查");
+    EXPECT_EQ(s.serviceArea().keyStatus(), u"Key 已變更，請重新檢查");
     EXPECT_EQ(s.log(), u"正在處理，請稍候…");
     release.release();
     ASSERT_TRUE(waitUntil([&] { return first.has_value(); }));
     rig.settle();
 
     // A key the engine rejects: its message in log and error, and the status still changes.
-    s.checkTarnKey();
+    s.serviceArea().checkTarnKey();
     rig.settle();
-    EXPECT_FALSE(rig.run([&](auto done) { s.updateKey(u"bad key "_s, done); }));
-    EXPECT_EQ(s.keyStatus(), u"Key 已變更，請重新檢查");
+    EXPECT_FALSE(rig.run([&](auto done) { s.nodeArea().updateKey(u"bad key "_s, done); }));
+    EXPECT_EQ(s.serviceArea().keyStatus(), u"Key 已變更，請重新檢查");
     ASSERT_TRUE(s.error());
     EXPECT_EQ(s.log(), *s.error());
     EXPECT_FALSE(s.log().contains(u"bad key"_s));
@@ -395,21 +398,21 @@ TEST(Controller, OverlappingBackupScansNewestWins) {
         test::makeBackup(core, u"live"_s, u"success"_s, test::minutesAgo(100 - i));
     }
     QList<int> published;
-    QObject::connect(&s, &SwitcherService::backupItemsChanged,
-                     [&] { published.append(int(s.backupItems().size())); });
+    QObject::connect(&s.backupArea(), &BackupArea::backupItemsChanged,
+                     [&] { published.append(int(s.backupArea().backupItems().size())); });
     // Recorded rather than read right after the second start: on a loaded machine a scan may
     // end before the caller looks.
     QList<bool> busy;
-    QObject::connect(&s, &SwitcherService::backupScanBusyChanged,
-                     [&] { busy.append(s.backupScanBusy()); });
+    QObject::connect(&s.backupArea(), &BackupArea::backupScanBusyChanged,
+                     [&] { busy.append(s.backupArea().backupScanBusy()); });
     int delivered = 0;
-    s.refreshBackups([&] { ++delivered; });
+    s.backupArea().refreshBackups([&] { ++delivered; });
     test::makeBackup(core, u"live"_s, u"success"_s, test::minutesAgo(1));
-    s.refreshBackups([&] { ++delivered; });
+    s.backupArea().refreshBackups([&] { ++delivered; });
     ASSERT_TRUE(waitUntil([&] { return delivered == 2; }));
     // Busy from the first start until the newest scan ended, whichever scan ended first.
     EXPECT_EQ(busy, (QList<bool>{true, false}));
-    EXPECT_EQ(s.backupItems().size(), 31);
+    EXPECT_EQ(s.backupArea().backupItems().size(), 31);
     // Only the newest scan published: the older one never overwrote it.
     EXPECT_EQ(published, QList<int>{31});
 }
@@ -423,11 +426,11 @@ TEST(Controller, CleanBackupsMovesOnlyApprovedOnes) {
         folders.append(test::makeBackup(core, u"live"_s, u"success"_s, test::minutesAgo(100 - i)));
     }
     const QString oldest = QFileInfo(folders[0]).fileName();
-    ASSERT_TRUE(rig.run([&](auto done) { s.cleanBackups(false, {oldest}, done); }));
+    ASSERT_TRUE(rig.run([&](auto done) { s.backupArea().cleanBackups(false, {oldest}, done); }));
     EXPECT_EQ(s.log(), u"已將 1 份舊備份移到垃圾桶；可從垃圾桶放回。");
     EXPECT_FALSE(test::exists(folders[0]));
     EXPECT_TRUE(test::exists(folders[1]));
-    EXPECT_EQ(s.backupItems().size(), 11);
+    EXPECT_EQ(s.backupArea().backupItems().size(), 11);
 }
 
 TEST(Controller, ShippedSkillInstalledButNotListedEndsFailed) {
@@ -435,19 +438,19 @@ TEST(Controller, ShippedSkillInstalledButNotListedEndsFailed) {
     SwitcherService& s = *rig.service;
     ASSERT_TRUE(platform::shippedSkillFolder())
         << "the build places the shipped skill beside the tests";
-    ASSERT_TRUE(rig.run([&](auto done) { s.installTarnSkill(false, done); }))
+    ASSERT_TRUE(rig.run([&](auto done) { s.skillArea().installTarnSkill(false, done); }))
         << s.log().toStdString();
-    EXPECT_EQ(s.tarnInstallState(), SkillInstallState::succeeded);
-    EXPECT_TRUE(s.tarnInstalled());
+    EXPECT_EQ(s.skillArea().tarnInstallState(), SkillInstallState::succeeded);
+    EXPECT_TRUE(s.skillArea().tarnInstalled());
 
     // Repair succeeds, but the listing afterwards fails: no skill is listed, so it failed.
     test::writeFile(rig.home / u".vantor/profiles/node-broken/node.json"_s, "{");
-    rig.run([&](auto done) { s.installTarnSkill(true, done); });
-    EXPECT_FALSE(s.tarnInstalled());
-    EXPECT_EQ(s.tarnInstallState(), SkillInstallState::failed);
+    rig.run([&](auto done) { s.skillArea().installTarnSkill(true, done); });
+    EXPECT_FALSE(s.skillArea().tarnInstalled());
+    EXPECT_EQ(s.skillArea().tarnInstallState(), SkillInstallState::failed);
     // "failed" stays through later reloads; "succeeded" would fall back to idle.
     s.reload();
-    EXPECT_EQ(s.tarnInstallState(), SkillInstallState::failed);
+    EXPECT_EQ(s.skillArea().tarnInstallState(), SkillInstallState::failed);
 }
 
 TEST(Controller, KeyCheckWithTheRealHelper) {
@@ -456,10 +459,11 @@ TEST(Controller, KeyCheckWithTheRealHelper) {
         ControllerRig rig;
         SwitcherCore(rig.home.path()).updateTarnKey(u"tk-test-0123456789"_s, true);
         SwitcherService& s = *rig.service;
-        EXPECT_TRUE(rig.run([&](auto done) { s.checkTarnKey(done); })) << s.log().toStdString();
+        EXPECT_TRUE(rig.run([&](auto done) { s.serviceArea().checkTarnKey(done); }))
+            << s.log().toStdString();
         EXPECT_TRUE(s.log().contains(u"Tarn Key 已就緒"_s));
         EXPECT_FALSE(s.log().contains(u"tk-test-0123456789"_s));
-        EXPECT_EQ(s.keyStatus(), u"Tarn Key 已就緒（本機檢查，未連網）");
+        EXPECT_EQ(s.serviceArea().keyStatus(), u"Tarn Key 已就緒（本機檢查，未連網）");
         EXPECT_FALSE(s.error());
     }
     // Missing key: the helper's own words, in log and error.
@@ -467,8 +471,8 @@ TEST(Controller, KeyCheckWithTheRealHelper) {
         ControllerRig rig;
         qunsetenv("TARN_API_KEY");
         SwitcherService& s = *rig.service;
-        EXPECT_FALSE(rig.run([&](auto done) { s.checkTarnKey(done); }));
-        EXPECT_EQ(s.keyStatus(), u"Tarn Key 檢查未通過，請查看紀錄");
+        EXPECT_FALSE(rig.run([&](auto done) { s.serviceArea().checkTarnKey(done); }));
+        EXPECT_EQ(s.serviceArea().keyStatus(), u"Tarn Key 檢查未通過，請查看紀錄");
         ASSERT_TRUE(s.error());
         EXPECT_EQ(s.log(), *s.error());
         EXPECT_FALSE(s.log().isEmpty());
@@ -477,10 +481,10 @@ TEST(Controller, KeyCheckWithTheRealHelper) {
     {
         ControllerRig rig(std::nullopt, false);
         SwitcherService& s = *rig.service;
-        EXPECT_FALSE(rig.run([&](auto done) { s.checkTarnKey(done); }));
+        EXPECT_FALSE(rig.run([&](auto done) { s.serviceArea().checkTarnKey(done); }));
         EXPECT_EQ(s.log(), u"找不到內建 Tarn 輔助程式。");
         EXPECT_EQ(s.error(), u"找不到內建 Tarn 輔助程式。"_s);
-        EXPECT_EQ(s.keyStatus(), u"Tarn Key 檢查未通過，請查看紀錄");
+        EXPECT_EQ(s.serviceArea().keyStatus(), u"Tarn Key 檢查未通過，請查看紀錄");
     }
 }
 
@@ -489,11 +493,11 @@ TEST(Controller, SavingSettingsThatFailKeepsState) {
     SwitcherService& s = *rig.service;
     s.refresh();
     rig.settle();
-    const TarnServiceSettings before = s.serviceSettings();
+    const TarnServiceSettings before = s.serviceArea().serviceSettings();
     TarnServiceSettings wrong;
     wrong.usageWebsite = u"http://elsewhere.example/"_s;
-    EXPECT_FALSE(rig.run([&](auto done) { s.saveServiceSettings(wrong, done); }));
-    EXPECT_EQ(s.serviceSettings(), before);
+    EXPECT_FALSE(rig.run([&](auto done) { s.serviceArea().saveServiceSettings(wrong, done); }));
+    EXPECT_EQ(s.serviceArea().serviceSettings(), before);
     EXPECT_TRUE(s.error());
 }
 

@@ -38,10 +38,10 @@ QStringList idsOf(const QList<BackupItem>& items) {
 }
 
 struct BackupTab {
-    explicit BackupTab(ControllerRig& rig) : view(*rig.service) {
+    explicit BackupTab(ControllerRig& rig) : view(rig.service->backupArea()) {
         view.resize(700, 500);
         view.show();
-        rig.service->refreshBackups();
+        rig.service->backupArea().refreshBackups();
         rig.settle();
     }
     ui::BackupView view;
@@ -87,7 +87,7 @@ TEST(BackupView, CandidatesFollowTheEngineRuleAndTheToggle) {
                                 makeBackup(core, u"live"_s, {}, minutesAgo(601))};
 
     BackupTab tab(rig);
-    ASSERT_EQ(rig.service->backupItems().size(), 20);  // every one is listed
+    ASSERT_EQ(rig.service->backupArea().backupItems().size(), 20);  // every one is listed
     EXPECT_EQ(idsOf(tab.view.candidates()), (QStringList{idOf(nodes.at(10)), idOf(nodes.at(11))}));
     EXPECT_EQ(tab.preview()->text(), u"預覽清理（2 份）");
     EXPECT_TRUE(tab.preview()->isEnabled());
@@ -133,7 +133,7 @@ TEST(BackupView, PreviewIsASnapshotAndMovesExactlyItsBackups) {
     EXPECT_EQ(test::entries(trash), sorted) << rig.service->log().toStdString();
     EXPECT_TRUE(test::exists(legacy));  // the legacy one was not previewed
     EXPECT_EQ(rig.service->log(), u"已將 3 份舊備份移到垃圾桶；可從垃圾桶放回。");
-    EXPECT_EQ(rig.service->backupItems().size(), 11);
+    EXPECT_EQ(rig.service->backupArea().backupItems().size(), 11);
 }
 
 TEST(BackupView, ScanIndicatorErrorAndEmptyText) {
@@ -149,14 +149,15 @@ TEST(BackupView, ScanIndicatorErrorAndEmptyText) {
         bool indicator, reload, preview, empty;
     };
     std::optional<Seen> duringScan;
-    QObject::connect(rig.service.get(), &SwitcherService::backupScanBusyChanged, &tab.view, [&] {
-        if (rig.service->backupScanBusy()) {
-            duringScan = Seen{tab.shown(u"backupScanIndicator"_s),
-                              tab.child(u"reloadBackups"_s)->isEnabled(),
-                              tab.preview()->isEnabled(), tab.shown(u"noBackups"_s)};
-        }
-    });
-    rig.service->refreshBackups();
+    QObject::connect(
+        &rig.service->backupArea(), &BackupArea::backupScanBusyChanged, &tab.view, [&] {
+            if (rig.service->backupArea().backupScanBusy()) {
+                duringScan = Seen{tab.shown(u"backupScanIndicator"_s),
+                                  tab.child(u"reloadBackups"_s)->isEnabled(),
+                                  tab.preview()->isEnabled(), tab.shown(u"noBackups"_s)};
+            }
+        });
+    rig.service->backupArea().refreshBackups();
     rig.settle();
     ASSERT_TRUE(duringScan);
     EXPECT_TRUE(duringScan->indicator);
@@ -172,10 +173,10 @@ TEST(BackupView, ScanIndicatorErrorAndEmptyText) {
     test::makeSymlink(rig.home / u"elsewhere"_s, rig.home / u".vantor/backups"_s);
     static_cast<QPushButton*>(tab.child(u"reloadBackups"_s))->click();
     rig.settle();
-    ASSERT_TRUE(rig.service->backupError());
+    ASSERT_TRUE(rig.service->backupArea().backupError());
     auto* error = tab.view.findChild<QLabel*>(u"backupError"_s);
     EXPECT_TRUE(error->isVisibleTo(&tab.view));
-    EXPECT_EQ(error->text(), *rig.service->backupError());
+    EXPECT_EQ(error->text(), *rig.service->backupArea().backupError());
     EXPECT_TRUE(tab.shown(u"noBackups"_s));
 }
 

@@ -49,10 +49,10 @@ QString actionText(QWidget* row) {
 
 TEST(MainWindow, NothingReadyYet) {
     WindowRig rig(addIncompleteNode);
-    ASSERT_EQ(rig.service().nodes().size(), 3);
+    ASSERT_EQ(rig.service().nodeArea().nodes().size(), 3);
     EXPECT_EQ(actionText(row(rig, u"personal"_s)), u"設定");
     EXPECT_EQ(actionText(row(rig, u"tarn"_s)), u"設定 Key");
-    const QString custom = rig.service().nodes().constLast().id;
+    const QString custom = rig.service().nodeArea().nodes().constLast().id;
     auto* switchButton = row(rig, custom)->findChild<QPushButton*>(u"nodeAction"_s);
     EXPECT_EQ(switchButton->text(), u"切換");
     EXPECT_FALSE(switchButton->isEnabled());
@@ -60,7 +60,7 @@ TEST(MainWindow, NothingReadyYet) {
     EXPECT_TRUE(test::visibleText(row(rig, custom)).contains(u"尚未設定 Key"));
 
     // No node in use: the status panel says so and no row is marked.
-    EXPECT_EQ(rig.service().currentNodeId(), u"unknown");
+    EXPECT_EQ(rig.service().nodeArea().currentNodeId(), u"unknown");
     EXPECT_EQ(rig.find<QLabel>(u"currentNode"_s)->text(), u"目前節點：未知／尚未設定");
     EXPECT_EQ(rig.find<QLabel>(u"statusHint"_s)->text(), u"請先設定要使用的節點。");
     EXPECT_EQ(rig.find<ui::SymbolLabel>(u"statusIcon"_s)->symbol(), u"questionmark.circle.fill");
@@ -111,14 +111,14 @@ TEST(MainWindow, SwitchConfirmationNamesTheNodeAndSwitches) {
     // Escape is "取消": nothing happens.
     QTest::keyClick(confirm, Qt::Key_Escape);
     rig.controller.settle();
-    EXPECT_EQ(rig.service().currentNodeId(), u"personal");
+    EXPECT_EQ(rig.service().nodeArea().currentNodeId(), u"personal");
 
     QTest::mouseClick(row(rig, u"tarn"_s)->findChild<QPushButton*>(u"nodeAction"_s),
                       Qt::LeftButton);
     confirm = rig.waitForAlert(u"switchConfirmation"_s);
     ASSERT_NE(confirm, nullptr);
     QTest::mouseClick(WindowRig::button(confirm, u"備份並切換"_s), Qt::LeftButton);
-    EXPECT_TRUE(waitUntil([&] { return rig.service().currentNodeId() == u"tarn"; }));
+    EXPECT_TRUE(waitUntil([&] { return rig.service().nodeArea().currentNodeId() == u"tarn"; }));
     rig.controller.settle();
     EXPECT_EQ(test::readBytes(rig.controller.home / u".vantor/active-profile"_s).trimmed(), "tarn");
     EXPECT_EQ(actionText(row(rig, u"tarn"_s)), u"已選用");
@@ -144,7 +144,7 @@ TEST(MainWindow, ErrorOpensTheLogAndTheAlertClearsIt) {
     WindowRig rig;
     auto* log = rig.find<ui::DisclosureGroup>(u"logGroup"_s);
     EXPECT_FALSE(log->isExpanded());
-    rig.service().openURL(u"http://example.com/"_s);  // refused: not HTTPS
+    rig.service().serviceArea().openURL(u"http://example.com/"_s);  // refused: not HTTPS
     QMessageBox* alert = rig.waitForAlert(u"failureAlert"_s);
     ASSERT_NE(alert, nullptr);
     EXPECT_TRUE(log->isExpanded());
@@ -155,7 +155,7 @@ TEST(MainWindow, ErrorOpensTheLogAndTheAlertClearsIt) {
     EXPECT_TRUE(waitUntil([&] { return !rig.service().error().has_value(); }));
 
     // Escape closes it as well, and clears the error just the same.
-    rig.service().openURL(u"http://example.com/"_s);
+    rig.service().serviceArea().openURL(u"http://example.com/"_s);
     alert = rig.waitForAlert(u"failureAlert"_s);
     ASSERT_NE(alert, nullptr);
     QTest::keyClick(alert, Qt::Key_Escape);
@@ -166,7 +166,7 @@ TEST(MainWindow, LogShowsTheControllerText) {
     WindowRig rig;
     auto* log = rig.find<QPlainTextEdit>(u"log"_s);
     EXPECT_EQ(log->toPlainText(), u"已讀取本機節點及 Skills。");
-    rig.service().copyTarnPrompt();
+    rig.service().skillArea().copyTarnPrompt();
     EXPECT_EQ(log->toPlainText(), u"已複製使用提示，請貼到 Codex 並描述你的工作。");
 }
 

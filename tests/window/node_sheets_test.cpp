@@ -91,9 +91,9 @@ TEST(AddNodeSheet, SavesTheNodeAndForgetsTheKey) {
     EXPECT_TRUE(waitUntil([&] { return !sheet->isVisible(); }));
     EXPECT_FALSE(heldByAnyField(testKey));
     rig.controller.settle();
-    ASSERT_EQ(rig.service().nodes().size(), 3);
-    EXPECT_EQ(rig.service().nodes().constLast().name, u"Example Cloud");
-    EXPECT_EQ(rig.service().currentNodeId(), u"unknown");  // added, not switched to
+    ASSERT_EQ(rig.service().nodeArea().nodes().size(), 3);
+    EXPECT_EQ(rig.service().nodeArea().nodes().constLast().name, u"Example Cloud");
+    EXPECT_EQ(rig.service().nodeArea().currentNodeId(), u"unknown");  // added, not switched to
     EXPECT_FALSE(rig.service().error().has_value());
 
     // A new sheet starts empty.
@@ -138,8 +138,8 @@ TEST(TarnKeySheet, SavesTheKeyAndForgetsIt) {
     EXPECT_TRUE(waitUntil([&] { return !sheet->isVisible(); }));
     EXPECT_FALSE(heldByAnyField(testKey));
     rig.controller.settle();
-    EXPECT_TRUE(rig.service().ready().contains(u"tarn"_s));
-    EXPECT_EQ(rig.service().keyStatus(), u"Key 已變更，請重新檢查");
+    EXPECT_TRUE(rig.service().nodeArea().ready().contains(u"tarn"_s));
+    EXPECT_EQ(rig.service().serviceArea().keyStatus(), u"Key 已變更，請重新檢查");
 
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     rig.window->openTarnKey();
@@ -162,14 +162,15 @@ TEST(PersonalSetupSheet, PrepareAsksFirstAndSaveSaves) {
     EXPECT_TRUE(confirm->text().contains(u"<b>準備 Personal 登入？</b>"));
     QTest::mouseClick(WindowRig::button(confirm, u"取消"_s), Qt::LeftButton);
     rig.controller.settle();
-    EXPECT_FALSE(rig.service().ready().contains(u"personal"_s));
+    EXPECT_FALSE(rig.service().nodeArea().ready().contains(u"personal"_s));
 
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QTest::mouseClick(rig.find<QPushButton>(u"setUpPersonal"_s), Qt::LeftButton);
     sheet = rig.waitForDialog(u"personalSetupSheet"_s);
     ASSERT_NE(sheet, nullptr);
     QTest::mouseClick(sheet->findChild<QPushButton*>(u"savePersonal"_s), Qt::LeftButton);
-    EXPECT_TRUE(waitUntil([&] { return rig.service().ready().contains(u"personal"_s); }));
+    EXPECT_TRUE(
+        waitUntil([&] { return rig.service().nodeArea().ready().contains(u"personal"_s); }));
     rig.controller.settle();
     EXPECT_FALSE(rig.find(u"setUpPersonal"_s)->isVisible());
 }

@@ -16,7 +16,8 @@ using namespace Qt::Literals::StringLiterals;
 using test::ControllerRig;
 
 struct QuotaTab {
-    explicit QuotaTab(ControllerRig& rig) : view(*rig.service) {
+    explicit QuotaTab(ControllerRig& rig)
+        : view(rig.service->serviceArea(), rig.service->nodeArea()) {
         view.resize(700, 600);
         view.show();
         rig.service->refresh();
@@ -89,14 +90,14 @@ TEST(QuotaView, UnreadableSettingsShowTheErrorLine) {
     ControllerRig rig;
     test::writeText(TarnServiceSettings::file(rig.home.path()), u"{ not json"_s);
     QuotaTab tab(rig);
-    ASSERT_TRUE(rig.service->serviceSettingsError());
+    ASSERT_TRUE(rig.service->serviceArea().serviceSettingsError());
     auto* line = tab.view.findChild<QWidget*>(u"serviceSettingsError"_s);
     EXPECT_TRUE(line->isVisibleTo(&tab.view));
-    EXPECT_TRUE(tab.showsText(*rig.service->serviceSettingsError()));
+    EXPECT_TRUE(tab.showsText(*rig.service->serviceArea().serviceSettingsError()));
 
     // A good file makes the line go with the next load.
     QFile::remove(TarnServiceSettings::file(rig.home.path()));
-    rig.service->reloadServiceSettings();
+    rig.service->serviceArea().reloadServiceSettings();
     EXPECT_FALSE(line->isVisibleTo(&tab.view));
 }
 
@@ -151,7 +152,7 @@ TEST(QuotaView, SettingsSheetTrimsValidatesRestoresAndSaves) {
     const TarnServiceSettings saved = TarnServiceSettings::load(home);
     EXPECT_EQ(saved.usageWebsite, wanted);
     EXPECT_EQ(saved.quotaEndpoint, QString());
-    EXPECT_EQ(rig.service->serviceSettings().usageWebsite, wanted);
+    EXPECT_EQ(rig.service->serviceArea().serviceSettings().usageWebsite, wanted);
 }
 
 }  // namespace

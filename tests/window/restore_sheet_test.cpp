@@ -44,15 +44,16 @@ struct SheetRig {
         test::setUpPersonalAndTarn(rig.home.path());
         rig.service->refresh();
         rig.settle();
-        EXPECT_TRUE(rig.run([&](auto done) { rig.service->switchNode(u"tarn"_s, done); }));
-        backup = rig.service->backupItems().first();
+        EXPECT_TRUE(
+            rig.run([&](auto done) { rig.service->nodeArea().switchNode(u"tarn"_s, done); }));
+        backup = rig.service->backupArea().backupItems().first();
         window.resize(800, 600);
         window.show();
     }
 
     // Opens the sheet for `item` as the backups tab does, and waits for its preview.
     ui::RestorePreviewSheet* open(const BackupItem& item) {
-        auto* sheet = new ui::RestorePreviewSheet(*rig.service, item, &window);
+        auto* sheet = new ui::RestorePreviewSheet(rig.service->backupArea(), item, &window);
         sheet->open();
         EXPECT_TRUE(waitUntil([&] { return sheet->loaded(); }));
         return sheet;
@@ -93,7 +94,7 @@ TEST(RestoreSheet, PreviewConfirmAndRestoreEndToEnd) {
     EXPECT_TRUE(s.log().startsWith(u"已還原備份 "_s + r.backup.id() + u"。請重新開啟 Codex。\n"_s))
         << s.log();
     EXPECT_FALSE(s.error());
-    EXPECT_EQ(s.currentNodeId(), u"personal");
+    EXPECT_EQ(s.nodeArea().currentNodeId(), u"personal");
 
     // Opened again, the sheet has nothing to restore and cannot confirm; cancel closes it.
     sheet = r.open(r.backup);
@@ -114,13 +115,13 @@ TEST(RestoreSheet, AnUnverifiableBackupShowsWhyAndCannotConfirm) {
     screenshot(*sheet, u"restore-sheet-refused"_s);
     sheet->reject();
     EXPECT_TRUE(waitUntil([&] { return sheet.isNull(); }));
-    EXPECT_EQ(r.rig.service->currentNodeId(), u"tarn");
+    EXPECT_EQ(r.rig.service->nodeArea().currentNodeId(), u"tarn");
 }
 
 // The backups tab offers the sheet on each entry, and only for backups that verify.
 TEST(RestoreSheet, EachVerifiedEntryOfTheBackupsTabOpensIt) {
     SheetRig r;
-    auto* tab = new ui::BackupView(*r.rig.service, &r.window);
+    auto* tab = new ui::BackupView(r.rig.service->backupArea(), &r.window);
     (new QVBoxLayout(&r.window))->addWidget(tab);
     tab->show();
     const auto entryButton = [&](const QString& id) -> QPushButton* {
@@ -146,7 +147,7 @@ TEST(RestoreSheet, EachVerifiedEntryOfTheBackupsTabOpensIt) {
 
     test::writeFile(r.backup.folder + u"/live/auth.json"_s, "{}");
     bool scanned = false;
-    r.rig.service->refreshBackups([&] { scanned = true; });
+    r.rig.service->backupArea().refreshBackups([&] { scanned = true; });
     ASSERT_TRUE(waitUntil([&] { return scanned; }));
     ASSERT_TRUE(waitUntil([&] {
         QPushButton* b = entryButton(r.backup.id());

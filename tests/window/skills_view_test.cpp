@@ -35,7 +35,8 @@ QStringList otherSkillNames(ui::SkillsView& view) {
 }
 
 struct SkillsTab {
-    explicit SkillsTab(ControllerRig& rig) : view(*rig.service) {
+    explicit SkillsTab(ControllerRig& rig)
+        : view(rig.service->skillArea(), rig.service->serviceArea()) {
         view.resize(700, 600);
         view.show();
         rig.service->refresh();
@@ -118,7 +119,7 @@ TEST(SkillsView, ShippedSkillNeverListedAndPromptGoesToTheClipboard) {
     ASSERT_TRUE(copy->isEnabled());
     QGuiApplication::clipboard()->clear();
     copy->click();
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), SwitcherService::tarnPrompt());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), SkillArea::tarnPrompt());
     EXPECT_EQ(rig.service->log(), u"已複製使用提示，請貼到 Codex 並描述你的工作。");
 }
 

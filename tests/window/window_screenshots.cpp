@@ -59,7 +59,7 @@ void prepareHome(const QString& home) {
 }
 
 void settle(SwitcherService& service) {
-    test::waitUntil([&] { return !service.busy() && !service.backupScanBusy(); });
+    test::waitUntil([&] { return !service.busy() && !service.backupArea().backupScanBusy(); });
     test::waitUntil([] { return false; }, 300);  // let layouts and paints catch up
 }
 
@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
     settle(service);
 
     // The node tab after a switch, with the log open.
-    service.switchNode(u"tarn"_s);
+    service.nodeArea().switchNode(u"tarn"_s);
     settle(service);
     window.findChild<QWidget*>(u"logGroup"_s)->findChild<QAbstractButton*>()->click();
     settle(service);
@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
     save(personal, u"04-personal-setup"_s);
     closeDialog(personal);
 
-    window.confirmSwitch(service.nodes().constLast());
+    window.confirmSwitch(service.nodeArea().nodes().constLast());
     QWidget* confirm = dialog(window, u"switchConfirmation"_s);
     save(confirm, u"05-switch-confirmation"_s);
     closeDialog(confirm);
@@ -149,7 +149,7 @@ int main(int argc, char** argv) {
     closeDialog(prepare);
 
     // A failure: the alert, and the log opened by it.
-    service.openURL(u"http://example.com/usage"_s);
+    service.serviceArea().openURL(u"http://example.com/usage"_s);
     QWidget* failure = dialog(window, u"failureAlert"_s);
     save(failure, u"07-failure-alert"_s);
     closeDialog(failure);
@@ -160,7 +160,7 @@ int main(int argc, char** argv) {
         test::makeBackup(SwitcherCore(home.path()), u"live"_s, u"success"_s,
                          test::minutesAgo(600 + i));
     }
-    service.refreshBackups();
+    service.backupArea().refreshBackups();
     settle(service);
 
     // Skills tab, its sheet and its confirmations.

@@ -4,9 +4,9 @@
 
 namespace vantor::ui {
 
-BackupListModel::BackupListModel(SwitcherService& service, QObject* parent)
-    : QAbstractListModel(parent), service_(&service), items_(service.backupItems()) {
-    connect(&service, &SwitcherService::backupItemsChanged, this, &BackupListModel::reload);
+BackupListModel::BackupListModel(BackupArea& backups, QObject* parent)
+    : QAbstractListModel(parent), backups_(&backups), items_(backups.backupItems()) {
+    connect(&backups, &BackupArea::backupItemsChanged, this, &BackupListModel::reload);
 }
 
 int BackupListModel::rowCount(const QModelIndex& parent) const {
@@ -66,7 +66,7 @@ void BackupListModel::reload() {
     // A scan delivers a whole new inventory; a reset is cheaper than diffing hundreds of rows,
     // and the view only builds what is visible.
     beginResetModel();
-    items_ = service_ ? service_->backupItems() : QList<BackupItem>();
+    items_ = backups_ ? backups_->backupItems() : QList<BackupItem>();
     endResetModel();
 }
 

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "controller/switcher_service.h"
+#include "controller/backup_area.h"
 
 #include <QAbstractListModel>
 #include <QPointer>
 
 namespace vantor::ui {
 
-/// The controller's backup inventory as a list model, newest first, one row per backup.
+/// The backup inventory as a list model, newest first, one row per backup.
 /// It follows `backupItemsChanged`; rows carry the texts an entry shows.
 class BackupListModel : public QAbstractListModel {
     Q_OBJECT
@@ -21,7 +21,7 @@ public:
         ValidRole,                     ///< whether the backup verifies (bool)
     };
 
-    explicit BackupListModel(SwitcherService& service, QObject* parent = nullptr);
+    explicit BackupListModel(BackupArea& backups, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -35,7 +35,7 @@ public:
 private:
     void reload();
 
-    QPointer<SwitcherService> service_;
+    QPointer<BackupArea> backups_;
     QList<BackupItem> items_;
 };
 

@@ -20,16 +20,16 @@ namespace vantor::ui {
 
 namespace texts = window_texts;
 
-BackupView::BackupView(SwitcherService& service, QWidget* parent)
+BackupView::BackupView(BackupArea& backups, QWidget* parent)
     : QWidget(parent),
-      service_(service),
+      backups_(backups),
       scanIndicator_(new QProgressBar(this)),
       reload_(button(texts::reloadBackups, QStringLiteral("reloadBackups"), this)),
       includeLegacy_(new QCheckBox(texts::includeLegacy, this)),
       preview_(button(QString(), QStringLiteral("previewCleanup"), this)),
       error_(makeLabel(QString(), TextStyle::caption, Tone::orange, this)),
       listArea_(new QStackedWidget(this)),
-      model_(new BackupListModel(service, this)),
+      model_(new BackupListModel(backups, this)),
       list_(new BackupListView(listArea_)),
       empty_(makeLabel(texts::noBackups, TextStyle::body, Tone::secondary, listArea_)) {
     setObjectName(QStringLiteral("backupView"));
@@ -44,10 +44,10 @@ BackupView::BackupView(SwitcherService& service, QWidget* parent)
     scanIndicator_->setTextVisible(false);
     scanIndicator_->setFixedSize(36, 8);
     header->addWidget(scanIndicator_);
-    connect(reload_, &QPushButton::clicked, this, [this] { service_.refreshBackups(); });
+    connect(reload_, &QPushButton::clicked, this, [this] { backups_.refreshBackups(); });
     header->addWidget(reload_);
     QPushButton* folder = button(texts::openBackupFolder, QStringLiteral("openBackupFolder"), this);
-    connect(folder, &QPushButton::clicked, this, [this] { service_.openBackupFolder(); });
+    connect(folder, &QPushButton::clicked, this, [this] { backups_.openBackupFolder(); });
     header->addWidget(folder);
     column->addLayout(header);
 
@@ -83,14 +83,14 @@ BackupView::BackupView(SwitcherService& service, QWidget* parent)
 
     column->addWidget(makeLabel(texts::restoreNote, TextStyle::caption, Tone::secondary, this));
 
-    connect(&service_, &SwitcherService::backupItemsChanged, this, &BackupView::follow);
-    connect(&service_, &SwitcherService::backupScanBusyChanged, this, &BackupView::follow);
-    connect(&service_, &SwitcherService::backupErrorChanged, this, &BackupView::follow);
+    connect(&backups_, &BackupArea::backupItemsChanged, this, &BackupView::follow);
+    connect(&backups_, &BackupArea::backupScanBusyChanged, this, &BackupView::follow);
+    connect(&backups_, &BackupArea::backupErrorChanged, this, &BackupView::follow);
     follow();
 }
 
 QList<BackupItem> BackupView::candidates() const {
-    return SwitcherService::cleanupCandidates(service_.backupItems(), includeLegacy());
+    return BackupArea::cleanupCandidates(backups_.backupItems(), includeLegacy());
 }
 
 bool BackupView::includeLegacy() const {
@@ -98,17 +98,17 @@ bool BackupView::includeLegacy() const {
 }
 
 void BackupView::showPreview() {
-    (new CleanupPreviewSheet(service_, candidates(), includeLegacy(), window()))->open();
+    (new CleanupPreviewSheet(backups_, candidates(), includeLegacy(), window()))->open();
 }
 
 void BackupView::showRestore(const QString& id) {
     if (const std::optional<BackupItem> item = model_->item(id); item && item->valid) {
-        (new RestorePreviewSheet(service_, *item, window()))->open();
+        (new RestorePreviewSheet(backups_, *item, window()))->open();
     }
 }
 
 void BackupView::follow() {
-    const bool scanning = service_.backupScanBusy();
+    const bool scanning = backups_.backupScanBusy();
     scanIndicator_->setVisible(scanning);
     reload_->setEnabled(!scanning);
     const qsizetype count = candidates().size();
@@ -116,11 +116,11 @@ void BackupView::follow() {
     preview_->setText(title);
     preview_->setAccessibleName(title);
     preview_->setEnabled(!scanning && count > 0);
-    const std::optional<QString>& error = service_.backupError();
+    const std::optional<QString>& error = backups_.backupError();
     error_->setText(error.value_or(QString()));
     error_->setVisible(error.has_value());
     // The empty text waits for the scan to end; a running scan keeps the (empty) list.
-    const bool empty = service_.backupItems().isEmpty();
+    const bool empty = backups_.backupItems().isEmpty();
     listArea_->setCurrentWidget(empty && !scanning ? static_cast<QWidget*>(empty_) : list_);
 }
 

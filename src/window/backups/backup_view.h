@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controller/switcher_service.h"
+#include "controller/backup_area.h"
 
 #include <QWidget>
 
@@ -21,7 +21,7 @@ class BackupView : public QWidget {
     Q_OBJECT
 
 public:
-    explicit BackupView(SwitcherService& service, QWidget* parent = nullptr);
+    explicit BackupView(BackupArea& backups, QWidget* parent = nullptr);
 
     /// The backups the tab proposes to clean: the engine's own rule over the latest scan.
     QList<BackupItem> candidates() const;
@@ -34,7 +34,7 @@ public:
 private:
     void follow();
 
-    SwitcherService& service_;
+    BackupArea& backups_;
     QProgressBar* scanIndicator_;
     QPushButton* reload_;
     QCheckBox* includeLegacy_;

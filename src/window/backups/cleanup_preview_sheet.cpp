@@ -13,10 +13,10 @@ namespace vantor::ui {
 
 namespace texts = window_texts;
 
-CleanupPreviewSheet::CleanupPreviewSheet(SwitcherService& service, QList<BackupItem> preview,
+CleanupPreviewSheet::CleanupPreviewSheet(BackupArea& backups, QList<BackupItem> preview,
                                          bool includeLegacy, QWidget* parent)
     : Sheet(QStringLiteral("cleanupPreviewSheet"), 600, 24, 14, parent),
-      service_(service),
+      backups_(backups),
       preview_(std::move(preview)),
       previewLegacy_(includeLegacy) {
     const QString titleText = texts::previewTitle.arg(QString::number(preview_.size()));
@@ -64,10 +64,10 @@ void CleanupPreviewSheet::moveToTrash() {
     for (const BackupItem& item : preview_) {
         ids.insert(item.id());
     }
-    SwitcherService& service = service_;
+    BackupArea& backups = backups_;
     const bool legacy = previewLegacy_;
     accept();
-    service.cleanBackups(legacy, ids);
+    backups.cleanBackups(legacy, ids);
 }
 
 }  // namespace vantor::ui

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controller/switcher_service.h"
+#include "controller/backup_area.h"
 #include "window/kit/sheet.h"
 
 namespace vantor::ui {
@@ -11,7 +11,7 @@ class CleanupPreviewSheet : public Sheet {
     Q_OBJECT
 
 public:
-    CleanupPreviewSheet(SwitcherService& service, QList<BackupItem> preview, bool includeLegacy,
+    CleanupPreviewSheet(BackupArea& backups, QList<BackupItem> preview, bool includeLegacy,
                         QWidget* parent = nullptr);
 
     const QList<BackupItem>& preview() const { return preview_; }
@@ -20,7 +20,7 @@ public:
 private:
     void moveToTrash();
 
-    SwitcherService& service_;
+    BackupArea& backups_;
     const QList<BackupItem> preview_;
     const bool previewLegacy_;
 };

@@ -15,9 +15,9 @@ namespace vantor::ui {
 
 namespace texts = window_texts;
 
-RestorePreviewSheet::RestorePreviewSheet(SwitcherService& service, BackupItem item, QWidget* parent)
+RestorePreviewSheet::RestorePreviewSheet(BackupArea& backups, BackupItem item, QWidget* parent)
     : Sheet(QStringLiteral("restorePreviewSheet"), 600, 24, 14, parent),
-      service_(service),
+      backups_(backups),
       id_(item.id()) {
     setWindowTitle(texts::restoreTitle);
     QLabel* title = makeLabel(texts::restoreTitle, TextStyle::title3, Tone::primary, this);
@@ -72,7 +72,7 @@ RestorePreviewSheet::RestorePreviewSheet(SwitcherService& service, BackupItem it
 
     // The sheet may be closed before the preview arrives.
     QPointer<RestorePreviewSheet> self(this);
-    service_.previewRestore(
+    backups_.previewRestore(
         id_, [self](const QList<RestoreChange>& changes, const std::optional<QString>& refusal) {
             if (self) {
                 self->showPreview(changes, refusal);
@@ -92,7 +92,7 @@ void RestorePreviewSheet::showPreview(const QList<RestoreChange>& changes,
         status_->setText(*refusal);
         setTone(status_, Tone::orange);
     } else if (changes.isEmpty()) {
-        status_->setText(SwitcherService::restoreAlreadyEqual());
+        status_->setText(BackupArea::restoreAlreadyEqual());
     } else {
         status_->setText(texts::restoreCount.arg(QString::number(changes.size())));
     }
@@ -107,10 +107,10 @@ void RestorePreviewSheet::restore() {
     if (!confirm_->isEnabled()) {
         return;
     }
-    SwitcherService& service = service_;
+    BackupArea& backups = backups_;
     const QString id = id_;
     accept();
-    service.restoreBackup(id);
+    backups.restoreBackup(id);
 }
 
 }  // namespace vantor::ui

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controller/switcher_service.h"
+#include "controller/backup_area.h"
 #include "window/kit/sheet.h"
 
 class QLabel;
@@ -15,7 +15,7 @@ class RestorePreviewSheet : public Sheet {
     Q_OBJECT
 
 public:
-    RestorePreviewSheet(SwitcherService& service, BackupItem item, QWidget* parent = nullptr);
+    RestorePreviewSheet(BackupArea& backups, BackupItem item, QWidget* parent = nullptr);
 
     const QString& backupId() const { return id_; }
     /// Whether the preview has arrived.
@@ -25,7 +25,7 @@ private:
     void showPreview(const QList<RestoreChange>& changes, const std::optional<QString>& refusal);
     void restore();
 
-    SwitcherService& service_;
+    BackupArea& backups_;
     const QString id_;
     bool loaded_ = false;
     QLabel* status_;

@@ -1,6 +1,6 @@
 #include "window/nodes/add_node_view.h"
 
-#include "controller/switcher_service.h"
+#include "controller/node_area.h"
 #include "window/kit/primary_button.h"
 #include "window/kit/typography.h"
 #include "window/window_texts.h"
@@ -28,8 +28,8 @@ QLineEdit* field(const QString& label, const QString& objectName, QFormLayout* f
 
 }  // namespace
 
-AddNodeView::AddNodeView(SwitcherService& service, QWidget* parent)
-    : Sheet(QStringLiteral("addNodeSheet"), 520, 26, 16, parent), service_(service) {
+AddNodeView::AddNodeView(NodeArea& nodes, QWidget* parent)
+    : Sheet(QStringLiteral("addNodeSheet"), 520, 26, 16, parent), nodes_(nodes) {
     setWindowTitle(texts::addNodeTitle);
     column()->addWidget(makeLabel(texts::addNodeTitle, TextStyle::title2, Tone::primary, this));
     QLabel* intro = makeLabel(texts::addNodeIntro, TextStyle::body, Tone::secondary, this);
@@ -71,8 +71,8 @@ void AddNodeView::updateSave() {
     // The texts as typed: no trimming; the engine has the last word.
     const QString website = website_->text();
     save_->setEnabled(!name_->text().isEmpty() && !model_->text().isEmpty() &&
-                      !key_->text().isEmpty() && SwitcherService::validHTTPS(url_->text()) &&
-                      (website.isEmpty() || SwitcherService::validHTTPS(website)));
+                      !key_->text().isEmpty() && NodeArea::validHTTPS(url_->text()) &&
+                      (website.isEmpty() || NodeArea::validHTTPS(website)));
 }
 
 void AddNodeView::save() {
@@ -85,9 +85,9 @@ void AddNodeView::save() {
     const QString url = url_->text();
     const QString model = model_->text();
     const QString website = website_->text();
-    SwitcherService& service = service_;
+    NodeArea& nodes = nodes_;
     accept();
-    service.addNode(name, url, model, key, website);
+    nodes.addNode(name, url, model, key, website);
 }
 
 void AddNodeView::reject() {

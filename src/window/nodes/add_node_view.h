@@ -6,7 +6,7 @@ class QLineEdit;
 class QPushButton;
 
 namespace vantor {
-class SwitcherService;
+class NodeArea;
 }
 
 namespace vantor::ui {
@@ -17,7 +17,7 @@ namespace vantor::ui {
 class AddNodeView : public Sheet {
     Q_OBJECT
 public:
-    AddNodeView(SwitcherService& service, QWidget* parent);
+    AddNodeView(NodeArea& nodes, QWidget* parent);
 
     void reject() override;
 
@@ -25,7 +25,7 @@ private:
     void updateSave();
     void save();
 
-    SwitcherService& service_;
+    NodeArea& nodes_;
     QLineEdit* name_;
     QLineEdit* url_;
     QLineEdit* model_;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controller/switcher_service.h"
+#include "controller/node_area.h"
 #include "window/kit/rounded_panel.h"
 
 namespace vantor::ui {

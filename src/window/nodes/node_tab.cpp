@@ -18,7 +18,8 @@ namespace vantor::ui {
 
 namespace texts = window_texts;
 
-NodeTab::NodeTab(SwitcherService& service, QWidget* parent) : QWidget(parent), service_(service) {
+NodeTab::NodeTab(const NodeArea& nodes, const SwitcherService& controller, QWidget* parent)
+    : QWidget(parent), nodes_(nodes), controller_(controller) {
     setObjectName(QStringLiteral("NodeTab"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 16);
@@ -87,20 +88,20 @@ NodeTab::NodeTab(SwitcherService& service, QWidget* parent) : QWidget(parent), s
     note->setWordWrap(true);
     column->addWidget(note);
 
-    connect(&service_, &SwitcherService::nodesChanged, this, &NodeTab::rebuildRows);
-    connect(&service_, &SwitcherService::readyChanged, this, &NodeTab::rebuildRows);
-    connect(&service_, &SwitcherService::currentNodeIdChanged, this, &NodeTab::rebuildRows);
-    connect(&service_, &SwitcherService::readyChanged, this, &NodeTab::update);
-    connect(&service_, &SwitcherService::switchNoticeChanged, this, &NodeTab::update);
+    connect(&nodes_, &NodeArea::nodesChanged, this, &NodeTab::rebuildRows);
+    connect(&nodes_, &NodeArea::readyChanged, this, &NodeTab::rebuildRows);
+    connect(&nodes_, &NodeArea::currentNodeIdChanged, this, &NodeTab::rebuildRows);
+    connect(&nodes_, &NodeArea::readyChanged, this, &NodeTab::update);
+    connect(&controller_, &SwitcherService::switchNoticeChanged, this, &NodeTab::update);
     update();
     rebuildRows();
 }
 
 void NodeTab::update() {
-    const QSet<QString>& ready = service_.ready();
+    const QSet<QString>& ready = nodes_.ready();
     setUpPersonal_->setVisible(!ready.contains(kPersonalNodeId));
     hint_->setVisible(!ready.contains(kPersonalNodeId) || !ready.contains(kTarnNodeId));
-    const std::optional<QString>& notice = service_.switchNotice();
+    const std::optional<QString>& notice = controller_.switchNotice();
     notice_->setVisible(notice.has_value());
     if (notice) {
         const QFont headline = textFont(TextStyle::headline);
@@ -129,9 +130,9 @@ void NodeTab::rebuildRows() {
         delete item;
     }
     int position = 0;
-    for (const Node& node : service_.nodes()) {
-        auto* row = new NodeRow(node, service_.ready().contains(node.id),
-                                node.id == service_.currentNodeId(), rows_);
+    for (const Node& node : nodes_.nodes()) {
+        auto* row = new NodeRow(node, nodes_.ready().contains(node.id),
+                                node.id == nodes_.currentNodeId(), rows_);
         connect(row, &NodeRow::personalSetupRequested, this, &NodeTab::personalSetupRequested);
         connect(row, &NodeRow::keyRequested, this, &NodeTab::keyRequested);
         connect(row, &NodeRow::switchRequested, this, &NodeTab::switchRequested);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controller/switcher_service.h"
+#include "controller/node_area.h"
 
 #include <QWidget>
 
@@ -18,7 +18,8 @@ class RoundedPanel;
 class NodeTab : public QWidget {
     Q_OBJECT
 public:
-    explicit NodeTab(SwitcherService& service, QWidget* parent = nullptr);
+    /// Shows `nodes` and the notice `controller` keeps after a switch.
+    NodeTab(const NodeArea& nodes, const SwitcherService& controller, QWidget* parent = nullptr);
 
 Q_SIGNALS:
     void personalSetupRequested();
@@ -30,7 +31,8 @@ private:
     void update();
     void rebuildRows();
 
-    SwitcherService& service_;
+    const NodeArea& nodes_;
+    const SwitcherService& controller_;
     QPushButton* setUpPersonal_;
     QLabel* hint_;
     RoundedPanel* notice_;

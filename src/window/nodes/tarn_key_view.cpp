@@ -1,6 +1,6 @@
 #include "window/nodes/tarn_key_view.h"
 
-#include "controller/switcher_service.h"
+#include "controller/node_area.h"
 #include "window/kit/primary_button.h"
 #include "window/kit/typography.h"
 #include "window/window_texts.h"
@@ -15,8 +15,8 @@ namespace vantor::ui {
 
 namespace texts = window_texts;
 
-TarnKeyView::TarnKeyView(SwitcherService& service, QWidget* parent)
-    : Sheet(QStringLiteral("tarnKeySheet"), 460, 26, 18, parent), service_(service) {
+TarnKeyView::TarnKeyView(NodeArea& nodes, QWidget* parent)
+    : Sheet(QStringLiteral("tarnKeySheet"), 460, 26, 18, parent), nodes_(nodes) {
     setWindowTitle(texts::tarnKeyTitle);
     column()->addWidget(makeLabel(texts::tarnKeyTitle, TextStyle::title2, Tone::primary, this));
     QLabel* intro = makeLabel(texts::tarnKeyIntro, TextStyle::body, Tone::secondary, this);
@@ -61,9 +61,9 @@ void TarnKeyView::save() {
     }
     const QString key = key_->text();
     key_->setText(QString());  // setText also drops the field's undo history
-    SwitcherService& service = service_;
+    NodeArea& nodes = nodes_;
     accept();
-    service.updateKey(key);
+    nodes.updateKey(key);
 }
 
 void TarnKeyView::reject() {

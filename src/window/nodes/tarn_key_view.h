@@ -6,7 +6,7 @@ class QLineEdit;
 class QPushButton;
 
 namespace vantor {
-class SwitcherService;
+class NodeArea;
 }
 
 namespace vantor::ui {
@@ -16,7 +16,7 @@ namespace vantor::ui {
 class TarnKeyView : public Sheet {
     Q_OBJECT
 public:
-    TarnKeyView(SwitcherService& service, QWidget* parent);
+    TarnKeyView(NodeArea& nodes, QWidget* parent);
 
     void reject() override;
 
@@ -26,7 +26,7 @@ public:
 private:
     void save();
 
-    SwitcherService& service_;
+    NodeArea& nodes_;
     QLineEdit* key_;
     QPushButton* save_;
 };

@@ -1,6 +1,7 @@
 #include "window/quota/quota_view.h"
 
-#include "controller/switcher_service.h"
+#include "controller/node_area.h"
+#include "controller/service_area.h"
 #include "window/kit/button.h"
 #include "window/kit/primary_button.h"
 #include "window/kit/rounded_panel.h"
@@ -20,9 +21,10 @@ namespace vantor::ui {
 
 namespace texts = window_texts;
 
-QuotaView::QuotaView(SwitcherService& service, QWidget* parent)
+QuotaView::QuotaView(ServiceArea& service, const NodeArea& nodes, QWidget* parent)
     : QScrollArea(parent),
       service_(service),
+      nodes_(nodes),
       settingsError_(new QWidget),
       settingsErrorText_(makeLabel(QString(), TextStyle::caption, Tone::orange)),
       nodeSites_(new QWidget),
@@ -80,7 +82,7 @@ QuotaView::QuotaView(SwitcherService& service, QWidget* parent)
     official->addStretch(1);
     QPushButton* home = button(texts::officialSite, QStringLiteral("officialSite"), page);
     connect(home, &QPushButton::clicked, this,
-            [this] { service_.openURL(SwitcherService::officialHome()); });
+            [this] { service_.openURL(ServiceArea::officialHome()); });
     official->addWidget(home);
     column->addLayout(official);
 
@@ -99,9 +101,9 @@ QuotaView::QuotaView(SwitcherService& service, QWidget* parent)
     column->addStretch(1);
     setWidget(page);
 
-    connect(&service_, &SwitcherService::serviceSettingsErrorChanged, this,
+    connect(&service_, &ServiceArea::serviceSettingsErrorChanged, this,
             &QuotaView::followSettingsError);
-    connect(&service_, &SwitcherService::nodesChanged, this, &QuotaView::listNodeSites);
+    connect(&nodes_, &NodeArea::nodesChanged, this, &QuotaView::listNodeSites);
     followSettingsError();
     listNodeSites();
 }
@@ -122,8 +124,8 @@ void QuotaView::listNodeSites() {
         delete item->widget();
         delete item;
     }
-    for (const Node& node : service_.nodes()) {
-        if (SwitcherService::builtin(node) || node.website.isEmpty()) {
+    for (const Node& node : nodes_.nodes()) {
+        if (NodeArea::builtin(node) || node.website.isEmpty()) {
             continue;
         }
         QPushButton* site = button(texts::usageSite.arg(node.name),

@@ -6,7 +6,8 @@ class QLabel;
 class QVBoxLayout;
 
 namespace vantor {
-class SwitcherService;
+class NodeArea;
+class ServiceArea;
 }
 
 namespace vantor::ui {
@@ -19,7 +20,8 @@ class QuotaView : public QScrollArea {
     Q_OBJECT
 
 public:
-    explicit QuotaView(SwitcherService& service, QWidget* parent = nullptr);
+    /// Shows `service`, with a usage-site button for each of the `nodes` that has one.
+    QuotaView(ServiceArea& service, const NodeArea& nodes, QWidget* parent = nullptr);
 
     /// Opens the service settings sheet.
     void showServiceSettings();
@@ -28,7 +30,8 @@ private:
     void followSettingsError();
     void listNodeSites();
 
-    SwitcherService& service_;
+    ServiceArea& service_;
+    const NodeArea& nodes_;
     QWidget* settingsError_;
     QLabel* settingsErrorText_;
     QWidget* nodeSites_;

@@ -1,6 +1,6 @@
 #include "window/quota/tarn_service_settings_view.h"
 
-#include "controller/switcher_service.h"
+#include "controller/service_area.h"
 #include "window/kit/primary_button.h"
 #include "window/kit/typography.h"
 #include "window/window_texts.h"
@@ -14,7 +14,7 @@ namespace vantor::ui {
 
 namespace texts = window_texts;
 
-TarnServiceSettingsView::TarnServiceSettingsView(SwitcherService& service, QWidget* parent)
+TarnServiceSettingsView::TarnServiceSettingsView(ServiceArea& service, QWidget* parent)
     : Sheet(QStringLiteral("serviceSettingsSheet"), 520, 26, 16, parent),
       service_(service),
       website_(new QLineEdit(this)),
@@ -26,7 +26,7 @@ TarnServiceSettingsView::TarnServiceSettingsView(SwitcherService& service, QWidg
     title->setFont(bold);
     column()->addWidget(title);
 
-    const QString defaultAddress = SwitcherService::defaultServiceSettings().usageWebsite;
+    const QString defaultAddress = ServiceArea::defaultServiceSettings().usageWebsite;
     website_->setObjectName(QStringLiteral("usageWebsite"));
     website_->setAccessibleName(texts::usagePageField);
     website_->setPlaceholderText(defaultAddress);
@@ -52,7 +52,7 @@ TarnServiceSettingsView::TarnServiceSettingsView(SwitcherService& service, QWidg
     buttons->addWidget(save_);
     column()->addLayout(buttons);
 
-    const auto follow = [this] { save_->setEnabled(SwitcherService::validURL(trimmed())); };
+    const auto follow = [this] { save_->setEnabled(ServiceArea::validURL(trimmed())); };
     connect(website_, &QLineEdit::textChanged, this, follow);
     follow();
 }
@@ -71,13 +71,13 @@ QString TarnServiceSettingsView::trimmed() const {
 }
 
 void TarnServiceSettingsView::save() {
-    if (!SwitcherService::validURL(trimmed())) {
+    if (!ServiceArea::validURL(trimmed())) {
         return;
     }
-    TarnServiceSettings settings = SwitcherService::defaultServiceSettings();
+    TarnServiceSettings settings = ServiceArea::defaultServiceSettings();
     settings.usageWebsite = trimmed();
     settings.quotaEndpoint = QString();  // the quota endpoint is always saved empty
-    SwitcherService& service = service_;
+    ServiceArea& service = service_;
     accept();
     service.saveServiceSettings(settings);
 }

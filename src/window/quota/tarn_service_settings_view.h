@@ -6,7 +6,7 @@ class QLineEdit;
 class QPushButton;
 
 namespace vantor {
-class SwitcherService;
+class ServiceArea;
 }
 
 namespace vantor::ui {
@@ -17,7 +17,7 @@ class TarnServiceSettingsView : public Sheet {
     Q_OBJECT
 
 public:
-    explicit TarnServiceSettingsView(SwitcherService& service, QWidget* parent = nullptr);
+    explicit TarnServiceSettingsView(ServiceArea& service, QWidget* parent = nullptr);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -26,7 +26,7 @@ private:
     void save();
     QString trimmed() const;
 
-    SwitcherService& service_;
+    ServiceArea& service_;
     QLineEdit* website_;
     QPushButton* save_;
     bool filled_ = false;

@@ -1,6 +1,6 @@
 #include "window/skills/github_skill_view.h"
 
-#include "controller/switcher_service.h"
+#include "controller/skill_area.h"
 #include "window/kit/primary_button.h"
 #include "window/kit/typography.h"
 #include "window/skills/skills_catalogue.h"
@@ -31,9 +31,9 @@ QString GitHubSkillView::proposedRepository() {
     return QStringLiteral(VANTOR_SKILLS_REPOSITORY);
 }
 
-GitHubSkillView::GitHubSkillView(SwitcherService& service, QWidget* parent)
+GitHubSkillView::GitHubSkillView(SkillArea& skills, QWidget* parent)
     : Sheet(QStringLiteral("githubSkillSheet"), 540, 26, 16, parent),
-      service_(service),
+      skills_(skills),
       repo_(field(texts::repoField, QStringLiteral("githubRepo"), this)),
       subpath_(field(texts::subpathField, QStringLiteral("githubSubpath"), this)),
       ref_(field(texts::refField, QStringLiteral("githubRef"), this)),
@@ -84,9 +84,9 @@ void GitHubSkillView::install() {
     }
     const SkillSource source{QStringLiteral("github"), repo_->text(), subpath_->text(),
                              ref_->text()};
-    SwitcherService& service = service_;
+    SkillArea& skills = skills_;
     accept();
-    service.install(source);
+    skills.install(source);
 }
 
 }  // namespace vantor::ui

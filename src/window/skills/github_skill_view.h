@@ -6,7 +6,7 @@ class QLineEdit;
 class QPushButton;
 
 namespace vantor {
-class SwitcherService;
+class SkillArea;
 }
 
 namespace vantor::ui {
@@ -17,7 +17,7 @@ class GitHubSkillView : public Sheet {
     Q_OBJECT
 
 public:
-    explicit GitHubSkillView(SwitcherService& service, QWidget* parent = nullptr);
+    explicit GitHubSkillView(SkillArea& skills, QWidget* parent = nullptr);
 
     /// The repository the sheet proposes (set at build time).
     static QString proposedRepository();
@@ -25,7 +25,7 @@ public:
 private:
     void install();
 
-    SwitcherService& service_;
+    SkillArea& skills_;
     QLineEdit* repo_;
     QLineEdit* subpath_;
     QLineEdit* ref_;

@@ -1,6 +1,7 @@
 #include "window/skills/shipped_skill_card.h"
 
-#include "controller/switcher_service.h"
+#include "controller/service_area.h"
+#include "controller/skill_area.h"
 #include "window/kit/button.h"
 #include "window/kit/disclosure_group.h"
 #include "window/kit/primary_button.h"
@@ -20,8 +21,9 @@ namespace vantor::ui {
 
 namespace texts = window_texts;
 
-ShippedSkillCard::ShippedSkillCard(SwitcherService& service, QWidget* parent)
+ShippedSkillCard::ShippedSkillCard(SkillArea& skills, ServiceArea& service, QWidget* parent)
     : RoundedPanel(Tone::primary, 0.035, 12, parent),
+      skills_(skills),
       service_(service),
       status_(new SkillInstallStatus(this)),
       copyPrompt_(button(texts::copyPrompt, QStringLiteral("copyTarnPrompt"), this)),
@@ -53,7 +55,7 @@ ShippedSkillCard::ShippedSkillCard(SwitcherService& service, QWidget* parent)
     auto* statusRow = new QHBoxLayout;
     statusRow->addWidget(status_);
     statusRow->addStretch(1);
-    connect(copyPrompt_, &QPushButton::clicked, this, [this] { service_.copyTarnPrompt(); });
+    connect(copyPrompt_, &QPushButton::clicked, this, [this] { skills_.copyTarnPrompt(); });
     statusRow->addWidget(copyPrompt_);
     column->addLayout(statusRow);
 
@@ -84,15 +86,15 @@ ShippedSkillCard::ShippedSkillCard(SwitcherService& service, QWidget* parent)
     details_->setContent(content, 8);
     column->addWidget(details_);
 
-    connect(&service_, &SwitcherService::skillsChanged, this, &ShippedSkillCard::follow);
-    connect(&service_, &SwitcherService::tarnInstallStateChanged, this, &ShippedSkillCard::follow);
-    connect(&service_, &SwitcherService::keyStatusChanged, this, &ShippedSkillCard::follow);
+    connect(&skills_, &SkillArea::skillsChanged, this, &ShippedSkillCard::follow);
+    connect(&skills_, &SkillArea::tarnInstallStateChanged, this, &ShippedSkillCard::follow);
+    connect(&service_, &ServiceArea::keyStatusChanged, this, &ShippedSkillCard::follow);
     follow();
 }
 
 void ShippedSkillCard::follow() {
-    const bool installed = service_.tarnInstalled();
-    status_->setState(service_.tarnInstallState(), installed);
+    const bool installed = skills_.tarnInstalled();
+    status_->setState(skills_.tarnInstallState(), installed);
     copyPrompt_->setEnabled(installed);
     keyStatus_->setText(service_.keyStatus());
 }

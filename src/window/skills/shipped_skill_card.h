@@ -6,7 +6,8 @@ class QLabel;
 class QPushButton;
 
 namespace vantor {
-class SwitcherService;
+class ServiceArea;
+class SkillArea;
 }
 
 namespace vantor::ui {
@@ -20,7 +21,7 @@ class ShippedSkillCard : public RoundedPanel {
     Q_OBJECT
 
 public:
-    explicit ShippedSkillCard(SwitcherService& service, QWidget* parent = nullptr);
+    ShippedSkillCard(SkillArea& skills, ServiceArea& service, QWidget* parent = nullptr);
 
 Q_SIGNALS:
     /// "安裝／更新" was pressed.
@@ -31,7 +32,8 @@ Q_SIGNALS:
 private:
     void follow();
 
-    SwitcherService& service_;
+    SkillArea& skills_;
+    ServiceArea& service_;
     SkillInstallStatus* status_;
     QPushButton* copyPrompt_;
     DisclosureGroup* details_;

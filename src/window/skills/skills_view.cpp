@@ -27,8 +27,9 @@ AlertButton cancelButton(std::function<void()> chosen = {}) {
 
 }  // namespace
 
-SkillsView::SkillsView(SwitcherService& service, QWidget* parent)
+SkillsView::SkillsView(SkillArea& skills, ServiceArea& service, QWidget* parent)
     : QScrollArea(parent),
+      skills_(skills),
       service_(service),
       installMenu_(new QToolButton),
       otherHeading_(makeLabel(texts::otherSkills, TextStyle::subheadline, Tone::secondary)),
@@ -65,7 +66,7 @@ SkillsView::SkillsView(SwitcherService& service, QWidget* parent)
     header->addWidget(installMenu_);
     column->addLayout(header);
 
-    auto* card = new ShippedSkillCard(service_, page);
+    auto* card = new ShippedSkillCard(skills_, service_, page);
     connect(card, &ShippedSkillCard::installRequested, this, [this] { confirmTarn(false); });
     connect(card, &ShippedSkillCard::repairRequested, this, [this] { confirmTarn(true); });
     column->addWidget(card);
@@ -81,7 +82,7 @@ SkillsView::SkillsView(SwitcherService& service, QWidget* parent)
     column->addStretch(1);
     setWidget(page);
 
-    connect(&service_, &SwitcherService::skillsChanged, this, &SkillsView::listOtherSkills);
+    connect(&skills_, &SkillArea::skillsChanged, this, &SkillsView::listOtherSkills);
     listOtherSkills();
 }
 
@@ -91,7 +92,7 @@ void SkillsView::listOtherSkills() {
         delete item;
     }
     int shown = 0;
-    for (const SkillItem& item : service_.skills()) {
+    for (const SkillItem& item : skills_.skills()) {
         if (item.name == kShippedSkillName) {
             continue;
         }
@@ -120,18 +121,18 @@ void SkillsView::chooseFolder() {
 }
 
 void SkillsView::showGitHub() {
-    (new GitHubSkillView(service_, window()))->open();
+    (new GitHubSkillView(skills_, window()))->open();
 }
 
 void SkillsView::confirmTarn(bool repair) {
-    SwitcherService* service = &service_;
+    SkillArea* skills = &skills_;
     openAlert(this,
               repair ? QStringLiteral("confirmTarnRepair") : QStringLiteral("confirmTarnInstall"),
               repair ? texts::confirmRepairTitle : texts::confirmTarnTitle,
               repair ? texts::confirmRepairMessage : texts::confirmTarnMessage,
               {cancelButton(),
                {repair ? texts::backupAndRepair : texts::backupAndInstall, QMessageBox::AcceptRole,
-                [service, repair] { service->installTarnSkill(repair); }}});
+                [skills, repair] { skills->installTarnSkill(repair); }}});
 }
 
 void SkillsView::confirmInstall() {
@@ -141,7 +142,7 @@ void SkillsView::confirmInstall() {
               {cancelButton([this] { confirmSource_.reset(); }),
                {texts::install, QMessageBox::AcceptRole, [this] {
                     if (confirmSource_) {
-                        service_.install(*confirmSource_);
+                        skills_.install(*confirmSource_);
                     }
                     confirmSource_.reset();
                 }}});
@@ -155,7 +156,7 @@ void SkillsView::confirmUpdate(const SkillItem& item) {
               {cancelButton([this] { pendingUpdate_.reset(); }),
                {texts::updateSkill, QMessageBox::AcceptRole, [this] {
                     if (pendingUpdate_) {
-                        service_.updateSkill(*pendingUpdate_);
+                        skills_.updateSkill(*pendingUpdate_);
                     }
                     pendingUpdate_.reset();
                 }}});

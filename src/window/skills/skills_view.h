@@ -1,6 +1,7 @@
 #pragma once
 
-#include "controller/switcher_service.h"
+#include "controller/service_area.h"
+#include "controller/skill_area.h"
 #include "window/kit/folder_chooser.h"
 
 #include <QScrollArea>
@@ -18,7 +19,8 @@ class SkillsView : public QScrollArea {
     Q_OBJECT
 
 public:
-    explicit SkillsView(SwitcherService& service, QWidget* parent = nullptr);
+    /// Shows `skills`, with the key check of `service` on the shipped skill's card.
+    SkillsView(SkillArea& skills, ServiceArea& service, QWidget* parent = nullptr);
 
     /// Asks for a skill folder and, when one is chosen, proposes installing it.
     void chooseFolder();
@@ -39,7 +41,8 @@ private:
     void confirmUpdate(const SkillItem& item);
     void listOtherSkills();
 
-    SwitcherService& service_;
+    SkillArea& skills_;
+    ServiceArea& service_;
     QToolButton* installMenu_;
     QLabel* otherHeading_;
     QWidget* otherList_;

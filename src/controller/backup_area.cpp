@@ -1,0 +1,115 @@
+#include "controller/backup_area.h"
+
+#include "base/file_system.h"
+#include "base/switcher_failure.h"
+#include "controller/assign.h"
+#include "controller/controller_texts.h"
+#include "engine/backups/backup_manager.h"
+#include "engine/restore/backup_restore.h"
+#include "engine/restore/restore_texts.h"
+#include "engine/switcher_core.h"
+
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace vantor {
+
+namespace texts = controller_texts;
+
+BackupArea::BackupArea(SwitcherService& controller, const SwitcherService::Platform& platform)
+    : controller_(controller), platform_(platform), scanID_(QUuid::createUuid()) {}
+
+void BackupArea::cleanBackups(bool includeLegacy, const QSet<QString>& approvedIDs,
+                              SwitcherService::Done done) {
+    controller_.action(
+        [home = controller_.home_, shipped = controller_.shippedSkill(), includeLegacy,
+         approvedIDs](const Notice&) {
+            return SwitcherService::engine(home, shipped)
+                .cleanupBackups(includeLegacy, approvedIDs);
+        },
+        std::move(done));
+}
+
+void BackupArea::refreshBackups(std::function<void()> done) {
+    const QUuid scan = QUuid::createUuid();
+    scanID_ = scan;
+    assign(*this, backupScanBusy_, true, &BackupArea::backupScanBusyChanged);
+    using Result = std::pair<QList<BackupItem>, std::optional<QString>>;
+    QtConcurrent::run(QThreadPool::globalInstance(),
+                      [home = controller_.home_, shipped = controller_.shippedSkill()]() -> Result {
+                          try {
+                              const SwitcherCore core = SwitcherService::engine(home, shipped);
+                              return {core.backupParts().inventory(), std::nullopt};
+                          } catch (const std::exception& failure) {
+                              return {{}, describe(failure)};
+                          }
+                      })
+        .then(this, [this, scan, done = std::move(done)](const Result& result) {
+            // A newer scan has started meanwhile: it alone publishes.
+            if (scanID_ == scan) {
+                assign(*this, backupItems_, result.first, &BackupArea::backupItemsChanged);
+                assign(*this, backupError_, result.second, &BackupArea::backupErrorChanged);
+                assign(*this, backupScanBusy_, false, &BackupArea::backupScanBusyChanged);
+            }
+            if (done) {
+                done();
+            }
+        });
+}
+
+QString BackupArea::restoreAlreadyEqual() {
+    return restore::texts::restoreAlreadyEqual;
+}
+
+void BackupArea::restoreBackup(const QString& id, SwitcherService::Done done) {
+    controller_.actionWithCodexClosed(
+        [home = controller_.home_, shipped = controller_.shippedSkill(), id](bool closed,
+                                                                             const Notice& notice) {
+            const SwitcherCore core = SwitcherService::engine(home, shipped, notice);
+            return core.restoreParts().restore(id, closed);
+        },
+        std::move(done));
+}
+
+void BackupArea::previewRestore(const QString& id, PreviewDone done) {
+    using Result = std::pair<QList<RestoreChange>, std::optional<QString>>;
+    QtConcurrent::run(
+        QThreadPool::globalInstance(),
+        [home = controller_.home_, shipped = controller_.shippedSkill(), id]() -> Result {
+            try {
+                const SwitcherCore core = SwitcherService::engine(home, shipped);
+                return {core.restoreParts().preview(id), std::nullopt};
+            } catch (const std::exception& failure) {
+                return {{}, describe(failure)};
+            }
+        })
+        .then(this, [done = std::move(done)](const Result& result) {
+            if (done) {
+                done(result.first, result.second);
+            }
+        });
+}
+
+void BackupArea::openBackupFolder() {
+    const QString folder =
+        fs::join(SwitcherService::engine(controller_.home_, controller_.shippedSkill()).state(),
+                 QStringLiteral("backups"));
+    if (!fs::lstatPath(folder)) {
+        controller_.setError(texts::noBackupFolder);
+        return;
+    }
+    if (platform_.desktop.fileManager) {
+        platform_.desktop.fileManager->showFolder(folder);
+    }
+}
+
+int BackupArea::backupKeep() {
+    return BackupManager::keep;
+}
+
+QList<BackupItem> BackupArea::cleanupCandidates(const QList<BackupItem>& items,
+                                                bool includeLegacy) {
+    return BackupManager::candidates(items, includeLegacy, std::nullopt);
+}
+
+}  // namespace vantor

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "controller/switcher_service.h"
+#include "engine/nodes/node.h"
+
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+namespace vantor {
+
+/// The nodes: the saved ones, the one Codex uses and the ones ready to switch to, with the
+/// operations of the node tab and its sheets. The controller's reading fills the lists;
+/// every operation runs through the controller's runner.
+class NodeArea : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QList<vantor::Node> nodes READ nodes NOTIFY nodesChanged)
+    Q_PROPERTY(QString currentNodeId READ currentNodeId NOTIFY currentNodeIdChanged)
+    Q_PROPERTY(QSet<QString> ready READ ready NOTIFY readyChanged)
+
+public:
+    explicit NodeArea(SwitcherService& controller);
+
+    const QList<Node>& nodes() const { return nodes_; }
+    /// The id of the node Codex uses; "unknown" before the first reading and after a failed one.
+    const QString& currentNodeId() const { return currentNodeId_; }
+    /// The ids of the complete nodes: the ones that can be switched to.
+    const QSet<QString>& ready() const { return ready_; }
+    /// The name of the current node, or the text for an unknown one.
+    QString currentName() const;
+    /// The HTTPS address rule of key-based nodes (base URL and usage website).
+    static bool validHTTPS(const QString& text);
+    /// Whether `node` is one of the two built-in nodes ("personal", "tarn").
+    static bool builtin(const Node& node);
+
+    // Operations, one per user action; `done` reports the action's outcome.
+    /// Switches to the node `id`; when the node read afterwards is `id`, the controller shows
+    /// the switch notice.
+    void switchNode(const QString& id, SwitcherService::Done done = {});
+    void preparePersonalLogin(SwitcherService::Done done = {});
+    void savePersonal(SwitcherService::Done done = {});
+    /// Replaces the Tarn Key; refused or not, the last key check and quota reading are dropped.
+    void updateKey(const QString& key, SwitcherService::Done done = {});
+    void addNode(const QString& name, const QString& baseURL, const QString& model,
+                 const QString& key, const QString& website, SwitcherService::Done done = {});
+
+Q_SIGNALS:
+    void nodesChanged();
+    void currentNodeIdChanged();
+    void readyChanged();
+
+private:
+    // The controller's reading writes the lists.
+    friend class SwitcherService;
+
+    SwitcherService& controller_;
+    QList<Node> nodes_;
+    QString currentNodeId_;
+    QSet<QString> ready_;
+};
+
+}  // namespace vantor
