@@ -39,7 +39,7 @@ void ServiceArea::checkTarnKey(SwitcherService::Done done) {
     // ran (another action was busy, no helper) has not passed.
     const auto key = std::make_shared<KeyState>(KeyState::notPassed);
     controller_.action(
-        [home = controller_.home_, shipped = controller_.shippedSkill(), key](const Notice&) {
+        [shipped = controller_.shippedSkill(), key](const Notice&) {
             const HelperCheck check = runKeyCheck(shipped);
             *key = check.key;
             if (!check.passed) {

@@ -87,7 +87,7 @@ bool SwitcherCore::hasAPIKey() const {
     return nodes_.hasAPIKey();
 }
 QList<BackupInput> SwitcherCore::settingsInputs() const {
-    return nodes_.settingsInputs();
+    return settingsInputsOf(store_.layout);
 }
 
 QStringList SwitcherCore::files(const QString& root) const {

@@ -107,7 +107,7 @@ QString Nodes::updateTarnKey(const QString& key, bool codexClosed) const {
     const QByteArray auth = keyForm(key, tarnBaseURL());
 
     return guard_.mutate(
-        settingsInputs(),
+        settingsInputsOf(store_.layout),
         [&](ChangeJournal& journal) -> QString {
             if (isNew) {
                 // Keep a ChatGPT login that was never saved before the tarn node appears.
@@ -164,7 +164,7 @@ QString Nodes::addNode(const QString& name, const QString& baseURL, const QStrin
     const QString staging = fs::join(store_.layout.nodesFolder(), QStringLiteral(".staging-") + id);
 
     return guard_.mutate(
-        settingsInputs(),
+        settingsInputsOf(store_.layout),
         [&](ChangeJournal& journal) -> QString {
             const QMap<QString, QByteArray> files{
                 {QStringLiteral("auth.json"), keyForm(key, base)},

@@ -141,8 +141,4 @@ bool Nodes::hasAPIKey() const {
     return key.isString() && !key.toString().trimmed().isEmpty();
 }
 
-QList<BackupInput> Nodes::settingsInputs() const {
-    return settingsInputsOf(store_.layout);
-}
-
 }  // namespace vantor

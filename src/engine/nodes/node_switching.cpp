@@ -41,7 +41,7 @@ QString Nodes::switchNode(const QString& id, bool codexClosed) const {
         return *answer;
     }
     return guard_.mutate(
-        settingsInputs(),
+        settingsInputsOf(store_.layout),
         [&](ChangeJournal& journal) -> QString {
             // Codex may have refreshed the login while the node was in use: keep the newest one.
             if ((leaving == kPersonalNodeId && hasPersonalLogin()) ||

@@ -23,8 +23,6 @@ public:
     QString current() const;
     bool hasPersonalLogin() const;
     bool hasAPIKey() const;
-    /// The files that a node change may touch, as backup inputs.
-    QList<BackupInput> settingsInputs() const;
 
     /// Copies Codex's two files from `source` into `node`, with absence markers for missing ones.
     /// What it writes goes into the guarded operation's `journal` when given.

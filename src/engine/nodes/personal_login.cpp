@@ -87,7 +87,7 @@ QString Nodes::preparePersonalLogin(bool codexClosed) const {
     }
     const bool usableLogin = hasPersonalLogin();
 
-    return guard_.mutate(settingsInputs(), [&](ChangeJournal& journal) -> QString {
+    return guard_.mutate(settingsInputsOf(store_.layout), [&](ChangeJournal& journal) -> QString {
         journal.write(rewritten.toUtf8(), configPath);
         if (!usableLogin) {
             journal.remove(authPath);
@@ -108,7 +108,7 @@ QString Nodes::savePersonal(bool codexClosed) const {
     if (complete(kPersonalNodeId)) {
         return nodes::texts::personalKept;
     }
-    return guard_.mutate(settingsInputs(), [&](ChangeJournal& journal) -> QString {
+    return guard_.mutate(settingsInputsOf(store_.layout), [&](ChangeJournal& journal) -> QString {
         capture(store_.layout.live(), store_.layout.node(kPersonalNodeId), &journal);
         return nodes::texts::personalSaved;
     });
