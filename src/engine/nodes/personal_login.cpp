@@ -6,24 +6,11 @@
 #include "engine/guard/change_journal.h"
 #include "engine/nodes/node_texts.h"
 #include "engine/nodes/nodes.h"
+#include "engine/nodes/service_keys.h"
 
 #include <QRegularExpression>
-#include <QSet>
 
 namespace vantor {
-namespace {
-
-// Top-level settings that would keep Codex off its own provider or its file-based login.
-const QSet<QString> kRemovedSettings{QStringLiteral("model_provider"),
-                                     QStringLiteral("model"),
-                                     QStringLiteral("model_reasoning_effort"),
-                                     QStringLiteral("model_reasoning_summary"),
-                                     QStringLiteral("model_verbosity"),
-                                     QStringLiteral("service_tier"),
-                                     QStringLiteral("profile"),
-                                     QStringLiteral("cli_auth_credentials_store")};
-
-}  // namespace
 
 QString Nodes::personalLoginConfig(const QString& text) {
     // A line-based rewrite cannot tell where a multi-line string ends.
@@ -51,7 +38,7 @@ QString Nodes::personalLoginConfig(const QString& text) {
                         break;
                     }
                 }
-                if (kRemovedSettings.contains(key)) {
+                if (kServiceSettings.contains(key)) {
                     continue;
                 }
             }

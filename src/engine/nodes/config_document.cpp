@@ -1,0 +1,294 @@
+#include "engine/nodes/config_document.h"
+
+#include <toml++/toml.h>
+
+#include <bit>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace vantor::config {
+namespace {
+
+enum class LineKind { trivia, keyValue, header, continuation };
+
+std::string_view view(QByteArrayView text) {
+    return {text.data(), size_t(text.size())};
+}
+
+QString fromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+// Where each line starts; one more entry marks the end of the text. Lines end at "\n" only:
+// TOML allows no other line break, and the parser counts lines the same way.
+std::vector<qsizetype> lineStarts(QByteArrayView text) {
+    std::vector<qsizetype> starts{0};
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            starts.push_back(i + 1);
+        }
+    }
+    if (starts.back() != text.size()) {
+        starts.push_back(text.size());
+    }
+    return starts;
+}
+
+// A line outside every value: blank, a comment, a header or the start of a key-value. Only the
+// first character decides; a key never starts with "[" or "#".
+LineKind kindOf(QByteArrayView line) {
+    for (const char c : line) {
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+            continue;
+        }
+        if (c == '#') {
+            return LineKind::trivia;
+        }
+        return c == '[' ? LineKind::header : LineKind::keyValue;
+    }
+    return LineKind::trivia;
+}
+
+// A value written on one or more lines, as opposed to a table that headers build.
+bool valueNode(const toml::node& node) {
+    if (const toml::table* table = node.as_table()) {
+        return table->is_inline();
+    }
+    if (const toml::array* array = node.as_array()) {
+        return array->empty() || !array->front().is_table() ||
+               array->front().as_table()->is_inline();
+    }
+    return true;
+}
+
+// Marks the lines inside multi-line values and records, for every line where a node starts,
+// the top-level key it lies below.
+struct LineMap {
+    std::vector<LineKind> kinds;  // by 1-based line
+    std::vector<int> roots;       // index of the top-level key, -1 for none
+
+    void visit(const toml::node& node, int root, int depth) {
+        if (depth > 512) {
+            throw std::runtime_error("nested too deeply");
+        }
+        const auto& source = node.source();
+        const size_t begin = source.begin.line;
+        if (begin == 0 || begin >= roots.size()) {
+            return;
+        }
+        roots[begin] = root;
+        if (valueNode(node)) {
+            const size_t end = std::min<size_t>(source.end.line, kinds.size() - 1);
+            for (size_t line = begin + 1; line <= end; ++line) {
+                kinds[line] = LineKind::continuation;
+            }
+            return;
+        }
+        if (const toml::table* table = node.as_table()) {
+            for (const auto& [key, child] : *table) {
+                visit(child, root, depth + 1);
+            }
+        } else if (const toml::array* array = node.as_array()) {
+            for (const toml::node& child : *array) {
+                visit(child, root, depth + 1);
+            }
+        }
+    }
+};
+
+bool sameNode(const toml::node& a, const toml::node& b, int depth) {
+    if (a.type() != b.type() || depth > 512) {
+        return false;
+    }
+    switch (a.type()) {
+        case toml::node_type::table: {
+            const toml::table& x = *a.as_table();
+            const toml::table& y = *b.as_table();
+            if (x.size() != y.size()) {
+                return false;
+            }
+            for (const auto& [key, value] : x) {
+                const toml::node* other = y.get(key.str());
+                if (!other || !sameNode(value, *other, depth + 1)) {
+                    return false;
+                }
+            }
+            return true;
+        }
+        case toml::node_type::array: {
+            const toml::array& x = *a.as_array();
+            const toml::array& y = *b.as_array();
+            if (x.size() != y.size()) {
+                return false;
+            }
+            for (size_t i = 0; i < x.size(); ++i) {
+                if (!sameNode(x[i], y[i], depth + 1)) {
+                    return false;
+                }
+            }
+            return true;
+        }
+        case toml::node_type::floating_point:
+            return std::bit_cast<std::uint64_t>(a.as_floating_point()->get()) ==
+                   std::bit_cast<std::uint64_t>(b.as_floating_point()->get());
+        case toml::node_type::string:
+            return a.as_string()->get() == b.as_string()->get();
+        case toml::node_type::integer:
+            return a.as_integer()->get() == b.as_integer()->get();
+        case toml::node_type::boolean:
+            return a.as_boolean()->get() == b.as_boolean()->get();
+        case toml::node_type::date:
+            return a.as_date()->get() == b.as_date()->get();
+        case toml::node_type::time:
+            return a.as_time()->get() == b.as_time()->get();
+        case toml::node_type::date_time:
+            return a.as_date_time()->get() == b.as_date_time()->get();
+        case toml::node_type::none:
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+struct ConfigDocument::Data {
+    toml::table table;
+    QList<ConfigPiece> pieces;
+    qsizetype headEnd = 0;
+    qsizetype tailBegin = 0;
+
+    const toml::node* at(const QStringList& path) const {
+        const toml::node* node = &table;
+        for (const QString& key : path) {
+            const toml::table* parent = node->as_table();
+            if (!parent) {
+                return nullptr;
+            }
+            node = parent->get(key.toStdString());
+            if (!node) {
+                return nullptr;
+            }
+        }
+        return node;
+    }
+};
+
+ConfigDocument::ConfigDocument(std::unique_ptr<Data> data) : data_(std::move(data)) {}
+ConfigDocument::ConfigDocument(ConfigDocument&&) noexcept = default;
+ConfigDocument& ConfigDocument::operator=(ConfigDocument&&) noexcept = default;
+ConfigDocument::~ConfigDocument() = default;
+
+std::optional<ConfigDocument> ConfigDocument::parse(QByteArrayView text) {
+    auto data = std::make_unique<Data>();
+    try {
+        data->table = toml::parse(view(text));
+    } catch (const toml::parse_error&) {
+        return std::nullopt;
+    }
+
+    const std::vector<qsizetype> starts = lineStarts(text);
+    const size_t lines = starts.size() - 1;
+    LineMap map{std::vector<LineKind>(lines + 1, LineKind::trivia),
+                std::vector<int>(lines + 1, -1)};
+    for (size_t line = 1; line <= lines; ++line) {
+        map.kinds[line] = kindOf(text.sliced(starts[line - 1], starts[line] - starts[line - 1]));
+    }
+    std::vector<std::string_view> roots;
+    try {
+        for (const auto& [key, node] : data->table) {
+            roots.push_back(key.str());
+            map.visit(node, int(roots.size() - 1), 0);
+        }
+    } catch (const std::runtime_error&) {
+        return std::nullopt;
+    }
+
+    // Pieces start at top-level keys and at headers; what follows a header up to the next one is
+    // its table. Comments and blank lines go with the piece after them.
+    bool inTables = false;
+    size_t lastContent = 0;  // the last line that belongs to a piece's own text
+    for (size_t line = 1; line <= lines; ++line) {
+        const LineKind kind = map.kinds[line];
+        if (kind == LineKind::trivia) {
+            continue;
+        }
+        const bool startsPiece =
+            kind == LineKind::header || (kind == LineKind::keyValue && !inTables);
+        if (startsPiece) {
+            const int root = map.roots[line];
+            if (root < 0) {
+                return std::nullopt;  // a line the parse did not account for: no safe cut
+            }
+            // The first piece leaves the lines before it to the head.
+            const qsizetype begin = data->pieces.isEmpty() ? starts[line - 1] : starts[lastContent];
+            if (data->pieces.isEmpty()) {
+                data->headEnd = begin;
+            } else {
+                data->pieces.back().end = begin;
+            }
+            data->pieces.append(
+                {kind == LineKind::header ? ConfigPiece::Kind::table : ConfigPiece::Kind::keyValue,
+                 fromUtf8(roots[size_t(root)]), begin, begin});
+            inTables = inTables || kind == LineKind::header;
+        } else if (data->pieces.isEmpty()) {
+            return std::nullopt;
+        }
+        lastContent = line;
+    }
+    // The comments and blank lines after the last piece are the tail.
+    if (data->pieces.isEmpty()) {
+        data->headEnd = text.size();
+        data->tailBegin = text.size();
+    } else {
+        data->pieces.back().end = starts[lastContent];
+        data->tailBegin = starts[lastContent];
+    }
+    return ConfigDocument(std::move(data));
+}
+
+const QList<ConfigPiece>& ConfigDocument::pieces() const {
+    return data_->pieces;
+}
+
+qsizetype ConfigDocument::headEnd() const {
+    return data_->headEnd;
+}
+
+qsizetype ConfigDocument::tailBegin() const {
+    return data_->tailBegin;
+}
+
+QStringList ConfigDocument::rootKeys() const {
+    QStringList keys;
+    for (const auto& [key, node] : data_->table) {
+        keys.append(fromUtf8(key.str()));
+    }
+    return keys;
+}
+
+bool ConfigDocument::sameValue(const QString& root, const ConfigDocument& other) const {
+    const toml::node* mine = data_->at({root});
+    const toml::node* theirs = other.data_->at({root});
+    return mine && theirs && sameNode(*mine, *theirs, 0);
+}
+
+qsizetype ConfigDocument::tableSize(const QString& root) const {
+    const toml::node* node = data_->at({root});
+    const toml::table* table = node ? node->as_table() : nullptr;
+    return table ? qsizetype(table->size()) : 0;
+}
+
+std::optional<QString> ConfigDocument::string(const QStringList& path) const {
+    const toml::node* node = data_->at(path);
+    if (!node || !node->is_string()) {
+        return std::nullopt;
+    }
+    return fromUtf8(node->as_string()->get());
+}
+
+bool ConfigDocument::contains(const QStringList& path) const {
+    return data_->at(path) != nullptr;
+}
+
+}  // namespace vantor::config
