@@ -136,6 +136,10 @@ QString SwitcherCore::addNode(const QString& name, const QString& baseURL, const
                               const QString& key, const QString& website) const {
     return nodes_.addNode(name, baseURL, model, key, website);
 }
+
+QString SwitcherCore::addNodeFromLive(const QString& name, const QString& website) const {
+    return nodes_.addNodeFromLive(name, website);
+}
 bool SwitcherCore::validHTTPS(const QString& text) {
     return Nodes::validHTTPS(text);
 }

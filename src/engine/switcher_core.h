@@ -103,6 +103,7 @@ public:
     QString updateTarnKey(const QString& key, bool codexClosed) const;
     QString addNode(const QString& name, const QString& baseURL, const QString& model,
                     const QString& key, const QString& website) const;
+    QString addNodeFromLive(const QString& name, const QString& website) const;
     static bool validHTTPS(const QString& text);
     static QString toml(const QString& text);
 

@@ -130,17 +130,30 @@ QString Nodes::updateTarnKey(const QString& key, bool codexClosed) const {
 
 QString Nodes::addNode(const QString& name, const QString& baseURL, const QString& model,
                        const QString& key, const QString& website) const {
+    return addNodeWith(name, website, [&] { return NodeService{baseURL, model, key}; });
+}
+
+QString Nodes::addNodeWith(const QString& name, const QString& website,
+                           const std::function<NodeService()>& service) const {
     const QString trimmedName = name.trimmed();
-    const bool invalid = trimmedName.isEmpty() || characterCount(trimmedName) > 80 ||
-                         model.isEmpty() || characterCount(model) > 120 || !validHTTPS(baseURL) ||
-                         (!website.isEmpty() && !validHTTPS(website)) || !validNodeKey(key) ||
-                         std::any_of(model.begin(), model.end(), isLineBreak);
-    if (invalid) {
-        throw SwitcherFailure(nodes::texts::nodeInputInvalid);
-    }
+    const auto checked = [&] {
+        NodeService read = service();
+        const bool invalid =
+            trimmedName.isEmpty() || characterCount(trimmedName) > 80 || read.model.isEmpty() ||
+            characterCount(read.model) > 120 || !validHTTPS(read.baseURL) ||
+            (!website.isEmpty() && !validHTTPS(website)) || !validNodeKey(read.key) ||
+            std::any_of(read.model.begin(), read.model.end(), isLineBreak);
+        if (invalid) {
+            throw SwitcherFailure(nodes::texts::nodeInputInvalid);
+        }
+        return read;
+    };
+    NodeService input = checked();
     guard_.finishInterrupted();
-    // Checked again under the lock, where another process cannot add the same name meanwhile.
+    // Checked again under the lock, where another process cannot add the same name meanwhile
+    // nor change what the service is read from.
     const auto nameFree = [&]() -> std::optional<QString> {
+        input = checked();
         for (const Node& node : nodes()) {
             if (node.name.compare(trimmedName, Qt::CaseInsensitive) == 0) {
                 throw SwitcherFailure(nodes::texts::nodeNameTaken);
@@ -151,14 +164,7 @@ QString Nodes::addNode(const QString& name, const QString& baseURL, const QStrin
     nameFree();
 
     const QString id = QStringLiteral("node-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    const QString base = trimSlashes(baseURL);
-    const Node added{id, trimmedName, base, model, website};
     const QString folder = store_.layout.node(id);
-    const QString config =
-        QStringLiteral("model_provider = ") + toml(id) + QStringLiteral("\nmodel = ") +
-        toml(model) + QStringLiteral("\n\n[model_providers.") + id + QStringLiteral("]\nname = ") +
-        toml(trimmedName) + QStringLiteral("\nbase_url = ") + toml(base) +
-        QStringLiteral("\nrequires_openai_auth = true\nwire_api = \"responses\"\n");
     // The folder is built under a hidden name that the catalogue skips and appears in one
     // rename, so a failure halfway never leaves a node folder without its node.json.
     const QString staging = fs::join(store_.layout.nodesFolder(), QStringLiteral(".staging-") + id);
@@ -166,8 +172,17 @@ QString Nodes::addNode(const QString& name, const QString& baseURL, const QStrin
     return guard_.mutate(
         settingsInputsOf(store_.layout),
         [&](ChangeJournal& journal) -> QString {
+            // From the service as read under the lock.
+            const QString base = trimSlashes(input.baseURL);
+            const Node added{id, trimmedName, base, input.model, website};
+            const QString config =
+                QStringLiteral("model_provider = ") + toml(id) + QStringLiteral("\nmodel = ") +
+                toml(input.model) + QStringLiteral("\n\n[model_providers.") + id +
+                QStringLiteral("]\nname = ") + toml(trimmedName) + QStringLiteral("\nbase_url = ") +
+                toml(base) +
+                QStringLiteral("\nrequires_openai_auth = true\nwire_api = \"responses\"\n");
             const QMap<QString, QByteArray> files{
-                {QStringLiteral("auth.json"), keyForm(key, base)},
+                {QStringLiteral("auth.json"), keyForm(input.key, base)},
                 {QStringLiteral("config.toml"), config.toUtf8()},
                 {QStringLiteral("node.json"), json::encode(added.toJson())}};
             store_.files.rejectLinks(folder);

@@ -130,15 +130,22 @@ bool Nodes::hasPersonalLogin() const {
 }
 
 bool Nodes::hasAPIKey() const {
+    return liveAPIKey().has_value();
+}
+
+std::optional<QString> Nodes::liveAPIKey() const {
     const auto auth = readJsonObject(store_.layout.liveAuth());
     if (!auth) {
-        return false;
+        return std::nullopt;
     }
     if (auth->value(u"auth_mode") == QJsonValue(QStringLiteral("chatgpt"))) {
-        return false;
+        return std::nullopt;
     }
     const QJsonValue key = auth->value(u"OPENAI_API_KEY");
-    return key.isString() && !key.toString().trimmed().isEmpty();
+    if (!key.isString() || key.toString().trimmed().isEmpty()) {
+        return std::nullopt;
+    }
+    return key.toString();
 }
 
 }  // namespace vantor

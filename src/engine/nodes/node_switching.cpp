@@ -5,6 +5,17 @@
 #include "engine/nodes/nodes.h"
 
 namespace vantor {
+namespace {
+
+// A file that is not there reads as nothing; one that cannot be read fails.
+std::optional<QByteArray> presentFile(const QString& path) {
+    if (!fs::present(path)) {
+        return std::nullopt;
+    }
+    return fs::readFile(path);
+}
+
+}  // namespace
 
 QString Nodes::switchNode(const QString& id, bool codexClosed) const {
     if (!codexClosed) {
@@ -49,18 +60,24 @@ QString Nodes::switchNode(const QString& id, bool codexClosed) const {
                 capture(store_.layout.live(), store_.layout.node(leaving), &journal);
             }
             // The target's files are read only now, after the login of the node being left is
-            // saved; a missing one stands for its absence marker and removes the live file.
-            for (const QString& name :
-                 {QStringLiteral("auth.json"), QStringLiteral("config.toml")}) {
-                const QString file = fs::join(folder, name);
-                const QString target = fs::join(store_.layout.live(), name);
+            // saved; a missing one stands for its absence marker.
+            const QString nodeAuth = fs::join(folder, QStringLiteral("auth.json"));
+            const QString nodeConfig = fs::join(folder, QStringLiteral("config.toml"));
+            for (const QString& file :
+                 {nodeAuth, nodeConfig, store_.layout.liveAuth(), store_.layout.liveConfig()}) {
                 store_.files.rejectLinks(file);
-                store_.files.rejectLinks(target);
-                if (fs::present(file)) {
-                    journal.write(fs::readFile(file), target);
-                } else {
-                    journal.remove(target);
-                }
+            }
+            if (fs::present(nodeAuth)) {
+                journal.write(fs::readFile(nodeAuth), store_.layout.liveAuth());
+            } else {
+                journal.remove(store_.layout.liveAuth());
+            }
+            const config::Composition config =
+                config::compose(presentFile(store_.layout.liveConfig()), presentFile(nodeConfig));
+            if (config.text) {
+                journal.write(*config.text, store_.layout.liveConfig());
+            } else {
+                journal.remove(store_.layout.liveConfig());
             }
             journal.write(QString(id + u'\n').toUtf8(), store_.layout.activeNode());
             QString name = id;
@@ -70,9 +87,50 @@ QString Nodes::switchNode(const QString& id, bool codexClosed) const {
                     break;
                 }
             }
-            return nodes::texts::switched.arg(name);
+            QString result = nodes::texts::switched.arg(name);
+            if (config.outcome == config::Composition::Outcome::fallback) {
+                result += u'\n' + nodes::texts::configFallback;
+            }
+            return result;
         },
         check);
+}
+
+config::KeptSettings Nodes::keptSettings(const QString& id) const {
+    // Only a hint for the confirmation: the switch itself reports whatever stops it.
+    try {
+        const QList<Node> catalogue = nodes();
+        if (std::none_of(catalogue.begin(), catalogue.end(),
+                         [&](const Node& node) { return node.id == id; }) ||
+            !complete(id) || current() == id) {
+            return {};
+        }
+        const QString nodeConfig = fs::join(store_.layout.node(id), QStringLiteral("config.toml"));
+        store_.files.rejectLinks(nodeConfig);
+        store_.files.rejectLinks(store_.layout.liveConfig());
+        return config::compose(presentFile(store_.layout.liveConfig()), presentFile(nodeConfig))
+            .kept;
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+QString Nodes::keptSettingsLine(const config::KeptSettings& kept) {
+    QStringList counts;
+    if (kept.mcpServers > 0) {
+        counts.append(nodes::texts::keptMcpServers.arg(kept.mcpServers));
+    }
+    if (kept.projects > 0) {
+        counts.append(nodes::texts::keptProjects.arg(kept.projects));
+    }
+    if (kept.others > 0) {
+        counts.append(nodes::texts::keptOthers.arg(kept.others));
+    }
+    if (counts.isEmpty()) {
+        return {};
+    }
+    return nodes::texts::keptSettings + counts.join(nodes::texts::keptSeparator) +
+           nodes::texts::keptEnd;
 }
 
 }  // namespace vantor

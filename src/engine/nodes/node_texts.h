@@ -14,6 +14,14 @@ inline const QString nodeNotFound = u"找不到節點。"_s;
 inline const QString nodeIncomplete = u"此節點尚未保存完整設定。請先完成節點設定。"_s;
 inline const QString nodeAlreadyCurrent = u"目前已使用此節點，未改寫設定，也未產生備份。"_s;
 inline const QString switched = u"已切換到 %1。請重新開啟 Codex。"_s;
+inline const QString configFallback =
+    u"目前的 config.toml 無法解析，已改用節點設定的完整檔案；原檔已在備份中。"_s;
+inline const QString keptSettings = u"將保留你的 Codex 設定："_s;
+inline const QString keptMcpServers = u"MCP 伺服器 %1 個"_s;
+inline const QString keptProjects = u"信任的專案 %1 個"_s;
+inline const QString keptOthers = u"其他設定 %1 項"_s;
+inline const QString keptSeparator = u"、"_s;
+inline const QString keptEnd = u"。"_s;
 inline const QString personalHeader =
     u"model_provider = \"openai\"\ncli_auth_credentials_store = \"file\"\n"_s;
 inline const QString multiLineToml =
@@ -50,5 +58,8 @@ inline const QString nodeInputInvalid =
     u"請填寫名稱、HTTPS Base URL、模型與不含空白的 Key。額度網站可留空。"_s;
 inline const QString nodeNameTaken = u"節點名稱已存在。"_s;
 inline const QString nodeAdded = u"已新增 %1，尚未切換。目前設定不變。"_s;
+inline const QString liveNoServiceAddress = u"目前設定沒有可用的服務網址。"_s;
+inline const QString liveNoKey = u"目前設定沒有 API Key。"_s;
+inline const QString liveUnsupportedField = u"目前設定使用了新節點無法保存的欄位：%1"_s;
 
 }  // namespace vantor::nodes::texts

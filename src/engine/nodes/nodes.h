@@ -2,16 +2,27 @@
 
 #include "engine/backups/backup_types.h"
 #include "engine/guard/guarded_operation.h"
+#include "engine/nodes/config_composition.h"
 #include "engine/nodes/node.h"
 #include "engine/store/store.h"
 
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace vantor {
 
 class ChangeJournal;
+
+/// The service that a live setup no node matches has chosen for itself.
+struct LiveService {
+    QString provider;
+    /// Empty when the provider's table has none.
+    QString baseURL;
+    /// Empty when config.toml names none.
+    QString model;
+};
 
 /// The node catalogue, the current node, switching, the Personal login and key-based nodes.
 class Nodes {
@@ -30,7 +41,14 @@ public:
                  ChangeJournal* journal = nullptr) const;
     /// Replaces the live files with those of node `id`, after saving the login of the node
     /// being left. `codexClosed` is the caller's finding that Codex is not running.
+    /// The live config.toml keeps what is the user's own (everything but the service part) and
+    /// takes the service from the node; see config::compose.
     QString switchNode(const QString& id, bool codexClosed) const;
+    /// What of the user's own settings a switch to `id` would keep now; nothing when there is
+    /// nothing to switch or the switch would refuse.
+    config::KeptSettings keptSettings(const QString& id) const;
+    /// The confirmation's line for `kept`; empty when nothing is kept.
+    static QString keptSettingsLine(const config::KeptSettings& kept);
 
     /// Rewrites the live config for a ChatGPT login and removes a live login of another kind.
     QString preparePersonalLogin(bool codexClosed) const;
@@ -41,6 +59,12 @@ public:
     /// Adds a node for an HTTPS service with the OpenAI Responses API; the texts come as typed.
     QString addNode(const QString& name, const QString& baseURL, const QString& model,
                     const QString& key, const QString& website) const;
+    /// The live setup's own provider, when current() is "unknown" because config.toml chooses a
+    /// provider that no node stands for (and no profile).
+    std::optional<LiveService> liveService() const;
+    /// Adds a node, as addNode does, from the live setup's provider, model and API key, read
+    /// under the lock; the key never leaves the engine.
+    QString addNodeFromLive(const QString& name, const QString& website) const;
 
     /// The quoted value of `key` in `section` ("" for the top level, else "[table]").
     static std::optional<QString> configString(const QString& text, const QString& key,
@@ -53,6 +77,17 @@ public:
     static QString toml(const QString& text);
 
 private:
+    struct NodeService {
+        QString baseURL;
+        QString model;
+        QString key;
+    };
+    /// The key of the live login when it is an API key.
+    std::optional<QString> liveAPIKey() const;
+    /// Adds a node from what `service` reads; it is read before the lock and again under it.
+    QString addNodeWith(const QString& name, const QString& website,
+                        const std::function<NodeService()>& service) const;
+
     Store store_;
     GuardedOperation guard_;
 };

@@ -59,8 +59,14 @@ TEST(SwitchNode, PersonalToTarnAndBackRestoresTheRefreshedLogin) {
     EXPECT_EQ(test::readBytes(home / u".vantor/profiles/personal/auth.json"_s), refreshed);
     EXPECT_EQ(test::readBytes(home / u".codex/auth.json"_s),
               test::readBytes(home / u".vantor/profiles/tarn/auth.json"_s));
+    // The service is the node's; the user's own [features] table stays.
     EXPECT_EQ(test::readBytes(home / u".codex/config.toml"_s),
-              test::readBytes(home / u".vantor/profiles/tarn/config.toml"_s));
+              (u"model_provider = \"custom\"\nmodel = \"gpt-5.6-luna\"\n"
+               "model_reasoning_effort = \"high\"\ncli_auth_credentials_store = \"file\"\n"
+               "[features]\nweb_search = true\n\n[model_providers.custom]\nname = \"Tarn API\"\n"
+               "base_url = \""_s +
+               tarnBaseURL() + u"\"\nrequires_openai_auth = true\nwire_api = \"responses\"\n"_s)
+                  .toUtf8());
     EXPECT_EQ(test::readBytes(home / u".vantor/active-profile"_s), "tarn\n");
     EXPECT_EQ(core.current(), u"tarn");
     // The backup holds the live files as they were before the switch.
