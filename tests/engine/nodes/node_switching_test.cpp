@@ -228,5 +228,73 @@ TEST(SwitchNode, BadInputStopsBeforeAnyChange) {
     }
 }
 
+const QByteArray kOwnSettings =
+    "approval_policy = \"on-request\"\n\n[mcp_servers.docs]\ncommand = \"docs-mcp\"\n\n"
+    "[projects.\"/home/user/work\"]\ntrust_level = \"trusted\"\n"_ba;
+
+// What the user set up in Codex stays in both directions, the service follows the node, and each
+// node's folder still keeps a whole file.
+TEST(SwitchNode, TheUsersOwnSettingsStayInBothDirections) {
+    TempHome home;
+    const SwitcherCore core(home.path());
+    test::writeLive(home, test::chatgptLogin(u"a"_s, u"r"_s), "model = \"o3\"\n"_ba);
+    core.savePersonal(true);
+    core.updateTarnKey(u"tk-1"_s, true);
+    // Added in Codex while Personal is in use.
+    test::writeFile(home / u".codex/config.toml"_s, QByteArray("model = \"o3\"\n" + kOwnSettings));
+
+    EXPECT_EQ(core.nodeParts().keptSettings(u"tarn"_s), (config::KeptSettings{1, 1, 1}));
+    EXPECT_EQ(Nodes::keptSettingsLine(core.nodeParts().keptSettings(u"tarn"_s)),
+              u"將保留你的 Codex 設定：MCP 伺服器 1 個、信任的專案 1 個、其他設定 1 項。"_s);
+    const QString toTarn = core.switchNode(u"tarn"_s, true);
+    EXPECT_TRUE(toTarn.startsWith(u"已切換到 Tarn API。請重新開啟 Codex。\n已驗證備份："_s))
+        << toTarn.toStdString();
+    const QByteArray tarnNode = test::readBytes(home / u".vantor/profiles/tarn/config.toml"_s);
+    const qsizetype table = tarnNode.indexOf("\n[model_providers.custom]");
+    EXPECT_EQ(test::readBytes(home / u".codex/config.toml"_s),
+              QByteArray(tarnNode.first(table) + kOwnSettings + tarnNode.sliced(table)));
+    EXPECT_EQ(core.current(), u"tarn");
+    // The node left behind was saved whole.
+    EXPECT_EQ(test::readBytes(home / u".vantor/profiles/personal/config.toml"_s),
+              QByteArray("model = \"o3\"\n" + kOwnSettings));
+
+    // Removed while Tarn is in use: it must not come back from the Personal node's copy.
+    QByteArray live = test::readBytes(home / u".codex/config.toml"_s);
+    live.replace("approval_policy = \"on-request\"\n\n", "\n");
+    test::writeFile(home / u".codex/config.toml"_s, live);
+    core.switchNode(u"personal"_s, true);
+    EXPECT_EQ(test::readBytes(home / u".codex/config.toml"_s),
+              "model = \"o3\"\n\n[mcp_servers.docs]\ncommand = \"docs-mcp\"\n\n"
+              "[projects.\"/home/user/work\"]\ntrust_level = \"trusted\"\n");
+    EXPECT_EQ(core.current(), u"personal");
+    EXPECT_EQ(core.nodeParts().keptSettings(u"personal"_s), config::KeptSettings{});
+}
+
+TEST(SwitchNode, AConfigThatIsNotTomlFallsBackToTheNodesWholeFile) {
+    TempHome home;
+    const SwitcherCore core(home.path());
+    saveNode(home, u"tarn"_s, tarnAuth(u"saved"_s), tarnConfig());
+    const QByteArray broken = "model = \"o3\"\n[mcp_servers.docs\ncommand = \"docs-mcp\"\n"_ba;
+    test::writeLive(home, test::chatgptLogin(u"a"_s, u"r"_s), broken);
+
+    EXPECT_EQ(core.nodeParts().keptSettings(u"tarn"_s), config::KeptSettings{});
+    const QString result = core.switchNode(u"tarn"_s, true);
+    EXPECT_TRUE(
+        result.startsWith(u"已切換到 Tarn API。請重新開啟 Codex。\n目前的 config.toml "
+                          u"無法解析，已改用節點設定的完整檔案；原檔已在備份中。\n"
+                          u"已驗證備份："_s))
+        << result.toStdString();
+    EXPECT_EQ(test::readBytes(home / u".codex/config.toml"_s), tarnConfig());
+    const QString backup = result.section(u'\n', 2, 2).mid(u"已驗證備份："_s.size());
+    EXPECT_EQ(test::readBytes(backup + u"/live/config.toml"_s), broken);
+}
+
+TEST(KeptSettingsLine, NamesOnlyWhatIsKept) {
+    EXPECT_EQ(Nodes::keptSettingsLine({}), QString());
+    EXPECT_EQ(Nodes::keptSettingsLine({0, 3, 0}), u"將保留你的 Codex 設定：信任的專案 3 個。"_s);
+    EXPECT_EQ(Nodes::keptSettingsLine({12, 0, 2}),
+              u"將保留你的 Codex 設定：MCP 伺服器 12 個、其他設定 2 項。"_s);
+}
+
 }  // namespace
 }  // namespace vantor
