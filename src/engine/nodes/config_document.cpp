@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -48,6 +49,15 @@ LineKind kindOf(QByteArrayView line) {
         return c == '[' ? LineKind::header : LineKind::keyValue;
     }
     return LineKind::trivia;
+}
+
+// The kind of every line (by 1-based number) as far as its first character tells.
+std::vector<LineKind> lineKinds(QByteArrayView text, const std::vector<qsizetype>& starts) {
+    std::vector<LineKind> kinds(starts.size(), LineKind::trivia);
+    for (size_t line = 1; line < starts.size(); ++line) {
+        kinds[line] = kindOf(text.sliced(starts[line - 1], starts[line] - starts[line - 1]));
+    }
+    return kinds;
 }
 
 // A value written on one or more lines, as opposed to a table that headers build.
@@ -96,6 +106,86 @@ struct LineMap {
         }
     }
 };
+
+// Pieces start at top-level keys and at headers; what follows a header up to the next one is
+// its table. Comments and blank lines go with the piece after them, except those before the
+// first piece (the head) and after the last (the tail).
+std::optional<ConfigCut> cutLines(
+    const std::vector<qsizetype>& starts, const std::vector<LineKind>& kinds,
+    const std::function<std::optional<QString>(size_t line)>& rootAt) {
+    ConfigCut cut;
+    bool inTables = false;
+    size_t lastContent = 0;  // the last line that belongs to a piece's own text
+    for (size_t line = 1; line < starts.size(); ++line) {
+        const LineKind kind = kinds[line];
+        if (kind == LineKind::trivia) {
+            continue;
+        }
+        if (kind == LineKind::header || (kind == LineKind::keyValue && !inTables)) {
+            std::optional<QString> root = rootAt(line);
+            if (!root) {
+                return std::nullopt;
+            }
+            const qsizetype begin = cut.pieces.isEmpty() ? starts[line - 1] : starts[lastContent];
+            if (cut.pieces.isEmpty()) {
+                cut.headEnd = begin;
+            } else {
+                cut.pieces.back().end = begin;
+            }
+            cut.pieces.append(
+                {kind == LineKind::header ? ConfigPiece::Kind::table : ConfigPiece::Kind::keyValue,
+                 std::move(*root), begin, begin});
+            inTables = inTables || kind == LineKind::header;
+        } else if (cut.pieces.isEmpty()) {
+            return std::nullopt;
+        }
+        lastContent = line;
+    }
+    if (cut.pieces.isEmpty()) {
+        cut.headEnd = starts.back();
+    } else {
+        cut.pieces.back().end = starts[lastContent];
+    }
+    cut.tailBegin = cut.pieces.isEmpty() ? starts.back() : starts[lastContent];
+    return cut;
+}
+
+bool bareKeyCharacter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-';
+}
+
+// The first key segment of a header or key-value line read from its text alone; nothing for a
+// quoted segment with escapes, which only the parser reads right.
+std::optional<QString> firstSegment(QByteArrayView line) {
+    qsizetype i = 0;
+    const auto skipBlanks = [&] {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) {
+            ++i;
+        }
+    };
+    skipBlanks();
+    for (int bracket = 0; bracket < 2 && i < line.size() && line[i] == '['; ++bracket) {
+        ++i;
+    }
+    skipBlanks();
+    if (i < line.size() && (line[i] == '"' || line[i] == '\'')) {
+        const qsizetype close = line.indexOf(line[i], i + 1);
+        const QByteArrayView segment = line.sliced(i + 1, close < 0 ? 0 : close - i - 1);
+        if (close < 0 || segment.contains('\\')) {
+            return std::nullopt;
+        }
+        return QString::fromUtf8(segment);
+    }
+    const qsizetype begin = i;
+    while (i < line.size() && bareKeyCharacter(line[i])) {
+        ++i;
+    }
+    if (i == begin) {
+        return std::nullopt;
+    }
+    return QString::fromLatin1(line.sliced(begin, i - begin));
+}
 
 bool sameNode(const toml::node& a, const toml::node& b, int depth) {
     if (a.type() != b.type() || depth > 512) {
@@ -154,9 +244,7 @@ bool sameNode(const toml::node& a, const toml::node& b, int depth) {
 
 struct ConfigDocument::Data {
     toml::table table;
-    QList<ConfigPiece> pieces;
-    qsizetype headEnd = 0;
-    qsizetype tailBegin = 0;
+    ConfigCut cut;
 
     const toml::node* at(const QStringList& path) const {
         const toml::node* node = &table;
@@ -188,12 +276,7 @@ std::optional<ConfigDocument> ConfigDocument::parse(QByteArrayView text) {
     }
 
     const std::vector<qsizetype> starts = lineStarts(text);
-    const size_t lines = starts.size() - 1;
-    LineMap map{std::vector<LineKind>(lines + 1, LineKind::trivia),
-                std::vector<int>(lines + 1, -1)};
-    for (size_t line = 1; line <= lines; ++line) {
-        map.kinds[line] = kindOf(text.sliced(starts[line - 1], starts[line] - starts[line - 1]));
-    }
+    LineMap map{lineKinds(text, starts), std::vector<int>(starts.size(), -1)};
     std::vector<std::string_view> roots;
     try {
         for (const auto& [key, node] : data->table) {
@@ -204,59 +287,30 @@ std::optional<ConfigDocument> ConfigDocument::parse(QByteArrayView text) {
         return std::nullopt;
     }
 
-    // Pieces start at top-level keys and at headers; what follows a header up to the next one is
-    // its table. Comments and blank lines go with the piece after them.
-    bool inTables = false;
-    size_t lastContent = 0;  // the last line that belongs to a piece's own text
-    for (size_t line = 1; line <= lines; ++line) {
-        const LineKind kind = map.kinds[line];
-        if (kind == LineKind::trivia) {
-            continue;
-        }
-        const bool startsPiece =
-            kind == LineKind::header || (kind == LineKind::keyValue && !inTables);
-        if (startsPiece) {
+    std::optional<ConfigCut> cut =
+        cutLines(starts, map.kinds, [&](size_t line) -> std::optional<QString> {
             const int root = map.roots[line];
             if (root < 0) {
                 return std::nullopt;  // a line the parse did not account for: no safe cut
             }
-            // The first piece leaves the lines before it to the head.
-            const qsizetype begin = data->pieces.isEmpty() ? starts[line - 1] : starts[lastContent];
-            if (data->pieces.isEmpty()) {
-                data->headEnd = begin;
-            } else {
-                data->pieces.back().end = begin;
-            }
-            data->pieces.append(
-                {kind == LineKind::header ? ConfigPiece::Kind::table : ConfigPiece::Kind::keyValue,
-                 fromUtf8(roots[size_t(root)]), begin, begin});
-            inTables = inTables || kind == LineKind::header;
-        } else if (data->pieces.isEmpty()) {
-            return std::nullopt;
-        }
-        lastContent = line;
+            return fromUtf8(roots[size_t(root)]);
+        });
+    if (!cut) {
+        return std::nullopt;
     }
-    // The comments and blank lines after the last piece are the tail.
-    if (data->pieces.isEmpty()) {
-        data->headEnd = text.size();
-        data->tailBegin = text.size();
-    } else {
-        data->pieces.back().end = starts[lastContent];
-        data->tailBegin = starts[lastContent];
-    }
+    data->cut = std::move(*cut);
     return ConfigDocument(std::move(data));
 }
 
-const QList<ConfigPiece>& ConfigDocument::pieces() const {
-    return data_->pieces;
+const ConfigCut& ConfigDocument::cut() const {
+    return data_->cut;
 }
 
-qsizetype ConfigDocument::headEnd() const {
-    return data_->headEnd;
-}
-
-qsizetype ConfigDocument::tailBegin() const {
-    return data_->tailBegin;
+std::optional<ConfigCut> ConfigDocument::guessCut(QByteArrayView text) {
+    const std::vector<qsizetype> starts = lineStarts(text);
+    return cutLines(starts, lineKinds(text, starts), [&](size_t line) {
+        return firstSegment(text.sliced(starts[line - 1], starts[line] - starts[line - 1]));
+    });
 }
 
 QStringList ConfigDocument::rootKeys() const {

@@ -20,6 +20,17 @@ struct ConfigPiece {
     QString root;
     qsizetype begin = 0;
     qsizetype end = 0;
+
+    bool operator==(const ConfigPiece&) const = default;
+};
+
+/// Where a text's pieces lie, with the lines before the first and after the last.
+struct ConfigCut {
+    QList<ConfigPiece> pieces;
+    qsizetype headEnd = 0;
+    qsizetype tailBegin = 0;
+
+    bool operator==(const ConfigCut&) const = default;
 };
 
 /// A parsed config.toml: the values as TOML reads them and the text cut into pieces.
@@ -35,10 +46,11 @@ public:
     ConfigDocument& operator=(ConfigDocument&&) noexcept;
     ~ConfigDocument();
 
-    const QList<ConfigPiece>& pieces() const;
-    /// Byte ranges of the lines before the first piece and after the last one.
-    qsizetype headEnd() const;
-    qsizetype tailBegin() const;
+    const ConfigCut& cut() const;
+    /// The cut as the lines alone show it, without parsing: right for texts whose values each
+    /// fit on one line and whose first key segments have no escapes, and nothing where a line
+    /// cannot be read that way. A guess, to be compared with a parsed document's cut().
+    static std::optional<ConfigCut> guessCut(QByteArrayView text);
 
     QStringList rootKeys() const;
     /// Whether `root` has the same value here and in `other`: same types, same keys, same
