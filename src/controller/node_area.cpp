@@ -4,6 +4,9 @@
 #include "controller/service_area.h"
 #include "engine/switcher_core.h"
 
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
 namespace vantor {
 
 namespace texts = controller_texts;
@@ -78,6 +81,33 @@ void NodeArea::addNode(const QString& name, const QString& baseURL, const QStrin
                 .addNode(name, baseURL, model, key, website);
         },
         std::move(done));
+}
+
+void NodeArea::addNodeFromLive(const QString& name, const QString& website,
+                               SwitcherService::Done done) {
+    controller_.action(
+        [home = controller_.home_, shipped = controller_.shippedSkill(), name,
+         website](const Notice& notice) {
+            return SwitcherService::engine(home, shipped, notice).addNodeFromLive(name, website);
+        },
+        std::move(done));
+}
+
+void NodeArea::keptSettingsLine(const QString& id, KeptLineDone done) {
+    QtConcurrent::run(QThreadPool::globalInstance(), [home = controller_.home_,
+                                                      shipped = controller_.shippedSkill(), id] {
+        // Only a hint: the switch itself reports whatever stops it.
+        try {
+            const SwitcherCore core = SwitcherService::engine(home, shipped);
+            return Nodes::keptSettingsLine(core.nodeParts().keptSettings(id));
+        } catch (const std::exception&) {
+            return QString();
+        }
+    }).then(this, [done = std::move(done)](const QString& line) {
+        if (done) {
+            done(line);
+        }
+    });
 }
 
 bool NodeArea::validHTTPS(const QString& text) {

@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <functional>
+#include <optional>
 
 namespace vantor {
 
@@ -18,8 +20,13 @@ class NodeArea : public QObject {
     Q_PROPERTY(QList<vantor::Node> nodes READ nodes NOTIFY nodesChanged)
     Q_PROPERTY(QString currentNodeId READ currentNodeId NOTIFY currentNodeIdChanged)
     Q_PROPERTY(QSet<QString> ready READ ready NOTIFY readyChanged)
+    Q_PROPERTY(
+        std::optional<vantor::LiveService> liveService READ liveService NOTIFY liveServiceChanged)
 
 public:
+    /// Receives the line of the switch confirmation; empty when the switch keeps nothing.
+    using KeptLineDone = std::function<void(const QString& line)>;
+
     explicit NodeArea(SwitcherService& controller);
 
     const QList<Node>& nodes() const { return nodes_; }
@@ -27,12 +34,20 @@ public:
     const QString& currentNodeId() const { return currentNodeId_; }
     /// The ids of the complete nodes: the ones that can be switched to.
     const QSet<QString>& ready() const { return ready_; }
+    /// The service that the live config.toml chooses for itself when no node stands for it (the
+    /// current node is then "unknown"): its provider, base URL and model, never its key. Read
+    /// with the nodes; absent otherwise.
+    const std::optional<LiveService>& liveService() const { return liveService_; }
     /// The name of the current node, or the text for an unknown one.
     QString currentName() const;
     /// The HTTPS address rule of key-based nodes (base URL and usage website).
     static bool validHTTPS(const QString& text);
     /// Whether `node` is one of the two built-in nodes ("personal", "tarn").
     static bool builtin(const Node& node);
+    /// Reads, off this thread, what of the user's own Codex settings (MCP servers, trusted
+    /// projects, others) a switch to `id` would keep, as the confirmation's line; `done` gets
+    /// it here, empty when nothing is kept or it cannot be told. Nothing is locked or written.
+    void keptSettingsLine(const QString& id, KeptLineDone done);
 
     // Operations, one per user action; `done` reports the action's outcome.
     /// Switches to the node `id`; when the node read afterwards is `id`, the controller shows
@@ -44,11 +59,16 @@ public:
     void updateKey(const QString& key, SwitcherService::Done done = {});
     void addNode(const QString& name, const QString& baseURL, const QString& model,
                  const QString& key, const QString& website, SwitcherService::Done done = {});
+    /// Adds a node from the live service's base URL, model and API key; the key stays in the
+    /// engine.
+    void addNodeFromLive(const QString& name, const QString& website,
+                         SwitcherService::Done done = {});
 
 Q_SIGNALS:
     void nodesChanged();
     void currentNodeIdChanged();
     void readyChanged();
+    void liveServiceChanged();
 
 private:
     // The controller's reading writes the lists.
@@ -58,6 +78,7 @@ private:
     QList<Node> nodes_;
     QString currentNodeId_;
     QSet<QString> ready_;
+    std::optional<LiveService> liveService_;
 };
 
 }  // namespace vantor

@@ -75,6 +75,8 @@ void SwitcherService::reload() {
         const SwitcherCore core = engine(home_, shippedSkill());
         QList<Node> nodes = core.nodes();
         QString current = core.current();
+        std::optional<LiveService> live =
+            current == u"unknown" ? core.nodeParts().liveService() : std::nullopt;
         QList<SkillItem> skills = core.skills();
         QSet<QString> ready;
         for (const Node& node : nodes) {
@@ -95,11 +97,13 @@ void SwitcherService::reload() {
             setSwitchNotice(std::nullopt, std::nullopt);
         }
         assign(nodeArea, nodeArea.ready_, std::move(ready), &NodeArea::readyChanged);
+        assign(nodeArea, nodeArea.liveService_, std::move(live), &NodeArea::liveServiceChanged);
         assign(*this, interruptedChange_, JournalRecovery::pendingLine(core.storeParts()),
                &SwitcherService::interruptedChangeChanged);
     } catch (const std::exception& failure) {
         assign(nodeArea, nodeArea.nodes_, {}, &NodeArea::nodesChanged);
         assign(nodeArea, nodeArea.ready_, {}, &NodeArea::readyChanged);
+        assign(nodeArea, nodeArea.liveService_, {}, &NodeArea::liveServiceChanged);
         assign(skillArea, skillArea.skills_, {}, &SkillArea::skillsChanged);
         assign(nodeArea, nodeArea.currentNodeId_, QStringLiteral("unknown"),
                &NodeArea::currentNodeIdChanged);

@@ -8,6 +8,7 @@
 #include "window/kit/symbol_icons.h"
 #include "window/kit/symbol_label.h"
 #include "window/kit/typography.h"
+#include "window/nodes/add_node_from_live_view.h"
 #include "window/nodes/add_node_view.h"
 #include "window/nodes/node_tab.h"
 #include "window/nodes/personal_setup_sheet.h"
@@ -83,6 +84,7 @@ MainWindow::MainWindow(SwitcherService& service, QWidget* parent)
     connect(nodeTab_, &NodeTab::personalSetupRequested, this, &MainWindow::openPersonalSetup);
     connect(nodeTab_, &NodeTab::keyRequested, this, &MainWindow::openTarnKey);
     connect(nodeTab_, &NodeTab::addRequested, this, &MainWindow::openAddNode);
+    connect(nodeTab_, &NodeTab::addFromLiveRequested, this, &MainWindow::openAddNodeFromLive);
     connect(nodeTab_, &NodeTab::switchRequested, this, &MainWindow::confirmSwitch);
     connect(&service_, &SwitcherService::busyChanged, this, &MainWindow::busyChanged);
     connect(&service_, &SwitcherService::errorChanged, this, &MainWindow::errorChanged);
@@ -198,17 +200,33 @@ void MainWindow::errorChanged() {
 }
 
 void MainWindow::confirmSwitch(const Node& node) {
+    if (pendingNode_) {
+        return;  // its confirmation is on its way or open
+    }
     pendingNode_ = node;
+    QPointer<MainWindow> self(this);
+    service_.nodeArea().keptSettingsLine(node.id, [self](const QString& keptLine) {
+        if (self) {
+            self->openSwitchConfirmation(keptLine);
+        }
+    });
+}
+
+void MainWindow::openSwitchConfirmation(const QString& keptLine) {
     const QString name = pendingNode_ ? pendingNode_->name : texts::chosenNodeFallback;
-    openAlert(this, QStringLiteral("switchConfirmation"), texts::confirmSwitchTitle,
-              texts::confirmSwitch.arg(name),
+    QString message = texts::confirmSwitch.arg(name);
+    if (!keptLine.isEmpty()) {
+        message += QStringLiteral("\n\n") + keptLine;
+    }
+    openAlert(this, QStringLiteral("switchConfirmation"), texts::confirmSwitchTitle, message,
               {{texts::cancel, QMessageBox::RejectRole, {}},
-               {texts::backUpAndSwitch, QMessageBox::AcceptRole, [this] {
+               {texts::backUpAndSwitch, QMessageBox::AcceptRole,
+                [this] {
                     if (pendingNode_) {
                         service_.nodeArea().switchNode(pendingNode_->id);
                     }
-                    pendingNode_.reset();
-                }}});
+                }}},
+              [this] { pendingNode_.reset(); });
 }
 
 void MainWindow::openPersonalSetup() {
@@ -229,6 +247,10 @@ void MainWindow::confirmPersonalSetup() {
 
 void MainWindow::openAddNode() {
     (new AddNodeView(service_.nodeArea(), this))->open();
+}
+
+void MainWindow::openAddNodeFromLive() {
+    (new AddNodeFromLiveView(service_.nodeArea(), this))->open();
 }
 
 void MainWindow::openTarnKey() {

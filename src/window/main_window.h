@@ -33,7 +33,10 @@ public:
 
     void openPersonalSetup();
     void openAddNode();
+    void openAddNodeFromLive();
     void openTarnKey();
+    /// Asks before a switch to `node`, with what of the user's own Codex settings the switch
+    /// keeps; the alert opens once the controller has read that. One request at a time.
     void confirmSwitch(const Node& node);
     void confirmPersonalSetup();
 
@@ -47,6 +50,7 @@ private:
     void installShortcuts();
     void busyChanged();
     void errorChanged();
+    void openSwitchConfirmation(const QString& keptLine);
 
     SwitcherService& service_;
     QWidget* content_;

@@ -45,6 +45,9 @@ inline const QString setUpTarnKey = u"設定 Tarn Key"_s;
 inline const QString addNode = u"新增節點"_s;
 inline const QString setUpHint = u"依需要設定 Personal 或 Tarn Key。綠點表示目前選用的節點。"_s;
 inline const QString switchDone = u"切換完成"_s;
+inline const QString liveServiceTitle = u"Codex 目前使用未保存為節點的服務"_s;
+inline const QString liveServiceSeparator = u" · "_s;
+inline const QString addNodeFromLive = u"從目前設定新增節點…"_s;
 inline const QString customNodesNote =
     u"自訂節點支援 OpenAI Responses 相容服務；新增後不會立即切換。Key 保存在本機節點檔案。"_s;
 
@@ -100,6 +103,12 @@ inline const QString apiKeyField = u"API Key"_s;
 inline const QString websiteField = u"額度網站（選填，HTTPS）"_s;
 inline const QString addNodeNote = u"保存後可在節點清單切換使用。"_s;
 inline const QString saveNode = u"保存節點"_s;
+
+// Add-node sheet for the live setup's own service
+inline const QString addNodeFromLiveTitle = u"從目前設定新增節點"_s;
+inline const QString addNodeFromLiveIntro =
+    u"以 Codex 目前使用的服務新增節點：Base URL 與模型取自目前設定，API Key 直接由目前的登入檔保存，不會顯示。"_s;
+inline const QString liveValueMissing = u"（目前設定未指定）"_s;
 
 // Tarn Key sheet
 inline const QString tarnKeyTitle = u"設定／更新 Tarn API Key"_s;

@@ -5,8 +5,9 @@
 #include "support/event_loop.h"
 #include "support/file_builders.h"
 
-#include <QMetaObject>
 #include <gtest/gtest.h>
+#include <QFile>
+#include <QMetaObject>
 
 namespace vantor::test {
 
@@ -45,6 +46,16 @@ void setUpPersonalAndTarn(const QString& home) {
     core.savePersonal(true);
     // A key made for the test only; it never leaves the temporary home.
     core.updateTarnKey(QStringLiteral("tk-test-0123456789"), true);
+}
+
+void setUpOwnService(const QString& home, const QByteArray& more) {
+    writeFile(home + QStringLiteral("/.codex/config.toml"),
+              "model_provider = \"gateway\"\nmodel = \"" + ownServiceModel.toUtf8() +
+                  "\"\n\n[model_providers.gateway]\nname = \"Gateway\"\nbase_url = \"" +
+                  ownServiceURL.toUtf8() + "\"\nwire_api = \"responses\"\n" + more);
+    const QString auth = home + QStringLiteral("/.codex/auth.json");
+    writeFile(auth, R"({"auth_mode":"apikey","OPENAI_API_KEY":")" + ownServiceKey.toUtf8() + "\"}");
+    QFile::setPermissions(auth, QFile::ReadOwner | QFile::WriteOwner);
 }
 
 }  // namespace vantor::test

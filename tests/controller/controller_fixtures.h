@@ -72,4 +72,15 @@ struct ControllerRig {
 /// Saves a Personal login and a Tarn node, with Personal in use.
 void setUpPersonalAndTarn(const QString& home);
 
+// The live service of setUpOwnService(). The key is made up for the tests; it never leaves the
+// temporary home.
+inline const QString ownServiceKey = QStringLiteral("sk-own-service-test-4711");
+inline const QString ownServiceURL = QStringLiteral("https://gateway.example.org/v1");
+inline const QString ownServiceModel = QStringLiteral("gpt-gateway");
+
+/// A live setup that no node stands for: config.toml chooses the provider "gateway" of its own
+/// (ownServiceURL, ownServiceModel), and auth.json holds ownServiceKey (an owner-only file).
+/// `more` ends config.toml: keys there belong to the provider's table.
+void setUpOwnService(const QString& home, const QByteArray& more = {});
+
 }  // namespace vantor::test

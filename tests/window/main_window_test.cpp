@@ -128,6 +128,35 @@ TEST(MainWindow, SwitchConfirmationNamesTheNodeAndSwitches) {
               u"切換完成\n已套用 Tarn API。請按右上方「開啟 Codex」，讓新設定生效。");
 }
 
+TEST(MainWindow, SwitchConfirmationNamesTheOwnSettingsTheSwitchKeeps) {
+    const QString asked = u"請先儲存工作，並以 ⌘Q 結束 Codex，再切換至 Tarn API。"_s;
+    const std::pair<QByteArray, QString> cases[] = {
+        {"[mcp_servers.docs]\ncommand = \"docs\"\n\n[projects.\"/x\"]\ntrust_level = \"trusted\"\n",
+         asked + u"\n\n將保留你的 Codex 設定：MCP 伺服器 1 個、信任的專案 1 個。"_s},
+        {"model_provider = \"openai\"\n", asked},  // a service setting only: nothing kept
+    };
+    for (const auto& [config, message] : cases) {
+        WindowRig rig([&config](const QString& home) {
+            test::setUpPersonalAndTarn(home);
+            test::writeFile(home + u"/.codex/config.toml"_s, config);
+        });
+        // A second click before the alert is there asks nothing more.
+        auto* switchButton = row(rig, u"tarn"_s)->findChild<QPushButton*>(u"nodeAction"_s);
+        QTest::mouseClick(switchButton, Qt::LeftButton);
+        QTest::mouseClick(switchButton, Qt::LeftButton);
+        QMessageBox* confirm = rig.waitForAlert(u"switchConfirmation"_s);
+        ASSERT_NE(confirm, nullptr);
+        waitUntil([] { return false; }, 200);
+        EXPECT_EQ(rig.window->findChildren<QMessageBox*>(u"switchConfirmation"_s).size(), 1);
+        EXPECT_EQ(confirm->accessibleDescription(), message);
+        EXPECT_TRUE(confirm->text().contains(u"<b>確認 Codex 已完整結束？</b>"));
+        EXPECT_TRUE(confirm->text().contains(message.toHtmlEscaped().replace(u"\n"_s, u"<br>"_s)));
+        EXPECT_EQ(confirm->buttons().size(), 2);
+        QTest::keyClick(confirm, Qt::Key_Escape);
+        EXPECT_TRUE(waitUntil([&] { return !confirm->isVisible(); }));
+    }
+}
+
 TEST(MainWindow, ReminderOnlyOnTheNodeTab) {
     WindowRig rig;
     QWidget* reminder = rig.find(u"reminder"_s);

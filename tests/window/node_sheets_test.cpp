@@ -1,5 +1,6 @@
 #include "support/event_loop.h"
 #include "support/file_builders.h"
+#include "support/qt_printers.h"
 #include "window/nodes/add_node_view.h"
 #include "window/nodes/personal_setup_sheet.h"
 #include "window/nodes/tarn_key_view.h"
@@ -7,7 +8,9 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -15,6 +18,7 @@ namespace vantor {
 namespace {
 
 using namespace Qt::Literals::StringLiterals;
+using test::visibleText;
 using test::waitUntil;
 using test::WindowRig;
 
@@ -33,6 +37,29 @@ bool heldByAnyField(const QString& text) {
             if (edit->text().contains(text) || (keyField && edit->isUndoAvailable())) {
                 return true;
             }
+        }
+    }
+    return false;
+}
+
+// Whether any widget of any window shows `text`: in its text, title, tooltip or accessible
+// name or description.
+bool shownAnywhere(const QString& text) {
+    for (QWidget* widget : QApplication::allWidgets()) {
+        QStringList shown{widget->windowTitle(), widget->toolTip(), widget->accessibleName(),
+                          widget->accessibleDescription()};
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
+            shown.append(label->text());
+        } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+            shown.append(edit->text());
+        } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+            shown.append(button->text());
+        } else if (auto* plain = qobject_cast<QPlainTextEdit*>(widget)) {
+            shown.append(plain->toPlainText());
+        }
+        if (std::any_of(shown.begin(), shown.end(),
+                        [&](const QString& s) { return s.contains(text); })) {
+            return true;
         }
     }
     return false;
@@ -105,6 +132,82 @@ TEST(AddNodeSheet, SavesTheNodeAndForgetsTheKey) {
         EXPECT_TRUE(edit->text().isEmpty()) << edit->objectName().toStdString();
     }
     QTest::mouseClick(WindowRig::button(sheet, u"取消"_s), Qt::LeftButton);
+}
+
+TEST(AddNodeFromLiveSheet, OfferedOnlyForALiveServiceOfItsOwn) {
+    {
+        WindowRig rig([](const QString& home) { test::setUpOwnService(home); });
+        EXPECT_TRUE(rig.find(u"liveService"_s)->isVisible());
+        EXPECT_TRUE(rig.find(u"addNodeFromLive"_s)->isVisible());
+        EXPECT_EQ(rig.find<QLabel>(u"liveServiceDetail"_s)->accessibleName(),
+                  test::ownServiceURL + u" · "_s + test::ownServiceModel);
+        EXPECT_FALSE(shownAnywhere(test::ownServiceKey));
+    }
+    WindowRig rig(test::setUpPersonalAndTarn);
+    EXPECT_FALSE(rig.find(u"liveService"_s)->isVisible());
+    EXPECT_FALSE(rig.find(u"addNodeFromLive"_s)->isVisible());
+}
+
+TEST(AddNodeFromLiveSheet, ShowsTheServiceAsksNoKeyAndAddsTheNode) {
+    WindowRig rig([](const QString& home) { test::setUpOwnService(home); });
+    QTest::mouseClick(rig.find<QPushButton>(u"addNodeFromLive"_s), Qt::LeftButton);
+    QWidget* sheet = rig.waitForDialog(u"addNodeFromLiveSheet"_s);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->findChild<QLabel*>(u"url"_s)->accessibleName(), test::ownServiceURL);
+    EXPECT_EQ(sheet->findChild<QLabel*>(u"model"_s)->accessibleName(), test::ownServiceModel);
+    EXPECT_TRUE(visibleText(sheet).contains(test::ownServiceURL));
+    // Only the name and the website can be typed; nothing takes or shows the key.
+    QStringList editable;
+    for (QLineEdit* edit : sheet->findChildren<QLineEdit*>()) {
+        editable.append(edit->objectName());
+        EXPECT_EQ(edit->echoMode(), QLineEdit::Normal);
+    }
+    EXPECT_EQ(editable, (QStringList{u"name"_s, u"website"_s}));
+    EXPECT_FALSE(shownAnywhere(test::ownServiceKey));
+
+    auto* save = sheet->findChild<QPushButton*>(u"saveNode"_s);
+    const std::tuple<QString, QString, bool> cases[] = {
+        {QString(), QString(), false},
+        {u"Gateway"_s, QString(), true},
+        {u"Gateway"_s, u"http://gateway.example.org/usage"_s, false},
+        {u"Gateway"_s, u"https://gateway.example.org/usage"_s, true},
+    };
+    for (const auto& [name, website, enabled] : cases) {
+        field(sheet, u"name"_s)->setText(name);
+        field(sheet, u"website"_s)->setText(website);
+        EXPECT_EQ(save->isEnabled(), enabled) << name.toStdString() << website.toStdString();
+    }
+    QTest::keyClick(sheet, Qt::Key_Return);  // Enter is "保存節點"
+    EXPECT_TRUE(waitUntil([&] { return !sheet->isVisible(); }));
+    rig.controller.settle();
+    EXPECT_FALSE(rig.service().error().has_value()) << rig.service().error()->toStdString();
+    ASSERT_EQ(rig.service().nodeArea().nodes().size(), 3);
+    const Node added = rig.service().nodeArea().nodes().constLast();
+    EXPECT_EQ(added.name, u"Gateway");
+    EXPECT_EQ(added.baseURL, test::ownServiceURL);
+    EXPECT_EQ(added.model, test::ownServiceModel);
+    EXPECT_EQ(added.website, u"https://gateway.example.org/usage");
+    EXPECT_TRUE(rig.find(u"nodeRow-"_s + added.id)->isVisible());
+    EXPECT_TRUE(rig.find<QPlainTextEdit>(u"log"_s)->toPlainText().startsWith(
+        u"已新增 Gateway，尚未切換。目前設定不變。\n"_s));
+    EXPECT_FALSE(shownAnywhere(test::ownServiceKey));
+}
+
+TEST(AddNodeFromLiveSheet, ARefusalIsTheFailureAlert) {
+    WindowRig rig([](const QString& home) {
+        test::setUpOwnService(home);
+        test::writeFile(home + u"/.codex/auth.json"_s, "{}");  // no key to take
+    });
+    QTest::mouseClick(rig.find<QPushButton>(u"addNodeFromLive"_s), Qt::LeftButton);
+    QWidget* sheet = rig.waitForDialog(u"addNodeFromLiveSheet"_s);
+    ASSERT_NE(sheet, nullptr);
+    QTest::keyClicks(field(sheet, u"name"_s), u"Gateway"_s);
+    QTest::mouseClick(sheet->findChild<QPushButton*>(u"saveNode"_s), Qt::LeftButton);
+    QMessageBox* alert = rig.waitForAlert(u"failureAlert"_s);
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->accessibleDescription(), u"目前設定沒有 API Key。");
+    EXPECT_EQ(rig.service().nodeArea().nodes().size(), 2);
+    QTest::keyClick(alert, Qt::Key_Escape);
 }
 
 TEST(TarnKeySheet, WhitespaceKeepsTheButtonDisabled) {

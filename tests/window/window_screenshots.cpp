@@ -1,7 +1,7 @@
 // Draws the window in the states worth looking at and writes one PNG each into the folder
-// given as the only argument: the node tab with a switch notice and the log open, the three
-// sheets and the alerts. Runs over a temporary home of its own; the appearance comes from
-// VANTOR_APPEARANCE as in the program.
+// given as the only argument: the node tab with a switch notice and the log open, the node
+// tab over a live service that no node stands for, the sheets and the alerts. Runs over a temporary
+// home of its own; the appearance comes from VANTOR_APPEARANCE as in the program.
 #include "engine/switcher_core.h"
 #include "platform/application_resources.h"
 #include "support/backup_fixtures.h"
@@ -17,6 +17,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QTabWidget>
@@ -214,6 +215,34 @@ int main(int argc, char** argv) {
     settle(service);
     save(&window, u"18-interrupted-change"_s);
     QDir(home / u".vantor/change-journal"_s).removeRecursively();
+
+    // The confirmation of a switch that keeps settings of the user's own.
+    const QString liveConfig = home / u".codex/config.toml"_s;
+    test::writeFile(liveConfig, test::readBytes(liveConfig) +
+                                    "\n[mcp_servers.docs]\ncommand = \"docs-server\"\n\n"
+                                    "[projects.\"/home/user/src/vantor\"]\n"
+                                    "trust_level = \"trusted\"\n\n[tui]\nnotifications = true\n");
+    window.confirmSwitch(service.nodeArea().nodes().constLast());
+    QWidget* kept = dialog(window, u"switchConfirmation"_s);
+    save(kept, u"19-switch-keeps-settings"_s);
+    closeDialog(kept);
+
+    // A live setup with a service of its own that no node stands for, and its sheet.
+    test::writeFile(liveConfig,
+                    "model_provider = \"gateway\"\nmodel = \"gpt-gateway\"\n\n"
+                    "[model_providers.gateway]\nname = \"Gateway\"\n"
+                    "base_url = \"https://gateway.research.example.org/openai/compatible/v1\"\n"
+                    "wire_api = \"responses\"\n\n[mcp_servers.docs]\ncommand = \"docs-server\"\n");
+    const QString liveAuth = home / u".codex/auth.json"_s;
+    test::writeFile(liveAuth, R"({"auth_mode":"apikey","OPENAI_API_KEY":"sk-screenshot-live"})");
+    QFile::setPermissions(liveAuth, QFile::ReadOwner | QFile::WriteOwner);
+    service.refresh();
+    settle(service);
+    save(&window, u"20-live-service"_s);
+    window.openAddNodeFromLive();
+    QWidget* fromLive = dialog(window, u"addNodeFromLiveSheet"_s);
+    save(fromLive, u"21-add-node-from-live"_s);
+    closeDialog(fromLive);
     window.close();
     return 0;
 }

@@ -22,6 +22,8 @@ struct LiveService {
     QString baseURL;
     /// Empty when config.toml names none.
     QString model;
+
+    bool operator==(const LiveService&) const = default;
 };
 
 /// The node catalogue, the current node, switching, the Personal login and key-based nodes.

@@ -5,6 +5,7 @@
 #include "window/kit/symbol_icons.h"
 #include "window/kit/symbol_label.h"
 #include "window/kit/typography.h"
+#include "window/nodes/live_service_panel.h"
 #include "window/nodes/node_row.h"
 #include "window/window_texts.h"
 
@@ -51,6 +52,10 @@ NodeTab::NodeTab(const NodeArea& nodes, const SwitcherService& controller, QWidg
     hint_->setObjectName(QStringLiteral("setUpHint"));
     hint_->setWordWrap(true);
     column->addWidget(hint_);
+
+    auto* live = new LiveServicePanel(nodes_, this);
+    connect(live, &LiveServicePanel::addRequested, this, &NodeTab::addFromLiveRequested);
+    column->addWidget(live);
 
     // The notice after a switch, read by accessibility tools as one element.
     notice_ = new RoundedPanel(Tone::green, 0.08, 10, this);

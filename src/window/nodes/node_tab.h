@@ -13,7 +13,8 @@ namespace vantor::ui {
 class RoundedPanel;
 
 /// The node tab: the saved nodes with their state and actions, the set-up buttons, the hint
-/// line and the notice after a switch. Sheets and confirmations belong to the main window;
+/// line, the live setup's own service when no node stands for it, and the notice after a
+/// switch. Sheets and confirmations belong to the main window;
 /// the tab asks for them through its signals.
 class NodeTab : public QWidget {
     Q_OBJECT
@@ -25,6 +26,8 @@ Q_SIGNALS:
     void personalSetupRequested();
     void keyRequested();
     void addRequested();
+    /// The live setup's own service is to be saved as a node.
+    void addFromLiveRequested();
     void switchRequested(const vantor::Node& node);
 
 private:
