@@ -60,7 +60,7 @@ TEST(NodeAreaLiveService, ReadWithTheNodesOnlyForAProviderOfItsOwn) {
     }
 }
 
-TEST(NodeAreaLiveService, AddedAsANodeThenGoneOnceANodeIsInUse) {
+TEST(NodeAreaLiveService, OfferedUntilAddedAsANode) {
     ControllerRig rig;
     test::setUpPersonalAndTarn(rig.home.path());
     test::setUpOwnService(rig.home.path());
@@ -70,6 +70,7 @@ TEST(NodeAreaLiveService, AddedAsANodeThenGoneOnceANodeIsInUse) {
     rig.settle();
     ASSERT_TRUE(s.nodeArea().liveService().has_value());
 
+    QSignalSpy liveChanged(&s.nodeArea(), &NodeArea::liveServiceChanged);
     ASSERT_TRUE(rig.run([&](auto done) {
         s.nodeArea().addNodeFromLive(u"Gateway"_s, u"https://gateway.example.org/usage"_s, done);
     })) << s.log().toStdString();
@@ -86,8 +87,10 @@ TEST(NodeAreaLiveService, AddedAsANodeThenGoneOnceANodeIsInUse) {
     EXPECT_TRUE(test::readBytes(SwitcherCore(rig.home.path()).path(added.id) + u"/auth.json"_s)
                     .contains(test::ownServiceKey.toUtf8()));
     EXPECT_EQ(filesBelow(rig.home / u".codex"_s), live);
+    // The setup still matches no node in use, but a node stands for it now: no second offer.
+    EXPECT_FALSE(s.nodeArea().liveService().has_value());
+    EXPECT_EQ(liveChanged.count(), 1);
 
-    QSignalSpy liveChanged(&s.nodeArea(), &NodeArea::liveServiceChanged);
     ASSERT_TRUE(rig.run([&](auto done) { s.nodeArea().switchNode(added.id, done); }))
         << s.log().toStdString();
     EXPECT_EQ(s.nodeArea().currentNodeId(), added.id);

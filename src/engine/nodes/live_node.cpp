@@ -1,5 +1,6 @@
 #include "base/file_system.h"
 #include "base/switcher_failure.h"
+#include "base/text_lines.h"
 #include "engine/nodes/config_document.h"
 #include "engine/nodes/node_texts.h"
 #include "engine/nodes/nodes.h"
@@ -44,11 +45,20 @@ std::optional<LiveService> Nodes::liveService() const {
     if (!provider) {
         return std::nullopt;
     }
-    return LiveService{
+    LiveService live{
         *provider,
         document->string({QStringLiteral("model_providers"), *provider, QStringLiteral("base_url")})
             .value_or(QString()),
         document->string({QStringLiteral("model")}).value_or(QString())};
+    // Once saved as a node, the setup is offered no more, though it stays "unknown" until the
+    // user switches to that node.
+    const QString base = trimmedBy(live.baseURL, [](QChar c) { return c == u'/'; }).toString();
+    for (const Node& node : nodes()) {
+        if (!node.builtin() && node.baseURL == base && node.model == live.model) {
+            return std::nullopt;
+        }
+    }
+    return live;
 }
 
 QString Nodes::addNodeFromLive(const QString& name, const QString& website) const {

@@ -62,7 +62,7 @@ public:
     QString addNode(const QString& name, const QString& baseURL, const QString& model,
                     const QString& key, const QString& website) const;
     /// The live setup's own provider, when current() is "unknown" because config.toml chooses a
-    /// provider that no node stands for (and no profile).
+    /// provider of its own (and no profile) and no node has its base URL and model yet.
     std::optional<LiveService> liveService() const;
     /// Adds a node, as addNode does, from the live setup's provider, model and API key, read
     /// under the lock; the key never leaves the engine.

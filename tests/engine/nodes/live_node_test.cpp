@@ -47,6 +47,7 @@ TEST(AddNodeFromLive, AddsTheLiveServiceAsANodeWithoutSwitching) {
     EXPECT_EQ(auth.value(u"OPENAI_API_KEY"_s).toString(), u"sk-lab-1"_s);
     EXPECT_EQ(test::treeState(home / u".codex"_s), liveBefore);
     EXPECT_EQ(core.current(), u"unknown");
+    EXPECT_FALSE(core.nodeParts().liveService().has_value());  // offered once
 
     // Switching to it keeps the user's own settings and takes the node's provider.
     core.switchNode(node.id, true);
