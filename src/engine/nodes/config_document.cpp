@@ -1,6 +1,6 @@
 #include "engine/nodes/config_document.h"
 
-#include <toml++/toml.h>
+#include "engine/nodes/toml_library.h"
 
 #include <bit>
 #include <cstdint>

@@ -161,6 +161,14 @@ INSTANTIATE_TEST_SUITE_P(
                         Outcome::composed,
                         "model = \"m\"\napproval_policy = \"never\"\nratio = nan",
                         {0, 0, 2}},
+        CompositionCase{"LettersBeyondAsciiInKeysAndValues",
+                        "model = \"gpt-5\"\n[projects.\"/home/josé/Проект/專案\"]\n"
+                        "trust_level = \"trusted\"\n",
+                        "model = \"m\"\n",
+                        Outcome::composed,
+                        "model = \"m\"\n[projects.\"/home/josé/Проект/專案\"]\n"
+                        "trust_level = \"trusted\"\n",
+                        {0, 1, 0}},
         CompositionCase{"NoOwnPartEitherSideIsByteForByte",
                         "model_provider = \"openai\"\n\n\n",
                         "model_provider   =  \"custom\"   \r\n\n[profiles.p]\nmodel='x'\n\n",
