@@ -20,12 +20,15 @@ inline const QString usage =
     "  backups show ID [--json]       備份的檔案，以及還原此備份將變更的檔案\n"
     "\n"
     "變更（會先確認；--yes 或 -y 直接同意）：\n"
-    "  switch ID                      切換到節點 ID（需先完整結束 Codex）\n"
+    "  switch ID                      切換到節點 ID（需先完整結束 Codex）；\n"
+    "                                 MCP 伺服器、信任的專案等你自己的設定會保留\n"
     "  personal prepare               準備個人 ChatGPT 登入\n"
     "  personal save                  保存已登入的 Personal 節點\n"
     "  tarn-key                       設定或更新 Tarn Key（由標準輸入讀取一行）\n"
     "  add-node --name N --base-url URL --model M [--website URL]\n"
     "                                 新增 API 節點（Key 由標準輸入讀取一行）\n"
+    "  add-node --from-live --name N [--website URL]\n"
+    "                                 以目前 Codex 設定的服務網址、模型與 API Key 新增節點\n"
     "  backups clean [--include-legacy]\n"
     "                                 將可清理的舊備份移到垃圾桶\n"
     "  backups restore ID             先備份目前設定，再還原此備份\n"
@@ -109,6 +112,9 @@ inline const QString columnAddress = u"網址"_s;
 inline const QString settingUsageWebsite = u"官方用量頁"_s;
 inline const QString settingQuotaEndpoint = u"額度 API"_s;
 inline const QString settingNotSet = u"（未設定）"_s;
+
+inline const QString fromLiveExcludes =
+    u"--from-live 不能與 --base-url、--model 一起使用：服務網址與模型取自目前設定。"_s;
 
 inline const QString skillSourceChoice = u"請指定 --folder 或 --github 其中之一。"_s;
 inline const QString skillGitHubOnlyOptions = u"--subpath 與 --ref 只能與 --github 一起使用。"_s;

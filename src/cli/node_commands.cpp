@@ -19,6 +19,13 @@ QString requiredValue(const CommandLine& line, const QString& option) {
 }
 
 QString switchCommand(const CommandLine& line, const QString& id) {
+    // What of the user's own Codex settings stays is told before the question, and also with
+    // --yes: it is the answer to "what will this switch overwrite?".
+    const SwitcherCore core = engine();
+    const QString kept = Nodes::keptSettingsLine(core.nodeParts().keptSettings(id));
+    if (!kept.isEmpty()) {
+        printErr(kept + u'\n');
+    }
     confirmOrRefuse(texts::switchQuestion, line.has(options::yes));
     return withCodexClosed([&](bool closed) { return engine().switchNode(id, closed); });
 }
@@ -39,7 +46,22 @@ QString tarnKeyCommand(const CommandLine& line) {
     return withCodexClosed([&](bool closed) { return engine().updateTarnKey(key, closed); });
 }
 
+// A node from the live setup: its address, model and key come from Codex's files, so nothing is
+// read from standard input and the key stays inside the engine.
+QString addNodeFromLiveCommand(const CommandLine& line) {
+    if (line.value(options::baseURL) || line.value(options::model)) {
+        throw UsageError{texts::fromLiveExcludes};
+    }
+    const QString name = requiredValue(line, options::name);
+    const QString website = line.value(options::website).value_or(QString());
+    confirmOrRefuse(texts::saveQuestion, line.has(options::yes));
+    return engine().addNodeFromLive(name, website);
+}
+
 QString addNodeCommand(const CommandLine& line) {
+    if (line.has(options::fromLive)) {
+        return addNodeFromLiveCommand(line);
+    }
     // The texts go to the engine untrimmed; it decides what it accepts.
     const QString name = requiredValue(line, options::name);
     const QString baseURL = requiredValue(line, options::baseURL);
@@ -72,7 +94,8 @@ QList<Command> nodeCommands() {
          [](const CommandLine& l, const QStringList&) { return tarnKeyCommand(l); }},
         {{QStringLiteral("add-node")},
          0,
-         {options::yes, options::name, options::baseURL, options::model, options::website},
+         {options::yes, options::name, options::baseURL, options::model, options::website,
+          options::fromLive},
          [](const CommandLine& l, const QStringList&) { return addNodeCommand(l); }},
     };
 }

@@ -13,6 +13,7 @@ inline const QString version = QStringLiteral("--version");
 inline const QString includeLegacy = QStringLiteral("--include-legacy");
 inline const QString repair = QStringLiteral("--repair");
 inline const QString setAside = QStringLiteral("--set-aside");
+inline const QString fromLive = QStringLiteral("--from-live");
 
 // Options that take a value.
 inline const QString name = QStringLiteral("--name");

@@ -97,6 +97,7 @@ TEST(NodeCommands, SetUpAndSwitchEveryKindOfNodeOnAFreshHome) {
         r = run(QStringList{u"switch"_s, id} + yes);
         ASSERT_EQ(r.exitCode, 0) << r.err;
         EXPECT_TRUE(r.out.startsWith(u"已切換到 "_s)) << r.out;
+        EXPECT_EQ(r.err, QString());  // nothing of the user's own to keep, so no line about it
         EXPECT_EQ(run({u"current"_s}).out, id + u'\n');
     }
     r = run({u"switch"_s, labId, u"--yes"_s});
@@ -139,6 +140,49 @@ Shown readUntil(int terminal, QByteArray& shown, const QByteArray& expected) {
         shown.append(buffer, n);
     }
     return Shown::expected;
+}
+
+// What vantorctl showed on a terminal of its own and how it ended (-1: killed or signalled).
+struct TerminalRun {
+    QByteArray shown;
+    int exitCode = -1;
+};
+
+// Runs vantorctl on a terminal of its own and types `answer` once `question` shows.
+TerminalRun runOnTerminal(const QStringList& arguments, const QByteArray& question,
+                          const QByteArray& answer) {
+    QList<QByteArray> words{"vantorctl"_ba};
+    for (const QString& argument : arguments) {
+        words.append(argument.toUtf8());
+    }
+    std::vector<char*> argv;
+    for (QByteArray& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    int terminal = -1;
+    const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (pid < 0) {
+        ADD_FAILURE() << "forkpty failed";
+        return {};
+    }
+    if (pid == 0) {
+        ::unsetenv("CODEX_HOME");
+        ::execv(VANTORCTL_PATH, argv.data());
+        ::_exit(127);
+    }
+    TerminalRun run;
+    if (readUntil(terminal, run.shown, question) == Shown::expected) {
+        EXPECT_EQ(::write(terminal, answer.constData(), size_t(answer.size())), answer.size());
+    }
+    if (readUntil(terminal, run.shown, "\x01"_ba) == Shown::quiet) {
+        ::kill(pid, SIGKILL);  // waiting for input that nobody gives
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(terminal);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
 }
 
 TEST(NodeCommands, AKeyTypedOnATerminalIsNeverShown) {
@@ -286,6 +330,187 @@ TEST(NodeCommands, RefusalsPrintTheMessageAndChangeNothing) {
         EXPECT_EQ(r.exitCode, c.exitCode);
         EXPECT_EQ(r.out, QString());
         if (c.exitCode == 1 && c.err.endsWith(u'\n')) {
+            EXPECT_EQ(r.err, c.err);
+        } else {
+            EXPECT_TRUE(r.err.startsWith(c.err)) << r.err;  // usage errors add a hint
+        }
+        expectSecretsHidden(r);
+        EXPECT_EQ(test::treeState(home.path()), before);
+    }
+}
+
+// Settings of the user's own in the live config.toml: one MCP server, two trusted projects, a
+// top-level key and a table of Codex's own.
+const QByteArray kOwnTables =
+    "[mcp_servers.docs]\ncommand = \"docs-mcp\"\n\n"
+    "[projects.\"/work/a\"]\ntrust_level = \"trusted\"\n\n"
+    "[projects.\"/work/b\"]\ntrust_level = \"trusted\"\n\n"
+    "[tui]\nnotifications = true\n";
+const QString kKeptLine =
+    u"將保留你的 Codex 設定：MCP 伺服器 1 個、信任的專案 2 個、其他設定 2 項。"_s;
+
+TEST(NodeCommands, ASwitchTellsWhatOfTheUsersOwnSettingsStays) {
+    TempHome home;
+    const QString liveConfig = home / u".codex/config.toml"_s;
+    test::writeFile(liveConfig, "approval_policy = \"on-request\"\n\n" + kOwnTables);
+    test::writeFile(home / u".codex/auth.json"_s, chatgptLogin("a"));
+    ASSERT_EQ(runVantorctl(home, {u"personal"_s, u"save"_s, u"--yes"_s}).exitCode, 0);
+    ASSERT_EQ(runVantorctl(home, {u"tarn-key"_s, u"--yes"_s}, kTarnKey.toUtf8()).exitCode, 0);
+    const auto before = test::treeState(home.path());
+
+    // Told before the question, also when the question cannot be asked.
+    CliOutcome r = runVantorctl(home, {u"switch"_s, u"tarn"_s});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.startsWith(kKeptLine + u"\n標準輸入不是終端機，無法確認；"_s)) << r.err;
+    EXPECT_EQ(test::treeState(home.path()), before);
+
+    // With --yes the line goes to standard error; standard output is the result alone.
+    r = runVantorctl(home, {u"switch"_s, u"tarn"_s, u"--yes"_s});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, kKeptLine + u'\n');
+    EXPECT_TRUE(r.out.startsWith(u"已切換到 Tarn API。請重新開啟 Codex。\n"_s)) << r.out;
+    EXPECT_TRUE(test::readBytes(liveConfig).contains(kOwnTables));
+
+    // On a terminal the line comes before the question.
+    const TerminalRun back = runOnTerminal({u"switch"_s, u"personal"_s}, "[y/N] "_ba, "y\n"_ba);
+    EXPECT_EQ(back.exitCode, 0) << back.shown.toStdString();
+    const qsizetype line = back.shown.indexOf(QByteArray(kKeptLine.toUtf8() + "\r\n"));
+    EXPECT_GE(line, 0) << back.shown.toStdString();
+    EXPECT_LT(line, back.shown.indexOf(u"備份並切換？ [y/N] "_s.toUtf8()));
+    EXPECT_TRUE(test::readBytes(liveConfig).contains(kOwnTables));
+
+    // Nothing to switch, nothing to tell.
+    r = runVantorctl(home, {u"switch"_s, u"personal"_s, u"--yes"_s});
+    EXPECT_EQ(r.err, QString());
+    EXPECT_EQ(r.out, u"目前已使用此節點，未改寫設定，也未產生備份。\n"_s);
+}
+
+// A live setup of the user's own: a provider that no node stands for, with its API key.
+const QByteArray kLabConfig =
+    "model_provider = \"lab\"\nmodel = \"lab-model\"\n\n"
+    "[model_providers.lab]\nname = \"Lab\"\n"
+    "base_url = \"https://llm.example.org/v1\"\nwire_api = \"responses\"\n\n"
+    "[mcp_servers.docs]\ncommand = \"docs-mcp\"\n";
+
+QByteArray apiKeyLogin() {
+    return R"({"OPENAI_API_KEY": ")" + kNodeKey.toUtf8() + R"("})";
+}
+
+TEST(NodeCommands, AddNodeFromTheLiveSetupAsksButReadsNoKey) {
+    TempHome home;
+    test::writeFile(home / u".codex/config.toml"_s, kLabConfig);
+    test::writeFile(home / u".codex/auth.json"_s, apiKeyLogin());
+
+    const TerminalRun added = runOnTerminal({u"add-node"_s, u"--from-live"_s, u"--name"_s, u"Lab"_s,
+                                             u"--website"_s, u"https://usage.example.org"_s},
+                                            "[y/N] "_ba, "y\n"_ba);
+    EXPECT_EQ(added.exitCode, 0) << added.shown.toStdString();
+    EXPECT_TRUE(added.shown.contains(u"備份並保存？ [y/N] "_s.toUtf8()));
+    EXPECT_FALSE(added.shown.contains(u"API Key："_s.toUtf8()));  // no prompt: the key is live
+    EXPECT_TRUE(added.shown.contains(u"已新增 Lab，尚未切換。目前設定不變。"_s.toUtf8()))
+        << added.shown.toStdString();
+    EXPECT_FALSE(added.shown.contains(kNodeKey.toUtf8()));
+    EXPECT_EQ(test::readBytes(home / u".codex/config.toml"_s), kLabConfig);
+    EXPECT_EQ(test::readBytes(home / u".codex/auth.json"_s), apiKeyLogin());
+
+    const CliOutcome listed = runVantorctl(home, {u"nodes"_s, u"--json"_s});
+    ASSERT_EQ(listed.exitCode, 0) << listed.err;
+    const QJsonArray nodes = QJsonDocument::fromJson(listed.out.toUtf8()).array();
+    ASSERT_EQ(nodes.size(), 3);
+    const QJsonObject lab = nodes[2].toObject();
+    EXPECT_EQ(lab.value(u"name"), u"Lab"_s);
+    EXPECT_EQ(lab.value(u"baseURL"), u"https://llm.example.org/v1"_s);
+    EXPECT_EQ(lab.value(u"model"), u"lab-model"_s);
+    EXPECT_EQ(lab.value(u"website"), u"https://usage.example.org"_s);
+    EXPECT_TRUE(lab.value(u"ready").toBool());
+    const CliOutcome table = runVantorctl(home, {u"nodes"_s});
+    EXPECT_TRUE(table.out.contains(u"Lab"_s)) << table.out;
+    for (const CliOutcome& outcome : {listed, table}) {
+        expectSecretsHidden(outcome);
+    }
+    // The node holds the live key, in an owner-only login file like every copy of it.
+    const QString labId = lab.value(u"id").toString();
+    EXPECT_EQ(QJsonDocument::fromJson(
+                  test::readBytes(home / (u".vantor/profiles/"_s + labId + u"/auth.json"_s)))
+                  .object()
+                  .value(u"OPENAI_API_KEY"),
+              kNodeKey);
+    for (const QString& file : filesHolding(home.path(), kNodeKey)) {
+        EXPECT_TRUE(file.endsWith(u"/auth.json"_s)) << file;
+        if (file != u".codex/auth.json"_s) {  // the live one is the test's own
+            EXPECT_EQ(test::modeOf(home / file), 0600u) << file;
+        }
+    }
+}
+
+TEST(NodeCommands, AddNodeFromLiveRefusesWhatANodeCannotHold) {
+    const auto lab = [](const QByteArray& providerLines) {
+        return "model_provider = \"lab\"\nmodel = \"lab-model\"\n\n[model_providers.lab]\n" +
+               providerLines;
+    };
+    const QByteArray https = "base_url = \"https://llm.example.org/v1\"\n";
+    const QStringList fromLive{u"add-node"_s, u"--from-live"_s, u"--yes"_s};
+    const QStringList named = fromLive + QStringList{u"--name"_s, u"Lab"_s};
+    const QString unsupported = u"目前設定使用了新節點無法保存的欄位："_s;
+    struct Case {
+        const char* name;
+        QByteArray config;
+        QByteArray auth;  // none: no login file
+        QStringList arguments;
+        int exitCode;
+        QString err;  // the whole text of a failed operation, else its start
+    };
+    const QList<Case> cases{
+        {"no provider table", "model_provider = \"lab\"\nmodel = \"lab-model\"\n", apiKeyLogin(),
+         named, 1, u"目前設定沒有可用的服務網址。\n"_s},
+        {"a plain http address", lab("base_url = \"http://llm.example.org/v1\"\n"), apiKeyLogin(),
+         named, 1, u"目前設定沒有可用的服務網址。\n"_s},
+        {"a profile may choose another provider", "profile = \"work\"\n" + lab(https),
+         apiKeyLogin(), named, 1, u"目前設定沒有可用的服務網址。\n"_s},
+        {"a ChatGPT login", lab(https), chatgptLogin("a"), named, 1, u"目前設定沒有 API Key。\n"_s},
+        {"no login file", lab(https), {}, named, 1, u"目前設定沒有 API Key。\n"_s},
+        {"wire_api other than responses", lab(https + "wire_api = \"chat\"\n"), apiKeyLogin(),
+         named, 1, unsupported + u"wire_api\n"_s},
+        {"env_key", lab(https + "env_key = \"LAB_KEY\"\n"), apiKeyLogin(), named, 1,
+         unsupported + u"env_key\n"_s},
+        {"http_headers", lab(https + "http_headers = { \"X-Team\" = \"t\" }\n"), apiKeyLogin(),
+         named, 1, unsupported + u"http_headers\n"_s},
+        {"env_http_headers", lab(https + "env_http_headers = { \"X-Team\" = \"TEAM\" }\n"),
+         apiKeyLogin(), named, 1, unsupported + u"env_http_headers\n"_s},
+        {"query_params", lab(https + "[model_providers.lab.query_params]\napi-version = \"1\"\n"),
+         apiKeyLogin(), named, 1, unsupported + u"query_params\n"_s},
+        {"already a node (Personal: OpenAI's own provider)", "model = \"gpt-5\"\n", apiKeyLogin(),
+         named, 1, u"目前已使用此節點，未改寫設定，也未產生備份。\n"_s},
+        {"name taken", lab(https), apiKeyLogin(),
+         fromLive + QStringList{u"--name"_s, u"TARN API"_s}, 1, u"節點名稱已存在。\n"_s},
+        {"no model chosen", "model_provider = \"lab\"\n\n[model_providers.lab]\n" + https,
+         apiKeyLogin(), named, 1,
+         u"請填寫名稱、HTTPS Base URL、模型與不含空白的 Key。額度網站可留空。\n"_s},
+        {"an address given too", lab(https), apiKeyLogin(),
+         named + QStringList{u"--base-url"_s, u"https://other.example/v1"_s}, 2,
+         u"--from-live 不能與 --base-url、--model 一起使用：服務網址與模型取自目前設定。\n"_s},
+        {"a model given too", lab(https), apiKeyLogin(), named + QStringList{u"--model=m"_s}, 2,
+         u"--from-live 不能與 --base-url、--model 一起使用：服務網址與模型取自目前設定。\n"_s},
+        {"no name", lab(https), apiKeyLogin(), fromLive, 2, u"缺少選項：--name\n"_s},
+        {"no confirmation without a terminal",
+         lab(https),
+         apiKeyLogin(),
+         {u"add-node"_s, u"--from-live"_s, u"--name"_s, u"Lab"_s},
+         2,
+         u"標準輸入不是終端機，無法確認；若確定要執行，請加上 --yes。"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempHome home;
+        test::writeFile(home / u".codex/config.toml"_s, c.config);
+        if (!c.auth.isEmpty()) {
+            test::writeFile(home / u".codex/auth.json"_s, c.auth);
+        }
+        const auto before = test::treeState(home.path());
+        const CliOutcome r = runVantorctl(home, c.arguments);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_EQ(r.out, QString());
+        if (c.exitCode == 1) {
             EXPECT_EQ(r.err, c.err);
         } else {
             EXPECT_TRUE(r.err.startsWith(c.err)) << r.err;  // usage errors add a hint

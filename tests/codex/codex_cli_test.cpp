@@ -60,6 +60,12 @@ QByteArray chatgptLogin() {
 )";
 }
 
+// A switch's standard error after the line that tells which of the user's own settings stay:
+// the interactive CLI writes settings of its own into config.toml (such as a [tui] table).
+QString afterKeptLine(const QString& err) {
+    return err.startsWith(u"將保留你的 Codex 設定："_s) ? err.section(u'\n', 1) : err;
+}
+
 bool waitFor(const std::function<bool()>& condition, std::chrono::seconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!condition()) {
@@ -231,7 +237,7 @@ TEST_F(CodexCli, SwitchesWhatTheRealCliReadsAndRespectsItsProcesses) {
         ASSERT_TRUE(waitFor([&] { return !tui.shown().isEmpty(); }, 60s));
         r = vantorctl({u"switch"_s, u"personal"_s, u"--yes"_s});
         EXPECT_EQ(r.exitCode, 1);
-        EXPECT_EQ(r.errText(), kSwitchRefusal);
+        EXPECT_EQ(afterKeptLine(r.errText()), kSwitchRefusal);
 
         // It starts the app-server daemon, which stays when the CLI is quit (Ctrl-C twice).
         // Settled once its supervisor loop runs too: until then the daemon may still be
@@ -253,7 +259,7 @@ TEST_F(CodexCli, SwitchesWhatTheRealCliReadsAndRespectsItsProcesses) {
                                           << describeProcesses().toStdString();
     r = vantorctl({u"switch"_s, u"personal"_s, u"--yes"_s});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.errText(), kSwitchRefusal + kDaemonLine);
+    EXPECT_EQ(afterKeptLine(r.errText()), kSwitchRefusal + kDaemonLine);
 
     // Stopped as the line tells; the supervisor loop may stay, and blocks nothing.
     const auto stop = codex({u"app-server"_s, u"daemon"_s, u"stop"_s});
@@ -267,6 +273,54 @@ TEST_F(CodexCli, SwitchesWhatTheRealCliReadsAndRespectsItsProcesses) {
     EXPECT_EQ(r.exitCode, 0) << r.errText().toStdString();
     EXPECT_TRUE(loginStatus().contains(u"Logged in using ChatGPT"_s));
     EXPECT_EQ(test::readBytes(live), login);
+}
+
+// The user's own Codex settings stay when the service changes: an MCP server added with the
+// CLI's own command and a trusted project (which Codex writes into config.toml; the CLI has no
+// command that lists it), across a switch to an API-key node and back.
+TEST_F(CodexCli, KeepsTheUsersOwnSettingsAcrossSwitches) {
+    const QString live = home() + u"/.codex/auth.json"_s;
+    const QString config = home() + u"/.codex/config.toml"_s;
+    const QByteArray login = chatgptLogin();
+    test::writeFile(live, login);
+    auto r = vantorctl({u"personal"_s, u"save"_s, u"--yes"_s});
+    ASSERT_EQ(r.exitCode, 0) << r.errText().toStdString();
+    r = vantorctl({u"tarn-key"_s, u"--yes"_s}, "tk-e2e-0123456789\n");
+    ASSERT_EQ(r.exitCode, 0) << r.errText().toStdString();
+
+    const auto added = codex({u"mcp"_s, u"add"_s, u"docs"_s, u"--"_s, u"docs-mcp"_s});
+    ASSERT_EQ(added.exitCode, 0) << added.errText().toStdString();
+    const QString project = home() + u"/projects/site"_s;
+    ASSERT_TRUE(QDir().mkpath(project));
+    const QByteArray trusted =
+        "[projects.\"" + project.toUtf8() + "\"]\ntrust_level = \"trusted\"\n";
+    QFile file(config);
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write("\n" + trusted);
+    file.close();
+
+    const auto mcpServers = [&] {
+        const auto listed = codex({u"mcp"_s, u"list"_s});
+        EXPECT_EQ(listed.exitCode, 0) << listed.errText().toStdString();
+        return listed.outText();
+    };
+    ASSERT_TRUE(mcpServers().contains(u"docs-mcp"_s)) << "the CLI did not add the MCP server";
+
+    r = vantorctl({u"switch"_s, u"tarn"_s, u"--yes"_s});
+    ASSERT_EQ(r.exitCode, 0) << r.errText().toStdString();
+    EXPECT_TRUE(
+        r.errText().startsWith(u"將保留你的 Codex 設定：MCP 伺服器 1 個、信任的專案 1 個"_s))
+        << r.errText().toStdString();
+    EXPECT_TRUE(loginStatus().contains(u"API key configured"_s));
+    EXPECT_TRUE(mcpServers().contains(u"docs-mcp"_s));
+    EXPECT_TRUE(test::readBytes(config).contains(trusted)) << test::readBytes(config).toStdString();
+
+    r = vantorctl({u"switch"_s, u"personal"_s, u"--yes"_s});
+    ASSERT_EQ(r.exitCode, 0) << r.errText().toStdString();
+    EXPECT_TRUE(loginStatus().contains(u"Logged in using ChatGPT"_s));
+    EXPECT_EQ(test::readBytes(live), login);
+    EXPECT_TRUE(mcpServers().contains(u"docs-mcp"_s));
+    EXPECT_TRUE(test::readBytes(config).contains(trusted)) << test::readBytes(config).toStdString();
 }
 
 }  // namespace

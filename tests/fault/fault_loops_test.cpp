@@ -6,9 +6,11 @@
 // VANTOR_FAULT_LOOP_STRIDE-th N, so that the change itself is reached too; a limit of 0 runs every
 // N (scripts/fault-injection.sh). VANTOR_FAULT_LOOP_FROM starts a loop at a later N, to look at one
 // failing run.
+#include "engine/nodes/config_composition.h"
 #include "fault/fault_run.h"
 #include "fault/home_checks.h"
 #include "fault/scenarios.h"
+#include "support/file_builders.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -116,12 +118,31 @@ protected:
     Totals totals;
 };
 
+// The live pair after a run: the one before it, the one a clean run leaves, or, where a
+// command puts a node's files in place as they are, one node's pair. A switch keeps the user's
+// own settings in config.toml, so after it a node's bare pair is no outcome but a loss.
 void checkLivePair(const QString& home, const LivePair& before, const LivePair& cleanAfter,
-                   const RunResult& result, QList<Violation>& found) {
+                   bool switching, const RunResult& result, QList<Violation>& found) {
     const LivePair live = livePair(home);
-    if (live != before && live != cleanAfter && !nodePairs(home).contains(live)) {
+    if (live != before && live != cleanAfter && (switching || !nodePairs(home).contains(live))) {
         found.append({u"mixed-live-pair"_s, result.err.section(u'\n', 0, 0)});
     }
+}
+
+std::optional<QByteArray> fileIfPresent(const QString& path) {
+    return QFileInfo::exists(path) ? std::optional<QByteArray>(readBytes(path)) : std::nullopt;
+}
+
+// What a switch to `node` must leave live in `home`: the node's login, and config.toml with the
+// node's service around the user's own settings of the live file.
+LivePair switchedPair(const QString& home, const QString& node) {
+    const QString folder = home + u"/.vantor/profiles/"_s + node;
+    const config::Composition config = config::compose(
+        fileIfPresent(home + u"/.codex/config.toml"_s), fileIfPresent(folder + u"/config.toml"_s));
+    EXPECT_EQ(config.outcome, config::Composition::Outcome::composed)
+        << "the switch does not start with settings of the user's own";
+    EXPECT_FALSE(config.kept.empty());
+    return {readBytes(folder + u"/auth.json"_s), config.text.value_or(QByteArray())};
 }
 
 // A change that always runs as a guarded operation, whatever the home holds.
@@ -134,8 +155,8 @@ RunResult runProbeChange(const RunPlace& place) {
 
 // The checks after one run of a scenario from the state `before`.
 QList<Violation> check(const Scenario& scenario, const RunPlace& place, const RunResult& result,
-                       const LivePair& before, const LivePair& cleanAfter, bool lockBefore,
-                       const QStringList& skillsBefore) {
+                       const LivePair& before, const LivePair& cleanAfter, bool switching,
+                       bool lockBefore, const QStringList& skillsBefore) {
     QList<Violation> found;
     const bool killed = result.signal == SIGKILL;
     if (result.signal != 0 && !killed) {
@@ -160,7 +181,7 @@ QList<Violation> check(const Scenario& scenario, const RunPlace& place, const Ru
     // Two files cannot be replaced in one step: after a kill the pair is checked once the next
     // change has put back what the killed one left half done.
     if (!killed) {
-        checkLivePair(place.home, before, cleanAfter, result, found);
+        checkLivePair(place.home, before, cleanAfter, switching, result, found);
     }
     // A folder moved aside by a replacement that was killed is still listed, and the next
     // operation on that skill puts it back.
@@ -191,9 +212,19 @@ public:
         // the command repeats cleanly or refuses a repetition.
         RunPlace clean = bench_.copy();
         arguments_ = resolve(scenario.arguments, clean.home, bench_.sources());
+        switching_ = arguments_.value(0) == u"switch";
+        const std::optional<LivePair> switched =
+            switching_ ? std::optional(switchedPair(clean.home, arguments_.value(1)))
+                       : std::nullopt;
         const RunResult first = runFaulted(clean, arguments_, scenario.input, {});
         EXPECT_EQ(first.exitCode, 0) << first.err.toStdString();
         cleanAfter_ = livePair(clean.home);
+        if (switched) {
+            EXPECT_TRUE(cleanAfter_ == *switched)
+                << "a clean switch left another live pair; config.toml:\n"
+                << cleanAfter_.config.toStdString() << "\nexpected:\n"
+                << switched->config.toStdString();
+        }
         const RunResult repeated = runFaulted(clean, arguments_, scenario.input, {});
         repeatRefusal_ = repeated.exitCode == 0 ? QString() : repeated.err.section(u'\n', 0, 0);
         discard(clean);
@@ -214,8 +245,8 @@ public:
             discard(place);
             return {result, {}};
         }
-        QList<Violation> found =
-            check(scenario_, place, result, before, cleanAfter_, lockBefore, skillsBefore);
+        QList<Violation> found = check(scenario_, place, result, before, cleanAfter_, switching_,
+                                       lockBefore, skillsBefore);
         const bool killed = result.signal == SIGKILL;
         if (!killed) {
             checkNoStrays(place.home, place.temp, found);
@@ -268,7 +299,7 @@ public:
                 if (probe.exitCode != 0) {
                     found.append({u"rerun-fails"_s, probe.err.section(u'\n', 0, 0)});
                 }
-                checkLivePair(place.home, before, cleanAfter_, again, found);
+                checkLivePair(place.home, before, cleanAfter_, switching_, again, found);
                 checkNoStrays(place.home, place.temp, found);
                 checkNoJournal(place.home, found);
                 checkProgramsExecutable(place.home, found);
@@ -282,6 +313,7 @@ private:
     const Scenario& scenario_;
     Workbench bench_;
     QStringList arguments_;
+    bool switching_ = false;
     LivePair cleanAfter_;
     QString repeatRefusal_;
     bool ready_ = false;

@@ -72,6 +72,19 @@ QList<QByteArray> always(std::initializer_list<QByteArray> list) {
     return list;
 }
 
+// Settings of the user's own beside the service in the live config.toml, as Codex and the user
+// write them: a switch keeps them and composes the file it writes.
+void addOwnSettings(const QString& home) {
+    const QString config = home + u"/.codex/config.toml"_s;
+    QByteArray text = readBytes(config);
+    if (!text.isEmpty() && !text.endsWith('\n')) {
+        text += '\n';
+    }
+    writeFile(config, "approval_policy = \"on-request\"\n" + text +
+                          "\n[mcp_servers.docs]\ncommand = \"docs-mcp\"\nargs = [\"--stdio\"]\n"
+                          "\n[projects.\"/x\"]\ntrust_level = \"trusted\"\n");
+}
+
 QList<Scenario> makeScenarios() {
     const auto common = [](int) {
         return always({secrets::chatgpt, secrets::tarnKey, secrets::nodeKey});
@@ -83,13 +96,22 @@ QList<Scenario> makeScenarios() {
          [](const QString& home, const QString&) {
              // Codex refreshed the live login: the switch must save it into the Personal node.
              writeFile(home + u"/.codex/auth.json"_s, chatgptLogin(secrets::chatgptRefreshed));
+             addOwnSettings(home);
          },
          [](int) {
              return always({secrets::chatgptRefreshed, secrets::tarnKey, secrets::nodeKey});
          }},
         // Starts on the Tarn node (see Workbench).
-        {u"SwitchToPersonal"_s, {u"switch"_s, u"personal"_s, u"--yes"_s}, {}, {}, common},
-        {u"SwitchToAddedNode"_s, {u"switch"_s, u"NODE"_s, u"--yes"_s}, {}, {}, common},
+        {u"SwitchToPersonal"_s,
+         {u"switch"_s, u"personal"_s, u"--yes"_s},
+         {},
+         [](const QString& home, const QString&) { addOwnSettings(home); },
+         common},
+        {u"SwitchToAddedNode"_s,
+         {u"switch"_s, u"NODE"_s, u"--yes"_s},
+         {},
+         [](const QString& home, const QString&) { addOwnSettings(home); },
+         common},
         // Starts on a first set-up: Codex's own files only (see Workbench).
         {u"PersonalPrepare"_s,
          {u"personal"_s, u"prepare"_s, u"--yes"_s},

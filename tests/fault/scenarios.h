@@ -38,7 +38,9 @@ const Scenario& scenarioNamed(const QString& name);
 
 /// A folder with the skill sources and a prepared home: a saved Personal login (current),
 /// the Tarn node with a key, one added node, a skill installed from a folder and the shipped
-/// skill. `copy()` gives each run a fresh copy of that home.
+/// skill; the switches start with settings of the user's own (an MCP server, a trusted project
+/// and a top-level key) beside the service in the live config.toml. `copy()` gives each run a
+/// fresh copy of that home.
 class Workbench {
 public:
     explicit Workbench(const Scenario& scenario);

@@ -76,7 +76,7 @@ check "vantorctl skill update " is "my-skill"
 check "vantorctl skill install --folder $HOME/s" is "$HOME/src"
 check "vantorctl skill install --github " is ""
 check "vantorctl skill install --" is "--folder --github --ref --subpath --yes"
-check "vantorctl add-node --name Local --" is "--base-url --model --website --yes"
+check "vantorctl add-node --name Local --" is "--base-url --from-live --model --website --yes"
 check "vantorctl add-node --name " is ""
 check "vantorctl status " is ""
 
