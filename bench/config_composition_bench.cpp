@@ -2,6 +2,7 @@
 // trusted projects) and the institution's node: the cut into pieces, the composed text and
 // the parse that checks it, without any file I/O.
 #include "engine/nodes/config_composition.h"
+#include "engine/nodes/config_document.h"
 
 #include <benchmark/benchmark.h>
 #include <QByteArray>
@@ -47,6 +48,16 @@ void composeSwitch(benchmark::State& state) {
     }
 }
 BENCHMARK(composeSwitch)->Unit(benchmark::kMillisecond);
+
+// One parse of the live file with its cut, the unit the composition is made of: it parses the
+// live file, the node's file and the composed text.
+void parseLive(benchmark::State& state) {
+    const QByteArray live = liveConfig();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(vantor::config::ConfigDocument::parse(live));
+    }
+}
+BENCHMARK(parseLive)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

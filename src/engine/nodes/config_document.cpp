@@ -4,7 +4,6 @@
 
 #include <bit>
 #include <cstdint>
-#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -110,9 +109,11 @@ struct LineMap {
 // Pieces start at top-level keys and at headers; what follows a header up to the next one is
 // its table. Comments and blank lines go with the piece after them, except those before the
 // first piece (the head) and after the last (the tail).
-std::optional<ConfigCut> cutLines(
-    const std::vector<qsizetype>& starts, const std::vector<LineKind>& kinds,
-    const std::function<std::optional<QString>(size_t line)>& rootAt) {
+// `rootAt` gives, by line, the index in `roots` of the top-level key that the parse found
+// starting there (-1 for none).
+std::optional<ConfigCut> cutLines(const std::vector<qsizetype>& starts,
+                                  const std::vector<LineKind>& kinds,
+                                  const std::vector<int>& rootAt, const QStringList& roots) {
     ConfigCut cut;
     bool inTables = false;
     size_t lastContent = 0;  // the last line that belongs to a piece's own text
@@ -122,9 +123,8 @@ std::optional<ConfigCut> cutLines(
             continue;
         }
         if (kind == LineKind::header || (kind == LineKind::keyValue && !inTables)) {
-            std::optional<QString> root = rootAt(line);
-            if (!root) {
-                return std::nullopt;
+            if (rootAt[line] < 0) {
+                return std::nullopt;  // a line the parse did not account for: no safe cut
             }
             const qsizetype begin = cut.pieces.isEmpty() ? starts[line - 1] : starts[lastContent];
             if (cut.pieces.isEmpty()) {
@@ -134,7 +134,7 @@ std::optional<ConfigCut> cutLines(
             }
             cut.pieces.append(
                 {kind == LineKind::header ? ConfigPiece::Kind::table : ConfigPiece::Kind::keyValue,
-                 std::move(*root), begin, begin});
+                 roots[rootAt[line]], begin, begin});
             inTables = inTables || kind == LineKind::header;
         } else if (cut.pieces.isEmpty()) {
             return std::nullopt;
@@ -148,43 +148,6 @@ std::optional<ConfigCut> cutLines(
     }
     cut.tailBegin = cut.pieces.isEmpty() ? starts.back() : starts[lastContent];
     return cut;
-}
-
-bool bareKeyCharacter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
-           c == '-';
-}
-
-// The first key segment of a header or key-value line read from its text alone; nothing for a
-// quoted segment with escapes, which only the parser reads right.
-std::optional<QString> firstSegment(QByteArrayView line) {
-    qsizetype i = 0;
-    const auto skipBlanks = [&] {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) {
-            ++i;
-        }
-    };
-    skipBlanks();
-    for (int bracket = 0; bracket < 2 && i < line.size() && line[i] == '['; ++bracket) {
-        ++i;
-    }
-    skipBlanks();
-    if (i < line.size() && (line[i] == '"' || line[i] == '\'')) {
-        const qsizetype close = line.indexOf(line[i], i + 1);
-        const QByteArrayView segment = line.sliced(i + 1, close < 0 ? 0 : close - i - 1);
-        if (close < 0 || segment.contains('\\')) {
-            return std::nullopt;
-        }
-        return QString::fromUtf8(segment);
-    }
-    const qsizetype begin = i;
-    while (i < line.size() && bareKeyCharacter(line[i])) {
-        ++i;
-    }
-    if (i == begin) {
-        return std::nullopt;
-    }
-    return QString::fromLatin1(line.sliced(begin, i - begin));
 }
 
 bool sameNode(const toml::node& a, const toml::node& b, int depth) {
@@ -277,24 +240,17 @@ std::optional<ConfigDocument> ConfigDocument::parse(QByteArrayView text) {
 
     const std::vector<qsizetype> starts = lineStarts(text);
     LineMap map{lineKinds(text, starts), std::vector<int>(starts.size(), -1)};
-    std::vector<std::string_view> roots;
+    QStringList roots;
     try {
         for (const auto& [key, node] : data->table) {
-            roots.push_back(key.str());
+            roots.append(fromUtf8(key.str()));
             map.visit(node, int(roots.size() - 1), 0);
         }
     } catch (const std::runtime_error&) {
         return std::nullopt;
     }
 
-    std::optional<ConfigCut> cut =
-        cutLines(starts, map.kinds, [&](size_t line) -> std::optional<QString> {
-            const int root = map.roots[line];
-            if (root < 0) {
-                return std::nullopt;  // a line the parse did not account for: no safe cut
-            }
-            return fromUtf8(roots[size_t(root)]);
-        });
+    std::optional<ConfigCut> cut = cutLines(starts, map.kinds, map.roots, roots);
     if (!cut) {
         return std::nullopt;
     }
@@ -304,13 +260,6 @@ std::optional<ConfigDocument> ConfigDocument::parse(QByteArrayView text) {
 
 const ConfigCut& ConfigDocument::cut() const {
     return data_->cut;
-}
-
-std::optional<ConfigCut> ConfigDocument::guessCut(QByteArrayView text) {
-    const std::vector<qsizetype> starts = lineStarts(text);
-    return cutLines(starts, lineKinds(text, starts), [&](size_t line) {
-        return firstSegment(text.sliced(starts[line - 1], starts[line] - starts[line - 1]));
-    });
 }
 
 QStringList ConfigDocument::rootKeys() const {
