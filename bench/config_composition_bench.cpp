@@ -50,7 +50,7 @@ void composeSwitch(benchmark::State& state) {
 BENCHMARK(composeSwitch)->Unit(benchmark::kMillisecond);
 
 // One parse of the live file with its cut, the unit the composition is made of: it parses the
-// live file, the node's file and the composed text.
+// live file and, drafted alongside, the composed text.
 void parseLive(benchmark::State& state) {
     const QByteArray live = liveConfig();
     for (auto _ : state) {

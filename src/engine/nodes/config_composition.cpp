@@ -1,5 +1,6 @@
 #include "engine/nodes/config_composition.h"
 
+#include "base/parallel.h"
 #include "engine/nodes/config_document.h"
 #include "engine/nodes/service_keys.h"
 
@@ -125,6 +126,16 @@ KeptSettings keptIn(const ConfigDocument& live) {
     return kept;
 }
 
+// A composed text and its parse.
+struct Draft {
+    QByteArray text;
+    std::optional<ConfigDocument> document;
+
+    Draft(QByteArrayView live, const ConfigCut& liveCut, QByteArrayView node,
+          const ConfigCut& nodeCut)
+        : text(composedText(live, liveCut, node, nodeCut)), document(ConfigDocument::parse(text)) {}
+};
+
 }  // namespace
 
 Composition compose(const std::optional<QByteArray>& live, const std::optional<QByteArray>& node) {
@@ -133,7 +144,24 @@ Composition compose(const std::optional<QByteArray>& live, const std::optional<Q
     };
     const QByteArrayView liveText = textOf(live);
     const QByteArrayView nodeText = textOf(node);
-    const std::optional<ConfigDocument> current = ConfigDocument::parse(liveText);
+    const std::optional<ConfigDocument> target = ConfigDocument::parse(nodeText);
+
+    // Parsing the live file and the composed text are the two long steps. The composed text
+    // is drafted from the cut the lines show and parsed while the live file is; the draft is
+    // used only when that cut is the parsed one, so the result is the same either way.
+    std::optional<ConfigDocument> current;
+    std::optional<Draft> draft;
+    const std::optional<ConfigCut> guess = ConfigDocument::guessCut(liveText);
+    const bool worthDrafting =
+        target && guess && (ownPart(liveText, *guess) || ownPart(nodeText, target->cut()));
+    forEachOnTwoCores(worthDrafting ? 2 : 1, [&](std::size_t task) {
+        if (task == 0) {
+            current = ConfigDocument::parse(liveText);
+        } else {
+            draft.emplace(liveText, *guess, nodeText, target->cut());
+        }
+    });
+
     if (!current) {
         return nodeAsIs(Composition::Outcome::fallback);
     }
@@ -141,18 +169,19 @@ Composition compose(const std::optional<QByteArray>& live, const std::optional<Q
     // Without settings of the user's own there is nothing to lose: the node's file as it is.
     const auto outcome =
         liveOwnPart ? Composition::Outcome::fallback : Composition::Outcome::nodeFile;
-    const std::optional<ConfigDocument> target = ConfigDocument::parse(nodeText);
     if (!target) {
         return nodeAsIs(outcome);
     }
     if (!liveOwnPart && !ownPart(nodeText, target->cut())) {
         return nodeAsIs(Composition::Outcome::nodeFile);
     }
-    QByteArray text = composedText(liveText, current->cut(), nodeText, target->cut());
-    const std::optional<ConfigDocument> composed = ConfigDocument::parse(text);
-    if (!composed || !readsBack(*composed, *current, *target)) {
+    if (!draft || guess != current->cut()) {
+        draft.emplace(liveText, current->cut(), nodeText, target->cut());
+    }
+    if (!draft->document || !readsBack(*draft->document, *current, *target)) {
         return nodeAsIs(outcome);
     }
+    QByteArray text = std::move(draft->text);
     if (live && live->startsWith(kByteOrderMark)) {
         text.prepend(kByteOrderMark.data(), kByteOrderMark.size());
     }

@@ -150,6 +150,42 @@ std::optional<ConfigCut> cutLines(const std::vector<qsizetype>& starts,
     return cut;
 }
 
+bool bareKeyCharacter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-';
+}
+
+// The first key segment of a header or key-value line read from its text alone; nothing for a
+// quoted segment with escapes, which only the parser reads right.
+std::optional<QString> firstSegment(QByteArrayView line) {
+    qsizetype i = 0;
+    const auto skipBlanks = [&] {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) {
+            ++i;
+        }
+    };
+    skipBlanks();
+    for (int bracket = 0; bracket < 2 && i < line.size() && line[i] == '['; ++bracket) {
+        ++i;
+    }
+    skipBlanks();
+    if (i < line.size() && (line[i] == '"' || line[i] == '\'')) {
+        const qsizetype close = line.indexOf(line[i], i + 1);
+        if (close < 0 || line.sliced(i + 1, close - i - 1).contains('\\')) {
+            return std::nullopt;
+        }
+        return QString::fromUtf8(line.sliced(i + 1, close - i - 1));
+    }
+    const qsizetype begin = i;
+    while (i < line.size() && bareKeyCharacter(line[i])) {
+        ++i;
+    }
+    if (i == begin) {
+        return std::nullopt;
+    }
+    return QString::fromLatin1(line.sliced(begin, i - begin));
+}
+
 bool sameNode(const toml::node& a, const toml::node& b, int depth) {
     if (a.type() != b.type() || depth > 512) {
         return false;
@@ -260,6 +296,28 @@ std::optional<ConfigDocument> ConfigDocument::parse(QByteArrayView text) {
 
 const ConfigCut& ConfigDocument::cut() const {
     return data_->cut;
+}
+
+std::optional<ConfigCut> ConfigDocument::guessCut(QByteArrayView text) {
+    const std::vector<qsizetype> starts = lineStarts(text);
+    const std::vector<LineKind> kinds = lineKinds(text, starts);
+    std::vector<int> rootAt(starts.size(), -1);
+    QStringList roots;
+    bool inTables = false;
+    for (size_t line = 1; line < starts.size(); ++line) {
+        const LineKind kind = kinds[line];
+        if (kind == LineKind::header || (kind == LineKind::keyValue && !inTables)) {
+            inTables = inTables || kind == LineKind::header;
+            const auto root =
+                firstSegment(text.sliced(starts[line - 1], starts[line] - starts[line - 1]));
+            if (!root) {
+                return std::nullopt;
+            }
+            rootAt[line] = int(roots.size());
+            roots.append(*root);
+        }
+    }
+    return cutLines(starts, kinds, rootAt, roots);
 }
 
 QStringList ConfigDocument::rootKeys() const {

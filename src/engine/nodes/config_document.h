@@ -47,6 +47,10 @@ public:
     ~ConfigDocument();
 
     const ConfigCut& cut() const;
+    /// The cut as the lines alone show it, without parsing: right for texts whose values each
+    /// fit on one line and whose first key segments have no escapes, and nothing where a line
+    /// cannot be read that way. A guess, to be compared with a parsed document's cut().
+    static std::optional<ConfigCut> guessCut(QByteArrayView text);
 
     QStringList rootKeys() const;
     /// Whether `root` has the same value here and in `other`: same types, same keys, same
