@@ -4,6 +4,8 @@
 #include "engine/nodes/config_document.h"
 #include "engine/nodes/service_keys.h"
 
+#include <system_error>
+
 namespace vantor::config {
 namespace {
 
@@ -154,13 +156,20 @@ Composition compose(const std::optional<QByteArray>& live, const std::optional<Q
     const std::optional<ConfigCut> guess = ConfigDocument::guessCut(liveText);
     const bool worthDrafting =
         target && guess && (ownPart(liveText, *guess) || ownPart(nodeText, target->cut()));
-    forEachOnTwoCores(worthDrafting ? 2 : 1, [&](std::size_t task) {
-        if (task == 0) {
-            current = ConfigDocument::parse(liveText);
-        } else {
-            draft.emplace(liveText, *guess, nodeText, target->cut());
-        }
-    });
+    const auto parseLive = [&] { current = ConfigDocument::parse(liveText); };
+    try {
+        forEachOnTwoCores(worthDrafting ? 2 : 1, [&](std::size_t task) {
+            if (task == 0) {
+                parseLive();
+            } else {
+                draft.emplace(liveText, *guess, nodeText, target->cut());
+            }
+        });
+    } catch (const std::system_error&) {
+        // No second thread to be had: the same work on this one.
+        draft.reset();
+        parseLive();
+    }
 
     if (!current) {
         return nodeAsIs(Composition::Outcome::fallback);
