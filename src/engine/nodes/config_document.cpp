@@ -24,10 +24,9 @@ QString fromUtf8(std::string_view text) {
 // TOML allows no other line break, and the parser counts lines the same way.
 std::vector<qsizetype> lineStarts(QByteArrayView text) {
     std::vector<qsizetype> starts{0};
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            starts.push_back(i + 1);
-        }
+    for (qsizetype newline = text.indexOf('\n'); newline >= 0;
+         newline = text.indexOf('\n', newline + 1)) {
+        starts.push_back(newline + 1);
     }
     if (starts.back() != text.size()) {
         starts.push_back(text.size());
