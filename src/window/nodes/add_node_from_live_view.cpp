@@ -1,6 +1,7 @@
 #include "window/nodes/add_node_from_live_view.h"
 
 #include "controller/node_area.h"
+#include "window/kit/form_fields.h"
 #include "window/kit/primary_button.h"
 #include "window/kit/typography.h"
 #include "window/window_texts.h"
@@ -52,15 +53,6 @@ private:
     QString value_;
 };
 
-QLineEdit* field(const QString& label, const QString& objectName, QFormLayout* form,
-                 QWidget* parent) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(objectName);
-    edit->setAccessibleName(label);
-    form->addRow(label, edit);
-    return edit;
-}
-
 }  // namespace
 
 AddNodeFromLiveView::AddNodeFromLiveView(NodeArea& nodes, QWidget* parent)
@@ -74,13 +66,11 @@ AddNodeFromLiveView::AddNodeFromLiveView(NodeArea& nodes, QWidget* parent)
 
     // As the controller read them when the sheet opened; the engine reads them again.
     const LiveService live = nodes_.liveService().value_or(LiveService{});
-    auto* form = new QFormLayout;
-    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    name_ = field(texts::nodeNameField, QStringLiteral("name"), form, this);
+    QFormLayout* form = sheetForm();
+    name_ = formField(texts::nodeNameField, QStringLiteral("name"), form, this);
     form->addRow(texts::baseURLField, new ValueLabel(live.baseURL, QStringLiteral("url"), this));
     form->addRow(texts::modelField, new ValueLabel(live.model, QStringLiteral("model"), this));
-    website_ = field(texts::websiteField, QStringLiteral("website"), form, this);
+    website_ = formField(texts::websiteField, QStringLiteral("website"), form, this);
     column()->addLayout(form);
 
     column()->addWidget(makeLabel(texts::addNodeNote, TextStyle::caption, Tone::secondary, this));

@@ -1,6 +1,7 @@
 #include "window/nodes/add_node_view.h"
 
 #include "controller/node_area.h"
+#include "window/kit/form_fields.h"
 #include "window/kit/primary_button.h"
 #include "window/kit/typography.h"
 #include "window/window_texts.h"
@@ -15,19 +16,6 @@ namespace vantor::ui {
 
 namespace texts = window_texts;
 
-namespace {
-
-QLineEdit* field(const QString& label, const QString& objectName, QFormLayout* form,
-                 QWidget* parent) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(objectName);
-    edit->setAccessibleName(label);
-    form->addRow(label, edit);
-    return edit;
-}
-
-}  // namespace
-
 AddNodeView::AddNodeView(NodeArea& nodes, QWidget* parent)
     : Sheet(QStringLiteral("addNodeSheet"), 520, 26, 16, parent), nodes_(nodes) {
     setWindowTitle(texts::addNodeTitle);
@@ -36,15 +24,13 @@ AddNodeView::AddNodeView(NodeArea& nodes, QWidget* parent)
     intro->setWordWrap(true);
     column()->addWidget(intro);
 
-    auto* form = new QFormLayout;
-    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    name_ = field(texts::nodeNameField, QStringLiteral("name"), form, this);
-    url_ = field(texts::baseURLField, QStringLiteral("url"), form, this);
-    model_ = field(texts::modelField, QStringLiteral("model"), form, this);
-    key_ = field(texts::apiKeyField, QStringLiteral("key"), form, this);
+    QFormLayout* form = sheetForm();
+    name_ = formField(texts::nodeNameField, QStringLiteral("name"), form, this);
+    url_ = formField(texts::baseURLField, QStringLiteral("url"), form, this);
+    model_ = formField(texts::modelField, QStringLiteral("model"), form, this);
+    key_ = formField(texts::apiKeyField, QStringLiteral("key"), form, this);
     key_->setEchoMode(QLineEdit::Password);
-    website_ = field(texts::websiteField, QStringLiteral("website"), form, this);
+    website_ = formField(texts::websiteField, QStringLiteral("website"), form, this);
     column()->addLayout(form);
 
     column()->addWidget(makeLabel(texts::addNodeNote, TextStyle::caption, Tone::secondary, this));

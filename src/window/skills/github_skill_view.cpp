@@ -1,6 +1,7 @@
 #include "window/skills/github_skill_view.h"
 
 #include "controller/skill_area.h"
+#include "window/kit/form_fields.h"
 #include "window/kit/primary_button.h"
 #include "window/kit/typography.h"
 #include "window/skills/skills_catalogue.h"
@@ -48,9 +49,7 @@ GitHubSkillView::GitHubSkillView(SkillArea& skills, QWidget* parent)
     intro->setWordWrap(true);
     column()->addWidget(intro);
 
-    auto* form = new QFormLayout;
-    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFormLayout* form = sheetForm();
     repo_->setText(proposedRepository());
     for (QLineEdit* edit : {repo_, subpath_, ref_}) {
         QLabel* label = makeLabel(edit->accessibleName(), TextStyle::body, Tone::primary, this);
