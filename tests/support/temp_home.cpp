@@ -16,14 +16,22 @@ TempHome::TempHome() : dir_(QDir::tempPath() + QStringLiteral("/vantor-home-XXXX
     savedHome_ = qgetenv("HOME");
     hadDataHome_ = qEnvironmentVariableIsSet("XDG_DATA_HOME");
     savedDataHome_ = qgetenv("XDG_DATA_HOME");
+    hadConfigHome_ = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    savedConfigHome_ = qgetenv("XDG_CONFIG_HOME");
     qputenv("HOME", QFile::encodeName(path_));
     qunsetenv("XDG_DATA_HOME");
+    qunsetenv("XDG_CONFIG_HOME");
 }
 
 TempHome::~TempHome() {
     qputenv("HOME", savedHome_);
     if (hadDataHome_) {
         qputenv("XDG_DATA_HOME", savedDataHome_);
+    }
+    if (hadConfigHome_) {
+        qputenv("XDG_CONFIG_HOME", savedConfigHome_);
+    } else {
+        qunsetenv("XDG_CONFIG_HOME");
     }
     // Test fixtures may leave read-only folders behind; make them removable.
     QDirIterator it(path_, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,

@@ -6,8 +6,8 @@
 
 namespace vantor::test {
 
-/// A fresh home folder for one test: HOME points at it and XDG_DATA_HOME is unset while the
-/// object lives, so nothing reaches the real home folder. Removed afterwards.
+/// A fresh home folder for one test: HOME points at it and XDG_DATA_HOME and XDG_CONFIG_HOME
+/// are unset while the object lives, so nothing reaches the real home folder. Removed afterwards.
 class TempHome {
 public:
     TempHome();
@@ -26,6 +26,8 @@ private:
     QByteArray savedHome_;
     QByteArray savedDataHome_;
     bool hadDataHome_ = false;
+    QByteArray savedConfigHome_;
+    bool hadConfigHome_ = false;
 };
 
 }  // namespace vantor::test

@@ -1,5 +1,7 @@
 #include "platform/desktop/desktop_entry.h"
 
+#include "platform/desktop_entry_group.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -30,24 +32,10 @@ std::optional<DesktopEntry> readDesktopEntry(const QString& path) {
     if (!file.open(QIODevice::ReadOnly)) {
         return std::nullopt;
     }
+    const QHash<QString, QString> keys = desktopEntryGroup(file.readAll());
     DesktopEntry entry;
-    bool inMainGroup = false;
-    QString exec;
-    for (const QByteArray& raw : file.readAll().split('\n')) {
-        const QString line = QString::fromUtf8(raw).trimmed();
-        if (line.startsWith(u'[')) {
-            inMainGroup = line == u"[Desktop Entry]";
-            continue;
-        }
-        if (!inMainGroup) {
-            continue;
-        }
-        if (line.startsWith(QStringLiteral("Exec="))) {
-            exec = line.mid(5);
-        } else if (line.startsWith(QStringLiteral("Terminal="))) {
-            entry.terminal = line.mid(9).trimmed() == u"true";
-        }
-    }
+    entry.terminal = keys.value(QStringLiteral("Terminal")) == u"true";
+    const QString exec = keys.value(QStringLiteral("Exec"));
     entry.command = QProcess::splitCommand(withoutFieldCodes(exec));
     if (entry.command.isEmpty()) {
         return std::nullopt;
