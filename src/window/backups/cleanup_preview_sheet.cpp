@@ -4,7 +4,6 @@
 #include "window/kit/typography.h"
 #include "window/window_texts.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QVBoxLayout>
@@ -45,18 +44,11 @@ CleanupPreviewSheet::CleanupPreviewSheet(BackupArea& backups, QList<BackupItem> 
     }
     column()->addWidget(list);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    QPushButton* cancel = plainButton(texts::cancel, QStringLiteral("cancel"), this);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    buttons->addWidget(cancel);
     auto* move = new PrimaryButton(texts::moveToTrash, this);
     move->setObjectName(QStringLiteral("moveToTrash"));
     move->setAccessibleName(texts::moveToTrash);
-    setPrimary(move);
     connect(move, &QPushButton::clicked, this, &CleanupPreviewSheet::moveToTrash);
-    buttons->addWidget(move);
-    column()->addLayout(buttons);
+    addButtons(texts::cancel, move);
 }
 
 void CleanupPreviewSheet::moveToTrash() {

@@ -4,7 +4,6 @@
 #include "window/kit/typography.h"
 #include "window/window_texts.h"
 
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
@@ -56,19 +55,12 @@ RestorePreviewSheet::RestorePreviewSheet(BackupArea& backups, BackupItem item, Q
     changes_->header()->setStretchLastSection(true);
     column()->addWidget(changes_);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    QPushButton* cancel = plainButton(texts::cancel, QStringLiteral("cancel"), this);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    buttons->addWidget(cancel);
     confirm_ = new PrimaryButton(texts::backUpAndRestore, this);
     confirm_->setObjectName(QStringLiteral("confirmRestore"));
     confirm_->setAccessibleName(texts::backUpAndRestore);
     confirm_->setEnabled(false);
-    setPrimary(confirm_);
     connect(confirm_, &QPushButton::clicked, this, &RestorePreviewSheet::restore);
-    buttons->addWidget(confirm_);
-    column()->addLayout(buttons);
+    addButtons(texts::cancel, confirm_);
 
     // The sheet may be closed before the preview arrives.
     QPointer<RestorePreviewSheet> self(this);

@@ -2,6 +2,7 @@
 
 #include "window/kit/button.h"
 
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -28,6 +29,18 @@ void Sheet::showEvent(QShowEvent* event) {
 void Sheet::setPrimary(QPushButton* button) {
     button->setAutoDefault(false);
     button->setDefault(true);
+}
+
+QHBoxLayout* Sheet::addButtons(const QString& cancelText, QPushButton* primary) {
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    QPushButton* cancel = plainButton(cancelText, QStringLiteral("cancel"), this);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    row->addWidget(cancel);
+    setPrimary(primary);
+    row->addWidget(primary);
+    column_->addLayout(row);
+    return row;
 }
 
 QPushButton* Sheet::plainButton(const QString& text, const QString& objectName, QWidget* parent) {

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QHBoxLayout;
 class QPushButton;
 class QVBoxLayout;
 
@@ -21,6 +22,10 @@ protected:
     QVBoxLayout* column() const { return column_; }
     /// The button that Enter presses.
     void setPrimary(QPushButton* button);
+    /// Adds the row of buttons that ends the column: a plain button named "cancel" with
+    /// `cancelText` that closes the sheet, then `primary`, the button Enter presses, on the
+    /// right. Returns the row, for buttons that go on its left.
+    QHBoxLayout* addButtons(const QString& cancelText, QPushButton* primary);
     /// A plain push button that Enter does not press.
     static QPushButton* plainButton(const QString& text, const QString& objectName,
                                     QWidget* parent);

@@ -7,7 +7,6 @@
 #include "window/window_texts.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -75,20 +74,13 @@ AddNodeFromLiveView::AddNodeFromLiveView(NodeArea& nodes, QWidget* parent)
 
     column()->addWidget(makeLabel(texts::addNodeNote, TextStyle::caption, Tone::secondary, this));
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    QPushButton* cancel = plainButton(texts::cancel, QStringLiteral("cancel"), this);
-    buttons->addWidget(cancel);
     save_ = new PrimaryButton(texts::saveNode, this);
     save_->setObjectName(QStringLiteral("saveNode"));
-    setPrimary(save_);
-    buttons->addWidget(save_);
-    column()->addLayout(buttons);
+    addButtons(texts::cancel, save_);
 
     for (QLineEdit* edit : {name_, website_}) {
         connect(edit, &QLineEdit::textChanged, this, &AddNodeFromLiveView::updateSave);
     }
-    connect(cancel, &QPushButton::clicked, this, &AddNodeFromLiveView::reject);
     connect(save_, &QPushButton::clicked, this, &AddNodeFromLiveView::save);
     updateSave();
 }

@@ -5,7 +5,6 @@
 #include "window/kit/typography.h"
 #include "window/window_texts.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -30,19 +29,12 @@ TarnKeyView::TarnKeyView(NodeArea& nodes, QWidget* parent)
     key_->setAccessibleName(texts::newTarnKey);
     column()->addWidget(key_);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    QPushButton* cancel = plainButton(texts::cancel, QStringLiteral("cancel"), this);
-    buttons->addWidget(cancel);
     save_ = new PrimaryButton(texts::backUpAndUpdate, this);
     save_->setObjectName(QStringLiteral("updateKey"));
-    setPrimary(save_);
-    buttons->addWidget(save_);
-    column()->addLayout(buttons);
+    addButtons(texts::cancel, save_);
 
     connect(key_, &QLineEdit::textChanged, this,
             [this](const QString& key) { save_->setEnabled(keyEnterable(key)); });
-    connect(cancel, &QPushButton::clicked, this, &TarnKeyView::reject);
     connect(save_, &QPushButton::clicked, this, &TarnKeyView::save);
     save_->setEnabled(false);
 }

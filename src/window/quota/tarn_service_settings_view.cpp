@@ -35,22 +35,14 @@ TarnServiceSettingsView::TarnServiceSettingsView(ServiceArea& service, QWidget* 
     hint->setWordWrap(true);
     column()->addWidget(hint);
 
-    auto* buttons = new QHBoxLayout;
     QPushButton* restore =
         plainButton(texts::restoreDefault, QStringLiteral("restoreDefault"), this);
     connect(restore, &QPushButton::clicked, this,
             [this, defaultAddress] { website_->setText(defaultAddress); });
-    buttons->addWidget(restore);
-    buttons->addStretch(1);
-    QPushButton* cancel = plainButton(texts::cancel, QStringLiteral("cancel"), this);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    buttons->addWidget(cancel);
     save_->setObjectName(QStringLiteral("backupAndSave"));
     save_->setAccessibleName(texts::backupAndSave);
-    setPrimary(save_);
     connect(save_, &QPushButton::clicked, this, &TarnServiceSettingsView::save);
-    buttons->addWidget(save_);
-    column()->addLayout(buttons);
+    addButtons(texts::cancel, save_)->insertWidget(0, restore);
 
     const auto follow = [this] { save_->setEnabled(ServiceArea::validURL(trimmed())); };
     connect(website_, &QLineEdit::textChanged, this, follow);

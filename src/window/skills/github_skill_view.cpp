@@ -8,7 +8,6 @@
 #include "window/window_texts.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -59,17 +58,10 @@ GitHubSkillView::GitHubSkillView(SkillArea& skills, QWidget* parent)
     column()->addLayout(form);
     column()->addWidget(makeLabel(texts::gitNeeded, TextStyle::caption, Tone::secondary, this));
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    QPushButton* cancel = plainButton(texts::cancel, QStringLiteral("cancel"), this);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    buttons->addWidget(cancel);
     download_->setObjectName(QStringLiteral("downloadAndInstall"));
     download_->setAccessibleName(texts::downloadAndInstall);
-    setPrimary(download_);
     connect(download_, &QPushButton::clicked, this, &GitHubSkillView::install);
-    buttons->addWidget(download_);
-    column()->addLayout(buttons);
+    addButtons(texts::cancel, download_);
 
     // Only an empty field disables the button; checking the address is the engine's work.
     const auto follow = [this] { download_->setEnabled(!repo_->text().isEmpty()); };
