@@ -4,6 +4,7 @@
 #include "window/vantor_app.h"
 
 #include <QApplication>
+#include <cstring>
 
 int main(int argc, char** argv) {
     using namespace vantor::ui;
@@ -12,6 +13,13 @@ int main(int argc, char** argv) {
         reportNoDisplay();
         return 1;
     }
+    // `vantor --tray`, as the login entry starts it.
+    VantorApp::Start how = VantorApp::Start::window;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--tray") == 0) {
+            how = VantorApp::Start::tray;
+        }
+    }
     prepareDisplayFallback();
     QApplication app(argc, argv);
     if (!displayReached()) {
@@ -19,8 +27,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     VantorApp vantor(app);
-    MainWindow& window = vantor.openWindow();
-    closeOnTermination(&window);
-    quitAfterFirstPaintIfAsked(&window);
+    quitOnTermination(&app, [&vantor] { vantor.quit(); });
+    if (const std::optional<int> done = vantor.start(how)) {
+        return *done;
+    }
+    if (MainWindow* window = vantor.window()) {
+        quitAfterFirstPaintIfAsked(window);
+    }
     return QApplication::exec();
 }

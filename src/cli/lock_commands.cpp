@@ -7,6 +7,7 @@
 #include "cli/terminal_io.h"
 #include "engine/store/home_layout.h"
 #include "engine/switcher_core.h"
+#include "platform/instance_bus.h"
 #include "platform/vantor_programs.h"
 
 #include <sys/stat.h>
@@ -37,12 +38,18 @@ LockState lockState(const QString& path) {
     return LockState::emptyFolder;
 }
 
-// The lock has no owner record: it is stale only when no Vantor program could hold it.
+// The lock has no owner record: it is stale only when no Vantor program could hold it. A
+// window that says over the session bus that it holds no lock and runs no change (one that
+// waits in the panel all day) does not count.
 void refuseUnlessStale(const QString& lock) {
     if (lockState(lock) == LockState::other) {
         throw SwitcherFailure(texts::unlockNotEmpty);
     }
-    if (platform::otherVantorProgramRuns()) {
+    const auto idleWindow = [&lock](pid_t pid) {
+        return platform::instance_bus::instanceIdle(pid, lock);
+    };
+    if (platform::otherVantorProgramRuns(QStringLiteral("/proc"), ::getuid(), ::getpid(),
+                                         idleWindow)) {
         throw SwitcherFailure(texts::unlockProgramRuns);
     }
 }

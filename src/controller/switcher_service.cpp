@@ -7,6 +7,7 @@
 #include "controller/node_area.h"
 #include "controller/service_area.h"
 #include "controller/skill_area.h"
+#include "engine/guard/guarded_operation.h"
 #include "engine/guard/journal_recovery.h"
 #include "engine/switcher_core.h"
 #include "platform/application_resources.h"
@@ -122,6 +123,10 @@ void SwitcherService::refresh() {
     if (log_ == texts::initialLog) {
         setLog(texts::loadedLog);
     }
+}
+
+bool SwitcherService::holdsLock() const {
+    return busy_ || GuardedOperation::lockHeldByThisProcess();
 }
 
 void SwitcherService::openCodex() {

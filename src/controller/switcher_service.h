@@ -62,7 +62,7 @@ public:
     /// Called on the controller's thread when an action has ended (false when refused or failed).
     using Done = std::function<void(bool)>;
 
-    /// Reads nothing; the window calls refresh() when it is shown.
+    /// Reads nothing; the application calls refresh() when it starts.
     explicit SwitcherService(Platform platform = Platform::system(),
                              QString home = SwitcherCore::defaultHome(), QObject* parent = nullptr);
     ~SwitcherService() override;
@@ -92,6 +92,12 @@ public:
     /// The line that says a change was interrupted and waits for the next change to settle it;
     /// absent when none waits. Read with the local state.
     const std::optional<QString>& interruptedChange() const { return interruptedChange_; }
+
+    /// The home folder whose ~/.codex and ~/.vantor the controller reads and changes.
+    const QString& home() const { return home_; }
+    /// Whether this process runs a change or holds a home's lock: what the running window
+    /// answers when vantorctl unlock asks whether the lock may be stale.
+    bool holdsLock() const;
 
     // Derived
     /// Asks the platform each time; true when no Codex program of the user runs.

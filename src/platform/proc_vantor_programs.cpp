@@ -4,10 +4,17 @@
 
 namespace vantor::platform {
 
-bool otherVantorProgramRuns(const QString& procRoot, uid_t uid, pid_t self) {
-    return ProcessTable(procRoot, uid).findAny([self](const UserProcess& process) {
+bool otherVantorProgramRuns(const QString& procRoot, uid_t uid, pid_t self,
+                            const std::function<bool(pid_t)>& idleWindow) {
+    return ProcessTable(procRoot, uid).findAny([&](const UserProcess& process) {
+        if (process.pid == self) {
+            return false;
+        }
         const QByteArray program = process.programName();
-        return process.pid != self && (program == "vantor" || program == "vantorctl");
+        if (program == "vantorctl") {
+            return true;
+        }
+        return program == "vantor" && !(idleWindow && idleWindow(process.pid));
     });
 }
 

@@ -40,8 +40,9 @@ void prepareDisplayFallback() {
         return;  // the user's own choice stands, including offscreen
     }
     QByteArray platforms;
+    // Native on a Wayland session, and on a compositor without X11 beside it.
     if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-        qgetenv("XDG_SESSION_TYPE") == "wayland") {
+        (qgetenv("XDG_SESSION_TYPE") == "wayland" || qEnvironmentVariableIsEmpty("DISPLAY"))) {
         platforms += "wayland;";
     }
     if (!qEnvironmentVariableIsEmpty("DISPLAY")) {

@@ -19,6 +19,8 @@
 #include "window/window_texts.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
@@ -27,6 +29,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace vantor::ui {
 
@@ -138,7 +141,7 @@ void MainWindow::installShortcuts() {
         s->setContext(Qt::WindowShortcut);
         connect(s, &QShortcut::activated, this, slot);
     };
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { quit(); });
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_R), [this] { service_.refresh(); });
     shortcut(QKeySequence(Qt::Key_F5), [this] { service_.refresh(); });
     const Qt::Key digits[] = {Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4};
@@ -155,7 +158,10 @@ void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!shownOnce_) {
         shownOnce_ = true;
-        service_.refresh();
+        // A window opened later (from the tray) still shows a failure raised before it existed.
+        if (service_.error() && !failureAlert_) {
+            QMetaObject::invokeMethod(this, &MainWindow::errorChanged, Qt::QueuedConnection);
+        }
     }
 }
 
@@ -166,7 +172,33 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    if (hidesOnClose_ && !quitting_) {
+        event->ignore();
+        hide();
+        return;
+    }
     QWidget::closeEvent(event);
+    if (quitting_) {
+        QCoreApplication::quit();
+    }
+}
+
+void MainWindow::quit() {
+    quitting_ = true;
+    close();
+}
+
+void MainWindow::offerSwitch(const Node& node) {
+    const bool dialogOpen =
+        std::any_of(children().cbegin(), children().cend(), [](const QObject* child) {
+            const auto* dialog = qobject_cast<const QDialog*>(child);
+            return dialog != nullptr && dialog->isVisible();
+        });
+    if (dialogOpen || pendingNode_ || !content_->isEnabled()) {
+        return;
+    }
+    tabs_->setCurrentIndex(0);
+    confirmSwitch(node);
 }
 
 void MainWindow::busyChanged() {

@@ -18,7 +18,8 @@ class NodeTab;
 
 /// The main window (ContentView): header, status panel, the four tabs, the log and the
 /// reminder line; it opens the node sheets and the confirmations, shows failures, and is
-/// disabled while the controller runs an action. Closing waits for a running action to end.
+/// disabled while the controller runs an action. Closing waits for a running action to end;
+/// beside a tray item, closing only hides the window and quit() ends the program.
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
@@ -39,6 +40,13 @@ public:
     /// keeps; the alert opens once the controller has read that. One request at a time.
     void confirmSwitch(const Node& node);
     void confirmPersonalSetup();
+    /// A node chosen outside the window (the tray item): the node tab's confirmation, unless
+    /// a sheet or an alert is open already; then the window only comes forward.
+    void offerSwitch(const Node& node);
+    /// Whether the window manager's close button hides the window instead of closing it.
+    void setHidesOnClose(bool hides) { hidesOnClose_ = hides; }
+    /// Closes the window and quits the program once a running action has ended (Ctrl+Q).
+    void quit();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -63,6 +71,8 @@ private:
     std::optional<Node> pendingNode_;
     bool shownOnce_ = false;
     bool closePending_ = false;
+    bool hidesOnClose_ = false;
+    bool quitting_ = false;
 };
 
 }  // namespace vantor::ui

@@ -55,17 +55,17 @@ void catchTerminationSignals() {
     }
 }
 
-void closeOnTermination(QWidget* window) {
+void quitOnTermination(QObject* context, std::function<void()> quit) {
     catchTerminationSignals();
     if (signalPipe[0] < 0) {
         return;
     }
-    // A signal caught before now is still waiting in the pipe and closes the window at once.
-    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, window);
-    QObject::connect(notifier, &QSocketNotifier::activated, window, [window] {
+    // A signal caught before now is still waiting in the pipe and quits at once.
+    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, context);
+    QObject::connect(notifier, &QSocketNotifier::activated, context, [quit = std::move(quit)] {
         char byte = 0;
         [[maybe_unused]] const ssize_t got = ::read(signalPipe[0], &byte, 1);
-        window->close();
+        quit();
     });
 }
 

@@ -1,5 +1,8 @@
 #include "window/vantor_app.h"
 
+#include "controller/home_watcher.h"
+#include "controller/login_start.h"
+#include "controller/single_instance.h"
 #include "controller/switcher_service.h"
 #include "vantor_version.h"
 #include "window/kit/app_theme.h"
@@ -8,11 +11,24 @@
 #include "window/kit/typography.h"
 #include "window/kit/window_style.h"
 #include "window/main_window.h"
+#include "window/tray/tray_item.h"
+#include "window/tray/tray_watcher_wait.h"
 #include "window/window_texts.h"
 
 #include <QApplication>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <chrono>
+#include <cstdio>
 
 namespace vantor::ui {
+
+namespace {
+
+// How long `vantor --tray` waits for the panel at login before it gives up on the tray.
+constexpr std::chrono::milliseconds panelWait{5000};
+
+}  // namespace
 
 VantorApp::VantorApp(QApplication& app) {
     QApplication::setApplicationName(kApplicationName);
@@ -30,16 +46,133 @@ VantorApp::VantorApp(QApplication& app) {
 }
 
 VantorApp::~VantorApp() {
-    // The window goes before the controller it shows.
+    // The window and the tray item go before the controller they show.
+    tray_.reset();
     window_.reset();
+    loginStart_.reset();
+    homeWatcher_.reset();
+    instance_.reset();
     service_.reset();
 }
 
+std::optional<int> VantorApp::start(Start how) {
+    instance_ =
+        std::make_unique<SingleInstance>([this] { return service_ && service_->holdsLock(); });
+    // Twice at most: the running instance may quit between our claim and our request.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (instance_->claim() != SingleInstance::Claim::otherRuns) {
+            break;
+        }
+        if (how == Start::tray) {
+            return 0;  // started at login while Vantor already runs: nothing to add
+        }
+        switch (SingleInstance::showRunning()) {
+            case SingleInstance::Request::shown:
+                return 0;
+            case SingleInstance::Request::noAnswer:
+                std::fprintf(stderr, "%s\n", window_texts::instanceNoAnswer.toUtf8().constData());
+                return 1;
+            case SingleInstance::Request::gone:
+                continue;
+        }
+    }
+    QObject::connect(instance_.get(), &SingleInstance::activationRequested,
+                     [this](const QString& token) { showWindow(token); });
+    controller();
+    if (how == Start::window) {
+        openWindow();
+        // After the first frame: the tray's question to the desktop need not delay the window.
+        QTimer::singleShot(0, window_.get(), [this] { setUpTray(); });
+    } else {
+        whenTrayWatcherReady(service_.get(), panelWait, [this] {
+            if (!setUpTray()) {
+                openWindow();  // never nothing on screen
+            }
+        });
+    }
+    return std::nullopt;
+}
+
+SwitcherService& VantorApp::controller() {
+    if (!service_) {
+        service_ = std::make_unique<SwitcherService>();
+        service_->refresh();
+        homeWatcher_ = std::make_unique<HomeWatcher>(*service_);
+    }
+    return *service_;
+}
+
 MainWindow& VantorApp::openWindow() {
-    service_ = std::make_unique<SwitcherService>();
-    window_ = std::make_unique<MainWindow>(*service_);
+    if (!window_) {
+        window_ = std::make_unique<MainWindow>(controller());
+        window_->setHidesOnClose(tray_ != nullptr);
+    }
     window_->show();
     return *window_;
+}
+
+void VantorApp::showWindow(const QString& activationToken) {
+    // Qt's Wayland window asks the compositor for the focus with the token found here; without
+    // one a compositor only marks the window as wanting attention.
+    if (!activationToken.isEmpty()) {
+        qputenv("XDG_ACTIVATION_TOKEN", activationToken.toUtf8());
+    }
+    MainWindow& window = openWindow();
+    if (window.isMinimized()) {
+        window.showNormal();
+    }
+    window.raise();
+    window.activateWindow();
+}
+
+void VantorApp::quit() {
+    if (window_) {
+        window_->quit();
+        return;
+    }
+    // No window: no change can have been asked for, but a reading may be running.
+    if (!service_ || !service_->busy()) {
+        QCoreApplication::quit();
+        return;
+    }
+    QObject::connect(service_.get(), &SwitcherService::busyChanged, service_.get(), [this] {
+        if (!service_->busy()) {
+            QCoreApplication::quit();
+        }
+    });
+}
+
+bool VantorApp::setUpTray() {
+    if (tray_ || !QSystemTrayIcon::isSystemTrayAvailable()) {
+        return tray_ != nullptr;
+    }
+    SwitcherService& service = controller();
+    loginStart_ = std::make_unique<LoginStart>(service);
+    tray_ = std::make_unique<TrayItem>(service, *loginStart_);
+    QObject::connect(tray_.get(), &TrayItem::windowRequested, [this] { showWindow(); });
+    QObject::connect(tray_.get(), &TrayItem::quitRequested, [this] { quit(); });
+    QObject::connect(tray_.get(), &TrayItem::nodeChosen,
+                     [this](const Node& node) { nodeChosen(node); });
+    // A failure raised while the window is hidden (the login setting, a reading) is shown.
+    QObject::connect(&service, &SwitcherService::errorChanged, tray_.get(), [this] {
+        if (service_->error() && !(window_ && window_->isVisible())) {
+            showWindow();
+        }
+    });
+    // The program now lives in the panel: closing the window only hides it.
+    QApplication::setQuitOnLastWindowClosed(false);
+    if (window_) {
+        window_->setHidesOnClose(true);
+    }
+    tray_->show();
+    return true;
+}
+
+void VantorApp::nodeChosen(const Node& node) {
+    showWindow();
+    if (node.id != service_->nodeArea().currentNodeId()) {
+        window_->offerSwitch(node);
+    }
 }
 
 }  // namespace vantor::ui

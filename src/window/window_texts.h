@@ -21,6 +21,8 @@ inline const QString busyDescription = u"正在處理"_s;
 inline const QString noDisplay =
     u"vantor: 沒有可用的顯示器（未設定 DISPLAY 或 WAYLAND_DISPLAY，或無法連線）。"
     u"請在終端機使用 vantorctl，它提供相同的操作。"_s;
+// A second start found the running Vantor, which did not answer its request to show itself.
+inline const QString instanceNoAnswer = u"vantor: 已有另一個 Vantor 在執行，但它沒有回應。"_s;
 
 // Status panel
 inline const QString currentNode = u"目前節點：%1"_s;
@@ -126,6 +128,15 @@ inline const QString restoreSheetNote =
 inline const QString restoreLoading = u"正在比對目前設定…"_s;
 inline const QString restoreCount = u"將變更 %1 個檔案："_s;
 inline const QString backUpAndRestore = u"備份並還原"_s;
+
+// Tray item
+inline const QString trayTooltip = u"Vantor："_s;  // followed by the current node's name
+// %1: the node's name; %2: its state as the node tab shows it.
+inline const QString trayNodeNotReady = u"%1（%2）"_s;
+inline const QString trayOpenVantor = u"開啟 Vantor"_s;
+inline const QString trayOpenCodex = u"開啟 Codex"_s;
+inline const QString trayLoginStart = u"登入時啟動"_s;
+inline const QString trayQuit = u"結束 Vantor"_s;
 
 }  // namespace vantor::window_texts
 

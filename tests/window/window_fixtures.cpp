@@ -12,6 +12,8 @@ WindowRig::WindowRig(const std::function<void(const QString& home)>& prepare) {
     if (prepare) {
         prepare(controller.home.path());
     }
+    // As the application does at start, before any window exists.
+    controller.service->refresh();
     window = std::make_unique<ui::MainWindow>(*controller.service);
     window->show();
     // Keyboard shortcuts go to the active window only.

@@ -14,9 +14,13 @@
 #include <unistd.h>
 #include <QTimeZone>
 #include <QUuid>
+#include <atomic>
 
 namespace vantor {
 namespace {
+
+// Operations run on worker threads; the count is read on the GUI thread.
+std::atomic<int> locksHeld{0};
 
 // Only absence markers may be empty; an empty live file means something went wrong.
 bool isAbsenceMarker(const QString& file) {
@@ -46,12 +50,23 @@ QString GuardedOperation::stamp() {
 }
 
 bool GuardedOperation::takeLock() const {
+    // Counted before the folder exists, so that no moment shows the folder as nobody's.
+    ++locksHeld;
     // mkdir is atomic and fails when anything of that name exists, a link included.
-    return ::mkdir(fs::encodePath(store_.layout.lock()).constData(), 0700) == 0;
+    if (::mkdir(fs::encodePath(store_.layout.lock()).constData(), 0700) == 0) {
+        return true;
+    }
+    --locksHeld;
+    return false;
 }
 
 void GuardedOperation::releaseLock() const {
     ::rmdir(fs::encodePath(store_.layout.lock()).constData());
+    --locksHeld;
+}
+
+bool GuardedOperation::lockHeldByThisProcess() {
+    return locksHeld.load() > 0;
 }
 
 void GuardedOperation::recoverUnderLock(const QList<BackupInput>& inputs) const {

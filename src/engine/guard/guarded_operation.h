@@ -56,6 +56,10 @@ public:
     /// The current time as "yyyyMMdd-HHmmss" in Taipei, as backup folders are named.
     static QString stamp();
 
+    /// Whether some guarded operation of this process holds a home's lock right now (what a
+    /// running window answers when vantorctl unlock asks whether the lock is its own).
+    static bool lockHeldByThisProcess();
+
 private:
     bool takeLock() const;
     void releaseLock() const;

@@ -82,15 +82,18 @@ NodeRow::NodeRow(const Node& node, bool ready, bool current, QWidget* parent)
     row->addWidget(action(ready, current), 0, Qt::AlignVCenter);
 }
 
+QString NodeRow::stateText(const Node& node, bool ready) {
+    if (ready) {
+        return texts::saved;
+    }
+    return node.id == kPersonalNodeId ? texts::personalNotSaved : texts::keyNotSet;
+}
+
 QWidget* NodeRow::status(bool ready, bool current) {
     if (ready && current) {
         return inUseBadge(this);
     }
-    QString text = texts::saved;
-    if (!ready) {
-        text = node_.id == kPersonalNodeId ? texts::personalNotSaved : texts::keyNotSet;
-    }
-    QLabel* label = makeLabel(text, TextStyle::caption, Tone::secondary, this);
+    QLabel* label = makeLabel(stateText(node_, ready), TextStyle::caption, Tone::secondary, this);
     label->setObjectName(QStringLiteral("nodeStatus"));
     return label;
 }

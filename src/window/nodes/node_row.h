@@ -14,6 +14,9 @@ public:
 
     const Node& node() const { return node_; }
 
+    /// The status a row shows for a node that is not current: saved, or what it still lacks.
+    static QString stateText(const Node& node, bool ready);
+
 Q_SIGNALS:
     void personalSetupRequested();
     void keyRequested();

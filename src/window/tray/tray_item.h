@@ -1,0 +1,48 @@
+#pragma once
+
+#include "controller/login_start.h"
+#include "controller/switcher_service.h"
+
+#include <QList>
+#include <QMenu>
+#include <QObject>
+#include <QSystemTrayIcon>
+
+class QAction;
+
+namespace vantor::ui {
+
+/// The item in the desktop's panel: every node with the current one checked, "開啟 Vantor",
+/// "開啟 Codex", "登入時啟動" and "結束 Vantor". It follows the controller's reading, so changes
+/// made elsewhere show as soon as the controller has read them. Choosing a node switches
+/// nothing: it asks the application for the window's confirmation.
+class TrayItem : public QObject {
+    Q_OBJECT
+public:
+    TrayItem(SwitcherService& service, LoginStart& loginStart, QObject* parent = nullptr);
+
+    void show();
+    QMenu& menu() { return menu_; }
+
+Q_SIGNALS:
+    void nodeChosen(const vantor::Node& node);
+    void windowRequested();
+    void quitRequested();
+
+private:
+    void updateNodes();
+    void updateBusy();
+    void updateLoginStart();
+    void updateTooltip();
+    void activated(QSystemTrayIcon::ActivationReason reason);
+
+    SwitcherService& service_;
+    LoginStart& loginStart_;
+    QSystemTrayIcon icon_;
+    QMenu menu_;
+    QList<QAction*> nodeActions_;
+    QAction* nodesEnd_ = nullptr;
+    QAction* loginStartAction_ = nullptr;
+};
+
+}  // namespace vantor::ui

@@ -1,0 +1,80 @@
+#include "window/tray/tray_watcher_wait.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusInterface>
+#include <QDBusServiceWatcher>
+#include <QTimer>
+#include <memory>
+
+namespace vantor::ui {
+namespace {
+
+const QString watcherName = QStringLiteral("org.kde.StatusNotifierWatcher");
+const QString watcherPath = QStringLiteral("/StatusNotifierWatcher");
+
+bool hostRegistered(const QDBusConnection& bus) {
+    if (!bus.interface()->isServiceRegistered(watcherName).value()) {
+        return false;
+    }
+    QDBusInterface watcher(watcherName, watcherPath, watcherName, bus);
+    return watcher.property("IsStatusNotifierHostRegistered").toBool();
+}
+
+// The pieces of one wait, gone together once it ends.
+class Wait : public QObject {
+    Q_OBJECT
+public:
+    Wait(QObject* context, QDBusConnection bus, std::function<void()> ready)
+        : QObject(context), bus_(std::move(bus)), ready_(std::move(ready)) {}
+
+    void finish() {
+        if (done_) {
+            return;
+        }
+        done_ = true;
+        // Run from the event loop: `ready` may open windows, and this object goes after it.
+        QTimer::singleShot(0, parent(), ready_);
+        deleteLater();
+    }
+
+public Q_SLOTS:
+    void check() {
+        if (hostRegistered(bus_)) {
+            finish();
+        }
+    }
+
+private:
+    QDBusConnection bus_;
+    std::function<void()> ready_;
+    bool done_ = false;
+};
+
+}  // namespace
+
+void whenTrayWatcherReady(QObject* context, std::chrono::milliseconds limit,
+                          std::function<void()> ready) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    auto* wait = new Wait(context, bus, std::move(ready));
+    if (!bus.isConnected()) {
+        wait->finish();
+        return;
+    }
+    // Watched before the first look, so that a watcher appearing in between is not missed.
+    auto* names =
+        new QDBusServiceWatcher(watcherName, bus, QDBusServiceWatcher::WatchForRegistration, wait);
+    QObject::connect(names, &QDBusServiceWatcher::serviceRegistered, wait, &Wait::check);
+    // A panel may start its watcher before the host that shows the items.
+    bus.connect(watcherName, watcherPath, watcherName,
+                QStringLiteral("StatusNotifierHostRegistered"), wait, SLOT(check()));
+    auto* deadline = new QTimer(wait);
+    deadline->setSingleShot(true);
+    QObject::connect(deadline, &QTimer::timeout, wait, [wait] { wait->finish(); });
+    deadline->start(limit);
+    wait->check();
+}
+
+}  // namespace vantor::ui
+
+#include "tray_watcher_wait.moc"

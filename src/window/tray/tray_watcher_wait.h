@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QObject>
+#include <chrono>
+#include <functional>
+
+namespace vantor::ui {
+
+/// Calls `ready` (once, on `context`'s thread) when the panel's StatusNotifierWatcher is on the
+/// session bus with a host registered, or when `limit` has passed without that. Qt asks about
+/// the tray once per process and keeps that answer, so a program started at login, before the
+/// panel, must not ask too early. With no session bus `ready` runs at once.
+void whenTrayWatcherReady(QObject* context, std::chrono::milliseconds limit,
+                          std::function<void()> ready);
+
+}  // namespace vantor::ui
