@@ -22,8 +22,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# git fetches skills from GitHub; the window's Traditional Chinese wants Noto Sans CJK.
+# git fetches skills from GitHub; the window's Traditional Chinese wants Noto Sans CJK; Qt's
+# Wayland platform lets the window run natively on a Wayland session instead of through XWayland.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "git")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk, qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)
