@@ -221,6 +221,59 @@ TEST(MainWindow, DisabledWhileBusyAndClosesOnlyAfterTheAction) {
     EXPECT_EQ(rig.service().log(), u"完成");
 }
 
+Node nodeWithId(WindowRig& rig, const QString& id) {
+    for (const Node& node : rig.service().nodeArea().nodes()) {
+        if (node.id == id) {
+            return node;
+        }
+    }
+    ADD_FAILURE() << id.toStdString();
+    return {};
+}
+
+int openAlerts(WindowRig& rig, const QString& name) {
+    int count = 0;
+    for (const QWidget* alert : rig.window->findChildren<QWidget*>(name)) {
+        count += alert->isVisible() ? 1 : 0;
+    }
+    return count;
+}
+
+TEST(MainWindow, ANodeChosenInTheTrayGetsTheNodeTabsConfirmation) {
+    WindowRig rig(test::setUpPersonalAndTarn);
+    rig.window->tabs()->setCurrentIndex(3);
+    rig.window->offerSwitch(nodeWithId(rig, u"tarn"_s));
+    QMessageBox* confirm = rig.waitForAlert(u"switchConfirmation"_s);
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_EQ(rig.window->tabs()->currentIndex(), 0);
+    EXPECT_TRUE(confirm->text().contains(u"請先儲存工作，並以 ⌘Q 結束 Codex，再切換至 Tarn API。"));
+    // Chosen again while the alert is open: still one alert.
+    rig.window->offerSwitch(nodeWithId(rig, u"tarn"_s));
+    rig.controller.settle();
+    EXPECT_EQ(openAlerts(rig, u"switchConfirmation"_s), 1);
+    EXPECT_EQ(rig.service().nodeArea().currentNodeId(), u"personal");
+    QTest::mouseClick(WindowRig::button(confirm, u"備份並切換"_s), Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&] { return rig.service().nodeArea().currentNodeId() == u"tarn"; }));
+    rig.controller.settle();
+
+    // Over an open sheet the choice only brings the window forward.
+    rig.window->openAddNode();
+    ASSERT_NE(rig.waitForDialog(u"addNodeSheet"_s), nullptr);
+    rig.window->offerSwitch(nodeWithId(rig, u"personal"_s));
+    rig.controller.settle();
+    EXPECT_EQ(openAlerts(rig, u"switchConfirmation"_s), 0);
+}
+
+// Quitting itself is seen in the program test: QCoreApplication::quit() needs the main loop.
+TEST(MainWindow, BesideATrayItemTheCloseButtonOnlyHides) {
+    WindowRig rig;
+    rig.window->setHidesOnClose(true);
+    EXPECT_FALSE(rig.window->close());  // refused: the window only hides
+    EXPECT_FALSE(rig.window->isVisible());
+    rig.window->show();
+    EXPECT_TRUE(rig.window->isVisible());
+}
+
 TEST(MainWindow, AccessibleNames) {
     WindowRig rig(test::setUpPersonalAndTarn);
     EXPECT_EQ(rig.find(u"reload"_s)->accessibleName(), u"重新讀取本機設定");
