@@ -2,6 +2,7 @@
 // given as the only argument: the node tab with a switch notice and the log open, the node
 // tab over a live service that no node stands for, the sheets and the alerts. Runs over a temporary
 // home of its own; the appearance comes from VANTOR_APPEARANCE as in the program.
+#include "controller/login_start.h"
 #include "engine/switcher_core.h"
 #include "platform/application_resources.h"
 #include "support/backup_fixtures.h"
@@ -12,6 +13,7 @@
 #include "window/main_window.h"
 #include "window/quota/quota_view.h"
 #include "window/skills/skills_view.h"
+#include "window/tray/tray_item.h"
 #include "window/vantor_app.h"
 
 #include <QAbstractButton>
@@ -21,6 +23,7 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QTabWidget>
+#include <QTest>
 #include <cstdio>
 
 namespace {
@@ -100,8 +103,10 @@ void closeDialog(QWidget* widget) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: window_screenshots OUTPUT-FOLDER\n");
+    // --wayland: only the node tab, as a native Wayland window draws it (run under a compositor).
+    const bool waylandOnly = argc == 3 && qstrcmp(argv[2], "--wayland") == 0;
+    if (argc != 2 && !waylandOnly) {
+        std::fprintf(stderr, "usage: window_screenshots OUTPUT-FOLDER [--wayland]\n");
         return 2;
     }
     test::TempHome home;
@@ -116,6 +121,15 @@ int main(int argc, char** argv) {
     SwitcherService& service = window.service();
     shown = &service;
     settle(service);
+    if (waylandOnly) {
+        if (QGuiApplication::platformName() != u"wayland" ||
+            !QTest::qWaitForWindowExposed(&window)) {
+            std::fprintf(stderr, "the window is not a mapped Wayland window\n");
+            return 1;
+        }
+        save(&window, u"00-wayland-nodes"_s);
+        return 0;
+    }
 
     // The node tab after a switch, with the log open.
     service.nodeArea().switchNode(u"tarn"_s);
@@ -243,6 +257,19 @@ int main(int argc, char** argv) {
     QWidget* fromLive = dialog(window, u"addNodeFromLiveSheet"_s);
     save(fromLive, u"21-add-node-from-live"_s);
     closeDialog(fromLive);
+
+    // The tray item's menu as Qt draws it where the panel does not (an X11 tray), with a node
+    // whose key is missing.
+    service.nodeArea().switchNode(u"personal"_s);
+    settle(service);
+    QFile::remove(home / u".vantor/profiles/tarn/auth.json"_s);
+    service.refresh();
+    settle(service);
+    LoginStart loginStart(service);
+    ui::TrayItem tray(service, loginStart);
+    tray.menu().popup(QPoint(40, 40));
+    save(&tray.menu(), u"22-tray-menu"_s);
+    tray.menu().hide();
     window.close();
     return 0;
 }
