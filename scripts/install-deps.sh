@@ -1,5 +1,6 @@
 #!/bin/sh
-# Installs the Debian 12 packages that building and testing Vantor need.
+# Installs the Debian 12 packages that building and testing Vantor need. The tests' desktop
+# sessions use the accessibility bus (at-spi2-core).
 set -eu
 
 packages="cmake ninja-build g++ pkg-config git ca-certificates openssl
@@ -7,7 +8,8 @@ qt6-base-dev libssl-dev libgtest-dev libgmock-dev libbenchmark-dev
 clang-format xvfb xauth dbus-daemon clang libclang-rt-14-dev
 qt6-svg-dev fonts-noto-cjk qt6-translations-l10n x11-utils
 scdoc gzip groff-base man-db bsdextrautils desktop-file-utils appstream
-dpkg-dev file lintian strace libtomlplusplus-dev"
+dpkg-dev file lintian strace libtomlplusplus-dev
+at-spi2-core"
 
 missing=""
 for p in $packages; do

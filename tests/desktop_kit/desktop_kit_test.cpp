@@ -1,5 +1,7 @@
 // The desktop kit against real parts: bench/bare_tray registers its tray item with the kit's
-// watcher on a private session bus under Xvfb, and its menu is read and clicked over dbusmenu.
+// watcher on a private session bus under Xvfb, its menu is read and clicked over dbusmenu, and
+// the question that a click opens is answered through AT-SPI.
+#include "support/accessibility_client.h"
 #include "support/dbus_menu_client.h"
 #include "support/event_loop.h"
 #include "support/running_program.h"
@@ -137,6 +139,37 @@ TEST(DesktopKit, TrayItemAndItsMenuUnderX) {
 
     tray.stop();
     EXPECT_TRUE(waitUntil([&] { return session.watcher.registeredItems().isEmpty(); }, 10000));
+}
+
+TEST(DesktopKit, QuestionFromTheMenuAnsweredThroughAtSpi) {
+    TraySession session;
+    XServer x;
+    ASSERT_TRUE(x.started());
+    AccessibilityClient a11y(session.bus.connect(u"screen-reader"_s));
+    ASSERT_TRUE(a11y.enable());
+    QProcessEnvironment env = session.environment();
+    x.addTo(env);
+    RunningProgram tray(bareTray, {u"--report"_s, u"--question"_s}, env);
+    const auto registration = session.watcher.waitForRegistration();
+    ASSERT_TRUE(registration) << output(tray);
+    QDBusConnection panel = session.bus.connect(u"panel"_s);
+    DBusMenuClient menu(panel, registration->service,
+                        StatusNotifierItemClient(panel, *registration).menuPath());
+    const auto layout = menu.layout();
+    ASSERT_TRUE(layout);
+    const MenuItem* switchNode = layout->find(u"切換節點…"_s);
+    ASSERT_NE(switchNode, nullptr) << layout->labels().join(u' ').toStdString();
+    menu.click(switchNode->id);
+
+    const auto application = a11y.waitForApplication(tray.pid());
+    ASSERT_TRUE(application) << output(tray);
+    const auto alert = a11y.waitFor(*application, AccessibleRole::Alert, u"切換節點"_s);
+    ASSERT_TRUE(alert) << a11y.tree(*application).toStdString();
+    EXPECT_EQ(a11y.texts(*alert), QStringList{u"切換前會先備份目前的設定。"_s});
+    const auto proceed = a11y.find(*alert, AccessibleRole::PushButton, u"備份並切換"_s);
+    ASSERT_TRUE(proceed) << a11y.tree(*alert).toStdString();
+    EXPECT_TRUE(a11y.press(*proceed));
+    EXPECT_TRUE(tray.waitForLine(u"answered 備份並切換"_s)) << output(tray);
 }
 
 TEST(DBusMenuLabel, ReadsMnemonicMarks) {

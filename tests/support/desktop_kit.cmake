@@ -1,6 +1,6 @@
 # The desktop kit: a session of the test's own (folders, a private session bus, Xvfb) and
 # clients of what a desktop talks to a program over (the tray watcher, tray items, their
-# dbusmenu menus). Qt only, without GoogleTest.
+# dbusmenu menus, AT-SPI). Qt only, without GoogleTest.
 find_package(Qt6 6.4 REQUIRED COMPONENTS DBus Widgets)
 
 add_library(vantor_test_desktop STATIC
@@ -10,7 +10,8 @@ add_library(vantor_test_desktop STATIC
     ${CMAKE_CURRENT_LIST_DIR}/running_program.cpp
     ${CMAKE_CURRENT_LIST_DIR}/status_notifier_watcher.cpp
     ${CMAKE_CURRENT_LIST_DIR}/status_notifier_item_client.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/dbus_menu_client.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/dbus_menu_client.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/accessibility_client.cpp)
 target_include_directories(vantor_test_desktop PUBLIC ${CMAKE_CURRENT_LIST_DIR}/..)
 target_link_libraries(vantor_test_desktop PUBLIC Qt6::DBus PRIVATE vantor_options)
 set_target_properties(vantor_test_desktop PROPERTIES AUTOMOC ON)
