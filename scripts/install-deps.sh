@@ -1,6 +1,7 @@
 #!/bin/sh
 # Installs the Debian 12 packages that building and testing Vantor need. The tests' desktop
-# sessions use the accessibility bus (at-spi2-core).
+# sessions use weston, Qt's Wayland platform (qt6-wayland) and the accessibility bus
+# (at-spi2-core).
 set -eu
 
 packages="cmake ninja-build g++ pkg-config git ca-certificates openssl
@@ -9,7 +10,7 @@ clang-format xvfb xauth dbus-daemon clang libclang-rt-14-dev
 qt6-svg-dev fonts-noto-cjk qt6-translations-l10n x11-utils
 scdoc gzip groff-base man-db bsdextrautils desktop-file-utils appstream
 dpkg-dev file lintian strace libtomlplusplus-dev
-at-spi2-core"
+weston qt6-wayland at-spi2-core"
 
 missing=""
 for p in $packages; do

@@ -1,6 +1,6 @@
 // The desktop kit against real parts: bench/bare_tray registers its tray item with the kit's
-// watcher on a private session bus under Xvfb, its menu is read and clicked over dbusmenu, and
-// the question that a click opens is answered through AT-SPI.
+// watcher on a private session bus under Xvfb, its menu is read and clicked over dbusmenu, the
+// question that a click opens is answered through AT-SPI, and its window maps under weston.
 #include "support/accessibility_client.h"
 #include "support/dbus_menu_client.h"
 #include "support/event_loop.h"
@@ -9,6 +9,7 @@
 #include "support/session_folders.h"
 #include "support/status_notifier_item_client.h"
 #include "support/status_notifier_watcher.h"
+#include "support/weston_server.h"
 #include "support/x_server.h"
 
 #include <gtest/gtest.h>
@@ -170,6 +171,25 @@ TEST(DesktopKit, QuestionFromTheMenuAnsweredThroughAtSpi) {
     ASSERT_TRUE(proceed) << a11y.tree(*alert).toStdString();
     EXPECT_TRUE(a11y.press(*proceed));
     EXPECT_TRUE(tray.waitForLine(u"answered 備份並切換"_s)) << output(tray);
+}
+
+TEST(DesktopKit, WindowMapsUnderWeston) {
+    TraySession session;
+    WestonServer weston(session.folders.runtimeDir());
+    ASSERT_TRUE(weston.started()) << weston.log().toStdString();
+    AccessibilityClient a11y(session.bus.connect(u"screen-reader"_s));
+    ASSERT_TRUE(a11y.enable());
+    QProcessEnvironment env = session.environment();
+    weston.addTo(env);
+    RunningProgram tray(bareTray, {u"--report"_s, u"--window"_s}, env);
+
+    EXPECT_TRUE(tray.waitForLine(u"exposed wayland"_s))
+        << output(tray) << weston.log().toStdString();
+    const auto application = a11y.waitForApplication(tray.pid());
+    ASSERT_TRUE(application) << output(tray);
+    EXPECT_EQ(a11y.texts(*application), QStringList{u"節點與工具管理"_s});
+    // The tray item is D-Bus only: it registers under Wayland as well.
+    EXPECT_TRUE(session.watcher.waitForRegistration()) << output(tray);
 }
 
 TEST(DBusMenuLabel, ReadsMnemonicMarks) {

@@ -1,12 +1,13 @@
-# The desktop kit: a session of the test's own (folders, a private session bus, Xvfb) and
-# clients of what a desktop talks to a program over (the tray watcher, tray items, their
-# dbusmenu menus, AT-SPI). Qt only, without GoogleTest.
+# The desktop kit: a session of the test's own (folders, a private session bus, Xvfb, a headless
+# weston) and clients of what a desktop talks to a program over (the tray watcher, tray items,
+# their dbusmenu menus, AT-SPI). Qt only, without GoogleTest.
 find_package(Qt6 6.4 REQUIRED COMPONENTS DBus Widgets)
 
 add_library(vantor_test_desktop STATIC
     ${CMAKE_CURRENT_LIST_DIR}/session_folders.cpp
     ${CMAKE_CURRENT_LIST_DIR}/session_bus.cpp
     ${CMAKE_CURRENT_LIST_DIR}/x_server.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/weston_server.cpp
     ${CMAKE_CURRENT_LIST_DIR}/running_program.cpp
     ${CMAKE_CURRENT_LIST_DIR}/status_notifier_watcher.cpp
     ${CMAKE_CURRENT_LIST_DIR}/status_notifier_item_client.cpp
