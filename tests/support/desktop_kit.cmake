@@ -1,6 +1,6 @@
 # The desktop kit: a session of the test's own (folders, a private session bus, Xvfb, a headless
 # weston) and clients of what a desktop talks to a program over (the tray watcher, tray items,
-# their dbusmenu menus, AT-SPI). Qt only, without GoogleTest.
+# their dbusmenu menus, AT-SPI). Qt only, without GoogleTest, so that the benchmarks use it too.
 find_package(Qt6 6.4 REQUIRED COMPONENTS DBus Widgets)
 
 add_library(vantor_test_desktop STATIC
