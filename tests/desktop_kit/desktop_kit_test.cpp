@@ -9,6 +9,7 @@
 #include "support/session_folders.h"
 #include "support/status_notifier_item_client.h"
 #include "support/status_notifier_watcher.h"
+#include "support/temp_home.h"
 #include "support/weston_server.h"
 #include "support/x_server.h"
 
@@ -23,8 +24,10 @@ using namespace Qt::Literals::StringLiterals;
 
 const QString bareTray = QStringLiteral(BARE_TRAY_PATH);
 
-// Folders, a session bus and a tray watcher of the test's own; the display comes on top.
+// Folders, a session bus and a tray watcher of the test's own; the display comes on top. The
+// test's process has a home folder of its own too.
 struct TraySession {
+    TempHome home;
     SessionFolders folders;
     SessionBus bus{folders.environment()};
     StatusNotifierWatcher watcher{bus.connect(u"watcher"_s)};
