@@ -2,8 +2,8 @@
 // small menu and nothing else. The tests of the desktop kit drive it further with options:
 //   --report   prints on standard output what happens: "triggered <action>" for each menu
 //              action, "activated" for a click on the icon, "answered <button>" when the
-//              question below is answered, and "exposed <platform>" once its window is on
-//              screen;
+//              question below is answered, "exposed <platform>" once its window is on
+//              screen and "repainted" when it was repainted 300 ms later;
 //   --question the first action asks a question in a message box (備份並切換 or 取消);
 //   --window   shows a window with a label as well.
 #include <QAction>
@@ -15,8 +15,10 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QWindow>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -51,22 +53,36 @@ void ask() {
                                               : QStringLiteral("取消")));
 }
 
-// Reports the first time the window is on screen.
+// Reports the first time the window is on screen, and its first repaint asked for a while
+// later: a window that the compositor stopped showing is not repainted.
 class ExposureReport : public QObject {
+public:
+    explicit ExposureReport(QWidget* widget) : widget_(widget) {
+        widget->winId();  // the native window, to watch before it is shown
+        widget->windowHandle()->installEventFilter(this);
+        widget->installEventFilter(this);
+    }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Expose && !seen_) {
-            auto* window = qobject_cast<QWindow*>(watched);
-            if (window != nullptr && window->isExposed()) {
-                seen_ = true;
-                report(QStringLiteral("exposed ") + QGuiApplication::platformName());
-            }
+        if (event->type() == QEvent::Expose && !exposed_ && widget_->windowHandle()->isExposed()) {
+            exposed_ = true;
+            report(QStringLiteral("exposed ") + QGuiApplication::platformName());
+            QTimer::singleShot(300, widget_, [this] {
+                repaintAsked_ = true;
+                widget_->update();
+            });
+        } else if (event->type() == QEvent::Paint && watched == widget_ && repaintAsked_) {
+            repaintAsked_ = false;
+            report(QStringLiteral("repainted"));
         }
         return false;
     }
 
 private:
-    bool seen_ = false;
+    QWidget* widget_;
+    bool exposed_ = false;
+    bool repaintAsked_ = false;
 };
 
 }  // namespace
@@ -111,12 +127,11 @@ int main(int argc, char** argv) {
     tray.show();
 
     QLabel window(QStringLiteral("節點與工具管理"));
-    ExposureReport exposure;
+    std::unique_ptr<ExposureReport> exposure;
     if (arguments.contains(QStringLiteral("--window"))) {
         window.setWindowTitle(QStringLiteral("bare_tray"));
         window.resize(320, 120);
-        window.winId();  // the native window, to watch before it is shown
-        window.windowHandle()->installEventFilter(&exposure);
+        exposure = std::make_unique<ExposureReport>(&window);
         window.show();
     }
     return QApplication::exec();

@@ -188,6 +188,8 @@ TEST(DesktopKit, WindowMapsUnderWeston) {
 
     EXPECT_TRUE(tray.waitForLine(u"exposed wayland"_s))
         << output(tray) << weston.log().toStdString();
+    // Still shown a while later: the compositor answers its frame callbacks.
+    EXPECT_TRUE(tray.waitForLine(u"repainted"_s)) << output(tray) << weston.log().toStdString();
     const auto application = a11y.waitForApplication(tray.pid());
     ASSERT_TRUE(application) << output(tray);
     EXPECT_EQ(a11y.texts(*application), QStringList{u"節點與工具管理"_s});

@@ -22,12 +22,21 @@ WestonServer::WestonServer(const QString& runtimeDir)
     server_.setProcessEnvironment(env);
     server_.setStandardOutputFile(QProcess::nullDevice());
     server_.setStandardErrorFile(QProcess::nullDevice());
-    // No weston.ini, no screen blanking, no Xwayland: a quiet compositor that only shows windows.
-    server_.start(u"weston"_s, {u"--backend=headless-backend.so"_s, u"--shell=kiosk-shell.so"_s,
+    // The desktop shell: under the kiosk shell, weston 10 leaves a Qt window's frame callbacks
+    // unanswered once it made the window full screen, and Qt then takes the window for hidden.
+    // A weston.ini of its own: no screen blanking, no on-screen keyboard, no panel; no Xwayland.
+    const QString base = runtimeDir_ + u'/' + socketName_;
+    QFile config(base + u".ini"_s);
+    if (config.open(QIODevice::WriteOnly)) {
+        config.write(
+            "[core]\nidle-time=0\n\n[input-method]\npath=\n\n[shell]\npanel-position=none\n");
+        config.close();
+    }
+    server_.start(u"weston"_s, {u"--backend=headless-backend.so"_s, u"--shell=desktop-shell.so"_s,
                                 u"--socket="_s + socketName_, u"--width=1280"_s, u"--height=1024"_s,
-                                u"--idle-time=0"_s, u"--no-config"_s,
-                                u"--log="_s + runtimeDir_ + u'/' + socketName_ + u".log"_s});
-    const QString socket = runtimeDir_ + u'/' + socketName_;
+                                u"--idle-time=0"_s, u"--config="_s + base + u".ini"_s,
+                                u"--log="_s + base + u".log"_s});
+    const QString socket = base;
     started_ =
         server_.waitForStarted(10000) &&
         waitUntil([&] { return QFile::exists(socket) || server_.state() == QProcess::NotRunning; },
@@ -42,6 +51,7 @@ WestonServer::~WestonServer() {
         server_.waitForFinished();
     }
     QFile::remove(runtimeDir_ + u'/' + socketName_ + u".log"_s);
+    QFile::remove(runtimeDir_ + u'/' + socketName_ + u".ini"_s);
 }
 
 void WestonServer::addTo(QProcessEnvironment& environment) const {

@@ -8,7 +8,7 @@
 namespace vantor::test {
 
 /// A real Wayland compositor: weston on its headless backend (1280×1024, drawing nothing) with
-/// the kiosk shell, under a socket name of its own. Stopped with the object.
+/// the desktop shell, under a socket name of its own. Stopped with the object.
 class WestonServer {
 public:
     /// Listens in `runtimeDir` (the session's XDG_RUNTIME_DIR), or in a private folder of its
