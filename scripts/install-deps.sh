@@ -1,5 +1,7 @@
 #!/bin/sh
-# Installs the Debian 12 packages that building and testing Vantor need.
+# Installs the Debian 12 packages that building and testing Vantor need. The tests' desktop
+# sessions use weston, Qt's Wayland platform (qt6-wayland) and the accessibility bus
+# (at-spi2-core).
 set -eu
 
 packages="cmake ninja-build g++ pkg-config git ca-certificates openssl

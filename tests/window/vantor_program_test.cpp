@@ -4,6 +4,7 @@
 #include "support/event_loop.h"
 #include "support/program_run.h"
 #include "support/temp_home.h"
+#include "support/x_server.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -16,17 +17,6 @@ namespace {
 using namespace Qt::Literals::StringLiterals;
 
 const QString vantorProgram = QStringLiteral(VANTOR_PATH);
-
-// A display number with neither a socket nor a lock file.
-int freeDisplay() {
-    for (int n = 90; n < 400; ++n) {
-        if (!QFile::exists(u"/tmp/.X11-unix/X"_s + QString::number(n)) &&
-            !QFile::exists(u"/tmp/.X"_s + QString::number(n) + u"-lock"_s)) {
-            return n;
-        }
-    }
-    return -1;
-}
 
 QProcessEnvironment environmentFor(const test::TempHome& home) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -47,32 +37,8 @@ QString windowTree(const QString& display) {
     return QString::fromUtf8(info.readAllStandardOutput());
 }
 
-class XServer {
-public:
-    XServer() {
-        const int number = freeDisplay();
-        display_ = u":"_s + QString::number(number);
-        server_.start(u"Xvfb"_s, {display_, u"-screen"_s, u"0"_s, u"1280x1024x24"_s, u"-nolisten"_s,
-                                  u"tcp"_s});
-        const QString socket = u"/tmp/.X11-unix/X"_s + QString::number(number);
-        started_ = server_.waitForStarted(10000) &&
-                   test::waitUntil([&] { return QFile::exists(socket); }, 20000);
-    }
-    ~XServer() {
-        server_.terminate();
-        server_.waitForFinished(10000);
-    }
-    bool started() const { return started_; }
-    const QString& display() const { return display_; }
-
-private:
-    QProcess server_;
-    QString display_;
-    bool started_ = false;
-};
-
 TEST(VantorProgram, MapsItsWindowAndExitsWhenAskedToClose) {
-    XServer x;
+    test::XServer x;
     ASSERT_TRUE(x.started());
     test::TempHome home;
     QProcessEnvironment env = environmentFor(home);
@@ -97,7 +63,7 @@ TEST(VantorProgram, WithoutADisplayPrintsOneLine) {
     test::TempHome home;
     const QProcessEnvironment none = environmentFor(home);
     QProcessEnvironment unreachable = none;
-    unreachable.insert(u"DISPLAY"_s, u":"_s + QString::number(freeDisplay()));
+    unreachable.insert(u"DISPLAY"_s, u":"_s + QString::number(test::freeDisplayNumber()));
     for (const QProcessEnvironment& env : {none, unreachable}) {
         const test::ProgramResult result = test::runProgram(vantorProgram, {}, env);
         EXPECT_EQ(result.exitCode, 1);
