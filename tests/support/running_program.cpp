@@ -35,6 +35,13 @@ QString RunningProgram::errors() {
     return QString::fromUtf8(errors_);
 }
 
+bool RunningProgram::waitForExit(int milliseconds) {
+    const bool ended =
+        waitUntil([&] { return process_.state() == QProcess::NotRunning; }, milliseconds);
+    read();
+    return ended && process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
+}
+
 bool RunningProgram::stop() {
     if (process_.state() != QProcess::NotRunning) {
         process_.terminate();

@@ -25,6 +25,9 @@ public:
     const QStringList& lines();
     /// Its standard error so far, for a failing test to show.
     QString errors();
+    /// Runs the event loop until it has ended by itself (at most `milliseconds`); whether it
+    /// did, with exit code 0.
+    bool waitForExit(int milliseconds = 20000);
     /// SIGTERM, then waits for it to end; whether it ended by itself with exit code 0.
     bool stop();
 
