@@ -148,7 +148,7 @@ bool VantorApp::setUpTray() {
     }
     SwitcherService& service = controller();
     loginStart_ = std::make_unique<LoginStart>(service);
-    tray_ = std::make_unique<TrayItem>(service, *loginStart_);
+    tray_ = std::make_unique<TrayItem>(service, *loginStart_, trayWatcherPresent());
     QObject::connect(tray_.get(), &TrayItem::windowRequested, [this] { showWindow(); });
     QObject::connect(tray_.get(), &TrayItem::quitRequested, [this] { quit(); });
     QObject::connect(tray_.get(), &TrayItem::nodeChosen,

@@ -46,13 +46,14 @@ struct DesktopSession {
         return env;
     }
 
-    // Personal saved and in use, a Gateway node of the user's own, Tarn without its key.
+    // Personal saved and in use, a node of the user's own with an underscore in its name, Tarn
+    // without its key.
     void prepareNodes() const {
         writeFile(folders.home() + u"/.codex/auth.json"_s,
                   R"({"auth_mode":"chatgpt","tokens":{"access_token":"a","refresh_token":"r"}})");
         const SwitcherCore core(folders.home());
         core.savePersonal(true);
-        core.addNode(u"Gateway"_s, u"https://gateway.example.org/v1"_s, u"gpt-gateway"_s,
+        core.addNode(u"Lab_Gateway"_s, u"https://gateway.example.org/v1"_s, u"gpt-gateway"_s,
                      u"sk-test-tray-0123"_s, QString());
     }
 
@@ -107,7 +108,7 @@ TEST(TrayProgram, TheMenuOffersTheNodesAndAChosenNodeSwitchesOnlyWhenConfirmed) 
     DesktopSession session;
     ASSERT_TRUE(session.a11yOn);
     session.prepareNodes();
-    const QString gateway = session.nodeId(u"Gateway"_s);
+    const QString gateway = session.nodeId(u"Lab_Gateway"_s);
     XServer x;
     ASSERT_TRUE(x.started());
     QProcessEnvironment env = session.environment();
@@ -125,13 +126,13 @@ TEST(TrayProgram, TheMenuOffersTheNodesAndAChosenNodeSwitchesOnlyWhenConfirmed) 
     std::optional<MenuItem> layout = menu.layout();
     ASSERT_TRUE(layout);
     EXPECT_EQ(layout->labels(),
-              (QStringList{personalName, u"Tarn API（尚未設定 Key）"_s, u"Gateway"_s, u"-"_s,
+              (QStringList{personalName, u"Tarn API（尚未設定 Key）"_s, u"Lab_Gateway"_s, u"-"_s,
                            u"開啟 Vantor"_s, u"開啟 Codex"_s, u"-"_s, u"登入時啟動"_s,
                            u"結束 Vantor"_s}));
     EXPECT_TRUE(checked(layout, personalName));
-    EXPECT_FALSE(checked(layout, u"Gateway"_s));
+    EXPECT_FALSE(checked(layout, u"Lab_Gateway"_s));
     EXPECT_FALSE(item(layout, u"Tarn API（尚未設定 Key）"_s)->enabled);
-    EXPECT_TRUE(item(layout, u"Gateway"_s)->enabled);
+    EXPECT_TRUE(item(layout, u"Lab_Gateway"_s)->enabled);
     EXPECT_EQ(item(layout, u"登入時啟動"_s)->toggleType, u"checkmark");
 
     // Started for the panel: no window until one is asked for.
@@ -140,7 +141,7 @@ TEST(TrayProgram, TheMenuOffersTheNodesAndAChosenNodeSwitchesOnlyWhenConfirmed) 
     EXPECT_FALSE(windowShowing(session.a11y, *application));
 
     // A node chosen in the menu opens the window's confirmation; nothing switches before it.
-    menu.click(item(layout, u"Gateway"_s)->id);
+    menu.click(item(layout, u"Lab_Gateway"_s)->id);
     const std::optional<Accessible> confirm =
         session.a11y.waitFor(*application, AccessibleRole::PushButton, u"備份並切換"_s);
     ASSERT_TRUE(confirm) << session.a11y.tree(*application).toStdString();
@@ -150,10 +151,10 @@ TEST(TrayProgram, TheMenuOffersTheNodesAndAChosenNodeSwitchesOnlyWhenConfirmed) 
     ASSERT_TRUE(session.a11y.press(*confirm));
     EXPECT_TRUE(waitUntil([&] { return session.activeNode() == gateway; }, 30000));
     EXPECT_TRUE(checked(menu.waitForLayout([](const MenuItem& m) {
-        const MenuItem* g = m.find(u"Gateway"_s);
+        const MenuItem* g = m.find(u"Lab_Gateway"_s);
         return g != nullptr && g->toggleState == 1;
     }),
-                        u"Gateway"_s));
+                        u"Lab_Gateway"_s));
 
     // A switch made by vantorctl shows in the menu and the tooltip without anyone asking.
     const ProgramResult switched = session.vantorctl({u"switch"_s, u"personal"_s, u"--yes"_s});
@@ -163,7 +164,7 @@ TEST(TrayProgram, TheMenuOffersTheNodesAndAChosenNodeSwitchesOnlyWhenConfirmed) 
         return p != nullptr && p->toggleState == 1;
     }),
                         personalName));
-    EXPECT_FALSE(checked(menu.layout(), u"Gateway"_s));
+    EXPECT_FALSE(checked(menu.layout(), u"Lab_Gateway"_s));
     EXPECT_TRUE(waitUntil([&] { return tray.toolTipTitle() == u"Vantor："_s + personalName; }));
 
     // Start at login, from the menu.
@@ -249,7 +250,7 @@ TEST(WaylandWindow, MapsNativelyAndShowsItsTexts) {
     QStringList texts;
     EXPECT_TRUE(waitUntil([&] {
         texts = session.a11y.texts(*application);
-        return texts.contains(u"目前節點："_s + personalName) && texts.contains(u"Gateway"_s);
+        return texts.contains(u"目前節點："_s + personalName) && texts.contains(u"Lab_Gateway"_s);
     })) << texts.join(u" | "_s).toStdString();
     EXPECT_TRUE(vantor.stop()) << output(vantor);
 }

@@ -28,16 +28,11 @@ QIcon trayIcon() {
     return QIcon::fromTheme(QString(kApplicationId), fallback);
 }
 
-// A node's name is the user's: an ampersand in it is text, not a mnemonic.
-QString menuText(const QString& text) {
-    QString escaped = text;
-    return escaped.replace(u'&', QStringLiteral("&&"));
-}
-
 }  // namespace
 
-TrayItem::TrayItem(SwitcherService& service, LoginStart& loginStart, QObject* parent)
-    : QObject(parent), service_(service), loginStart_(loginStart) {
+TrayItem::TrayItem(SwitcherService& service, LoginStart& loginStart, bool panelDrawsMenu,
+                   QObject* parent)
+    : QObject(parent), service_(service), loginStart_(loginStart), panelDrawsMenu_(panelDrawsMenu) {
     icon_.setIcon(trayIcon());
     menu_.setObjectName(QStringLiteral("trayMenu"));
     menu_.setToolTipsVisible(true);
@@ -125,6 +120,17 @@ void TrayItem::updateLoginStart() {
     loginStartAction_->setChecked(state == LoginStart::State::on);
     loginStartAction_->setEnabled(state != LoginStart::State::unchangeable);
     loginStartAction_->setToolTip(loginStart_.note());
+}
+
+QString TrayItem::menuText(const QString& text) const {
+    // A node's name is the user's: its ampersands and underscores are text, not mnemonics.
+    // Qt passes underscores to the panel as they are, and dbusmenu reads one as a mnemonic.
+    QString escaped = text;
+    escaped.replace(u'&', QStringLiteral("&&"));
+    if (panelDrawsMenu_) {
+        escaped.replace(u'_', QStringLiteral("__"));
+    }
+    return escaped;
 }
 
 void TrayItem::updateTooltip() {

@@ -19,7 +19,10 @@ namespace vantor::ui {
 class TrayItem : public QObject {
     Q_OBJECT
 public:
-    TrayItem(SwitcherService& service, LoginStart& loginStart, QObject* parent = nullptr);
+    /// `panelDrawsMenu`: the menu goes to the panel over D-Bus (see trayWatcherPresent()),
+    /// where an underscore in a label marks a mnemonic.
+    TrayItem(SwitcherService& service, LoginStart& loginStart, bool panelDrawsMenu = false,
+             QObject* parent = nullptr);
 
     void show();
     QMenu& menu() { return menu_; }
@@ -35,6 +38,7 @@ private:
     void updateLoginStart();
     void updateTooltip();
     void activated(QSystemTrayIcon::ActivationReason reason);
+    QString menuText(const QString& text) const;
 
     SwitcherService& service_;
     LoginStart& loginStart_;
@@ -43,6 +47,7 @@ private:
     QList<QAction*> nodeActions_;
     QAction* nodesEnd_ = nullptr;
     QAction* loginStartAction_ = nullptr;
+    bool panelDrawsMenu_ = false;
 };
 
 }  // namespace vantor::ui

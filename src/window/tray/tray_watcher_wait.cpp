@@ -12,12 +12,15 @@ namespace {
 
 const QString watcherName = QStringLiteral("org.kde.StatusNotifierWatcher");
 const QString watcherPath = QStringLiteral("/StatusNotifierWatcher");
+// A panel answers at once; a hung one must not hold up the start for long.
+constexpr int answerTimeoutMs = 2000;
 
 bool hostRegistered(const QDBusConnection& bus) {
     if (!bus.interface()->isServiceRegistered(watcherName).value()) {
         return false;
     }
     QDBusInterface watcher(watcherName, watcherPath, watcherName, bus);
+    watcher.setTimeout(answerTimeoutMs);
     return watcher.property("IsStatusNotifierHostRegistered").toBool();
 }
 
@@ -73,6 +76,11 @@ void whenTrayWatcherReady(QObject* context, std::chrono::milliseconds limit,
     QObject::connect(deadline, &QTimer::timeout, wait, [wait] { wait->finish(); });
     deadline->start(limit);
     wait->check();
+}
+
+bool trayWatcherPresent() {
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    return bus.isConnected() && hostRegistered(bus);
 }
 
 }  // namespace vantor::ui

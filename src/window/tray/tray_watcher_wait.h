@@ -13,4 +13,8 @@ namespace vantor::ui {
 void whenTrayWatcherReady(QObject* context, std::chrono::milliseconds limit,
                           std::function<void()> ready);
 
+/// Whether the panel's watcher and host are there now: then Qt exports the tray item and its
+/// menu over D-Bus, where the panel draws the menu from the labels it is sent.
+bool trayWatcherPresent();
+
 }  // namespace vantor::ui
