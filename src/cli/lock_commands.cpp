@@ -45,11 +45,8 @@ void refuseUnlessStale(const QString& lock) {
     if (lockState(lock) == LockState::other) {
         throw SwitcherFailure(texts::unlockNotEmpty);
     }
-    const auto idleWindow = [&lock](pid_t pid) {
-        return platform::instance_bus::instanceIdle(pid, lock);
-    };
     if (platform::otherVantorProgramRuns(QStringLiteral("/proc"), ::getuid(), ::getpid(),
-                                         idleWindow)) {
+                                         platform::instance_bus::instanceIdle)) {
         throw SwitcherFailure(texts::unlockProgramRuns);
     }
 }

@@ -63,7 +63,7 @@ Activation activateRunningInstance() {
     return reply.type() == QDBusMessage::ReplyMessage ? Activation::shown : Activation::noAnswer;
 }
 
-bool instanceIdle(pid_t pid, const QString& lockPath) {
+bool instanceIdle(pid_t pid) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
         return false;
@@ -78,9 +78,8 @@ bool instanceIdle(pid_t pid, const QString& lockPath) {
     if (!ownerPid.isValid() || static_cast<pid_t>(ownerPid.value()) != pid) {
         return false;
     }
-    QDBusMessage call = QDBusMessage::createMethodCall(owner.value(), objectPath(), interfaceName(),
-                                                       holdsLockMethod());
-    call << lockPath;
+    const QDBusMessage call = QDBusMessage::createMethodCall(owner.value(), objectPath(),
+                                                             interfaceName(), holdsLockMethod());
     const QDBusMessage reply = bus.call(call, QDBus::Block, answerTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1 ||
         reply.arguments().constFirst().metaType() != QMetaType::fromType<bool>()) {

@@ -17,7 +17,7 @@ QString objectPath();
 QString interfaceName();
 /// The freedesktop interface through which launchers activate a running application.
 QString applicationInterface();
-/// HoldsLock(s lockPath) -> b: whether the instance holds that lock or runs a change.
+/// HoldsLock() -> b: whether the instance holds a home's lock or runs a change.
 QString holdsLockMethod();
 
 /// What a start hands to the running instance with Activate: the activation token that the
@@ -31,8 +31,8 @@ enum class Activation { shown, noInstance, noAnswer };
 Activation activateRunningInstance();
 
 /// Whether process `pid` is the instance registered on this session bus and answers that it
-/// neither holds `lockPath` nor runs a change. False whenever that cannot be told (no bus, no
+/// neither holds a lock nor runs a change. False whenever that cannot be told (no bus, no
 /// instance, another process owns the name, no answer within a few seconds).
-bool instanceIdle(pid_t pid, const QString& lockPath);
+bool instanceIdle(pid_t pid);
 
 }  // namespace vantor::platform::instance_bus

@@ -58,7 +58,9 @@ VantorApp::~VantorApp() {
 std::optional<int> VantorApp::start(Start how) {
     instance_ =
         std::make_unique<SingleInstance>([this] { return service_ && service_->holdsLock(); });
-    // Twice at most: the running instance may quit between our claim and our request.
+    // Twice at most: the running instance may quit between our claim and our request. Should
+    // the name still be out of reach, this process runs on its own; the engine's lock keeps
+    // two windows' changes apart as it does any two programs'.
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (instance_->claim() != SingleInstance::Claim::otherRuns) {
             break;
