@@ -42,7 +42,6 @@ VantorApp::VantorApp(QApplication& app) {
     QObject::connect(appearance_.get(), &AppearanceMonitor::changed, &app,
                      [](bool dark) { AppTheme::apply(dark); });
     applyApplicationFont();
-    loadQtTranslations(app);
 }
 
 VantorApp::~VantorApp() {
@@ -80,13 +79,12 @@ std::optional<int> VantorApp::start(Start how) {
     }
     QObject::connect(instance_.get(), &SingleInstance::activationRequested,
                      [this](const QString& token) { showWindow(token); });
-    controller();
     if (how == Start::window) {
         openWindow();
         // After the first frame: the tray's question to the desktop need not delay the window.
         QTimer::singleShot(0, window_.get(), [this] { setUpTray(); });
     } else {
-        whenTrayWatcherReady(service_.get(), panelWait, [this] {
+        whenTrayWatcherReady(&controller(), panelWait, [this] {
             if (!setUpTray()) {
                 openWindow();  // never nothing on screen
             }
@@ -98,14 +96,23 @@ std::optional<int> VantorApp::start(Start how) {
 SwitcherService& VantorApp::controller() {
     if (!service_) {
         service_ = std::make_unique<SwitcherService>();
-        service_->refresh();
-        homeWatcher_ = std::make_unique<HomeWatcher>(*service_);
     }
     return *service_;
 }
 
+void VantorApp::readOnce() {
+    if (!homeWatcher_) {
+        controller().refresh();
+        homeWatcher_ = std::make_unique<HomeWatcher>(*service_);
+    }
+}
+
 MainWindow& VantorApp::openWindow() {
     if (!window_) {
+        // Read before the window exists: its first frame shows the nodes. Qt's own texts
+        // appear only in the window's dialogs; a start in the panel need not load them.
+        readOnce();
+        loadQtTranslations(*qApp);
         window_ = std::make_unique<MainWindow>(controller());
         window_->setHidesOnClose(tray_ != nullptr);
     }
@@ -167,6 +174,9 @@ bool VantorApp::setUpTray() {
         window_->setHidesOnClose(true);
     }
     tray_->show();
+    // Read once the item is in the panel: the menu fills in a moment later, the panel need not
+    // wait for it.
+    readOnce();
     return true;
 }
 

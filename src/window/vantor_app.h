@@ -56,7 +56,10 @@ public:
     MainWindow* window() const { return window_.get(); }
 
 private:
+    /// The controller, made when missing; it reads nothing yet.
     SwitcherService& controller();
+    /// Reads the local state the first time and watches the folders from then on.
+    void readOnce();
     /// Puts the item into the panel; false when the desktop has no tray.
     bool setUpTray();
     void nodeChosen(const Node& node);

@@ -1,34 +1,15 @@
 #include "window/tray/tray_item.h"
 
 #include "controller/node_area.h"
-#include "vantor_version.h"
-#include "window/kit/symbol_icons.h"
 #include "window/nodes/node_row.h"
+#include "window/tray/tray_icon.h"
 #include "window/window_texts.h"
 
 #include <QAction>
-#include <QIcon>
 
 namespace vantor::ui {
 
 namespace texts = window_texts;
-
-namespace {
-
-QIcon trayIcon() {
-    // The installed theme icon lets the panel draw it at its own size; the shipped file and
-    // the symbol stand in where the package's icon is not installed.
-    QIcon fallback;
-    if (const std::optional<QString> file = SwitcherService::applicationIcon()) {
-        fallback = QIcon(*file);
-    }
-    if (fallback.isNull()) {
-        fallback = symbolIcon(QStringLiteral("arrow.triangle.swap"), Tone::accent);
-    }
-    return QIcon::fromTheme(QString(kApplicationId), fallback);
-}
-
-}  // namespace
 
 TrayItem::TrayItem(SwitcherService& service, LoginStart& loginStart, bool panelDrawsMenu,
                    QObject* parent)

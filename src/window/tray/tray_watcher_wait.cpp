@@ -60,7 +60,8 @@ void whenTrayWatcherReady(QObject* context, std::chrono::milliseconds limit,
                           std::function<void()> ready) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     auto* wait = new Wait(context, bus, std::move(ready));
-    if (!bus.isConnected()) {
+    // The panel is usually there already: then nothing needs watching.
+    if (!bus.isConnected() || hostRegistered(bus)) {
         wait->finish();
         return;
     }
