@@ -2,8 +2,10 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDBusInterface>
+#include <QDBusMessage>
+#include <QDBusReply>
 #include <QDBusServiceWatcher>
+#include <QDBusVariant>
 #include <QTimer>
 #include <memory>
 
@@ -19,9 +21,13 @@ bool hostRegistered(const QDBusConnection& bus) {
     if (!bus.interface()->isServiceRegistered(watcherName).value()) {
         return false;
     }
-    QDBusInterface watcher(watcherName, watcherPath, watcherName, bus);
-    watcher.setTimeout(answerTimeoutMs);
-    return watcher.property("IsStatusNotifierHostRegistered").toBool();
+    // A plain Get: a QDBusInterface would ask for the watcher's introspection first.
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        watcherName, watcherPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+        QStringLiteral("Get"));
+    get << watcherName << QStringLiteral("IsStatusNotifierHostRegistered");
+    const QDBusReply<QDBusVariant> reply = bus.call(get, QDBus::Block, answerTimeoutMs);
+    return reply.isValid() && reply.value().variant().toBool();
 }
 
 // The pieces of one wait, gone together once it ends.
