@@ -125,8 +125,10 @@ TEST(RestoreSheet, EachVerifiedEntryOfTheBackupsTabOpensIt) {
     (new QVBoxLayout(&r.window))->addWidget(tab);
     tab->show();
     const auto entryButton = [&](const QString& id) -> QPushButton* {
+        // Only the shown entries: those of the list before a new scan are hidden and wait for
+        // their deletion.
         for (auto* entry : tab->findChildren<ui::BackupEntryWidget*>()) {
-            if (entry->id() == id) {
+            if (entry->id() == id && !entry->isHidden()) {
                 return entry->findChild<QPushButton*>(u"restoreBackup"_s);
             }
         }
