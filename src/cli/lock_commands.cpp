@@ -7,7 +7,7 @@
 #include "cli/terminal_io.h"
 #include "engine/store/home_layout.h"
 #include "engine/switcher_core.h"
-#include "platform/instance_bus.h"
+#include "platform/instance_query.h"
 #include "platform/vantor_programs.h"
 
 #include <sys/stat.h>
@@ -46,7 +46,7 @@ void refuseUnlessStale(const QString& lock) {
         throw SwitcherFailure(texts::unlockNotEmpty);
     }
     if (platform::otherVantorProgramRuns(QStringLiteral("/proc"), ::getuid(), ::getpid(),
-                                         platform::instance_bus::instanceIdle)) {
+                                         platform::windowIdle)) {
         throw SwitcherFailure(texts::unlockProgramRuns);
     }
 }
