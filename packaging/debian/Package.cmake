@@ -24,7 +24,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # git fetches skills from GitHub; the window's Traditional Chinese wants Noto Sans CJK; Qt's
 # Wayland platform lets the window run natively on a Wayland session instead of through XWayland.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "git")
+# libcrypto is loaded by name at the first digest, so shlibdeps cannot see it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "git, libssl3")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk, qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

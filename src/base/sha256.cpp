@@ -12,6 +12,7 @@
 #define OPENSSL_SUPPRESS_DEPRECATED
 #include <openssl/sha.h>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,9 +23,41 @@
 namespace vantor {
 namespace {
 
+// libcrypto is loaded at the first digest, not linked: most starts of vantorctl hash nothing,
+// and loading and relocating the library cost each of them about 1.7 ms.
+struct Crypto {
+    decltype(&SHA256_Init) init = nullptr;
+    decltype(&SHA256_Update) update = nullptr;
+    decltype(&SHA256_Final) final = nullptr;
+};
+
+const Crypto& crypto() {
+    // A failure throws and leaves the static unset: the next digest tries again.
+    static const Crypto loaded = [] {
+        void* library = ::dlopen(VANTOR_LIBCRYPTO_SONAME, RTLD_NOW | RTLD_LOCAL);
+        Crypto functions;
+        if (library != nullptr) {
+            functions.init =
+                reinterpret_cast<decltype(&SHA256_Init)>(::dlsym(library, "SHA256_Init"));
+            functions.update =
+                reinterpret_cast<decltype(&SHA256_Update)>(::dlsym(library, "SHA256_Update"));
+            functions.final =
+                reinterpret_cast<decltype(&SHA256_Final)>(::dlsym(library, "SHA256_Final"));
+        }
+        if (functions.init == nullptr || functions.update == nullptr ||
+            functions.final == nullptr) {
+            const char* reason = ::dlerror();
+            throw SwitcherFailure(QStringLiteral("SHA-256: ") +
+                                  QString::fromLocal8Bit(reason != nullptr ? reason : "libcrypto"));
+        }
+        return functions;
+    }();
+    return loaded;
+}
+
 SHA256_CTX newContext() {
     SHA256_CTX ctx;
-    if (SHA256_Init(&ctx) != 1) {
+    if (crypto().init(&ctx) != 1) {
         throw SwitcherFailure(QStringLiteral("SHA-256: libcrypto could not start a digest"));
     }
     return ctx;
@@ -32,7 +65,7 @@ SHA256_CTX newContext() {
 
 QString finish(SHA256_CTX& ctx) {
     unsigned char digest[SHA256_DIGEST_LENGTH];
-    if (SHA256_Final(digest, &ctx) != 1) {
+    if (crypto().final(digest, &ctx) != 1) {
         throw SwitcherFailure(QStringLiteral("SHA-256: libcrypto could not finish a digest"));
     }
     return QString::fromLatin1(
@@ -43,7 +76,7 @@ QString finish(SHA256_CTX& ctx) {
 
 QString sha256Hex(const QByteArray& data) {
     SHA256_CTX ctx = newContext();
-    SHA256_Update(&ctx, data.constData(), size_t(data.size()));
+    crypto().update(&ctx, data.constData(), size_t(data.size()));
     return finish(ctx);
 }
 
@@ -82,7 +115,7 @@ QString sha256HexOfFile(const QString& path) {
         if (n == 0) {
             break;
         }
-        SHA256_Update(&ctx, buffer.get(), size_t(n));
+        crypto().update(&ctx, buffer.get(), size_t(n));
     }
     return finish(ctx);
 }
