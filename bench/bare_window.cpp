@@ -5,6 +5,8 @@
 #include <QEvent>
 #include <QLabel>
 #include <QTimer>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -13,7 +15,11 @@ protected:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Paint && !seen_) {
             seen_ = true;
-            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+            // As vantor does: the end is the first frame, without tearing down.
+            QTimer::singleShot(0, qApp, [] {
+                std::fflush(nullptr);
+                std::_Exit(0);
+            });
         }
         return false;
     }

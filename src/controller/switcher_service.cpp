@@ -117,9 +117,16 @@ void SwitcherService::refresh() {
     if (busy_) {
         return;
     }
+    readLocal();
+    backupArea_->refreshBackups();
+}
+
+void SwitcherService::readLocal() {
+    if (busy_) {
+        return;
+    }
     reload();
     serviceArea_->reloadServiceSettings();
-    backupArea_->refreshBackups();
     if (log_ == texts::initialLog) {
         setLog(texts::loadedLog);
     }

@@ -115,6 +115,9 @@ public:
     /// The full reading behind the window's first showing and its reload button: the local
     /// state, the service settings and a backup scan. Does nothing while an action runs.
     void refresh();
+    /// refresh() without the backup scan: what the window's first frame shows. The scan, which
+    /// hashes every backup, follows once the frame is on screen.
+    void readLocal();
     /// Runs `work` off this thread unless another action runs; see Done.
     void action(Work work, Done done = {});
 

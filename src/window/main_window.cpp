@@ -4,6 +4,7 @@
 #include "window/header_view.h"
 #include "window/kit/alerts.h"
 #include "window/kit/disclosure_group.h"
+#include "window/kit/lazy_page.h"
 #include "window/kit/rounded_panel.h"
 #include "window/kit/symbol_icons.h"
 #include "window/kit/symbol_label.h"
@@ -71,13 +72,24 @@ MainWindow::MainWindow(SwitcherService& service, QWidget* parent)
     tabs_->setDocumentMode(false);
     nodeTab_ = new NodeTab(service_.nodeArea(), service_, tabs_);
     tabs_->addTab(nodeTab_, symbolIcon(QStringLiteral("network"), Tone::primary), texts::nodesTab);
-    tabs_->addTab(new SkillsView(service_.skillArea(), service_.serviceArea(), tabs_),
+    // The other tabs are built when first opened.
+    tabs_->addTab(new LazyPage(
+                      [this](QWidget* page) {
+                          return new SkillsView(service_.skillArea(), service_.serviceArea(), page);
+                      },
+                      tabs_),
                   symbolIcon(QStringLiteral("square.stack.3d.up"), Tone::primary),
                   texts::skillsTab);
-    tabs_->addTab(new QuotaView(service_.serviceArea(), service_.nodeArea(), tabs_),
+    tabs_->addTab(new LazyPage(
+                      [this](QWidget* page) {
+                          return new QuotaView(service_.serviceArea(), service_.nodeArea(), page);
+                      },
+                      tabs_),
                   symbolIcon(QStringLiteral("chart.bar"), Tone::primary), texts::quotaTab);
-    tabs_->addTab(new BackupView(service_.backupArea(), tabs_),
-                  symbolIcon(QStringLiteral("externaldrive"), Tone::primary), texts::backupsTab);
+    tabs_->addTab(
+        new LazyPage([this](QWidget* page) { return new BackupView(service_.backupArea(), page); },
+                     tabs_),
+        symbolIcon(QStringLiteral("externaldrive"), Tone::primary), texts::backupsTab);
     column->addWidget(tabs_);
     column->addWidget(buildLog());
     column->addWidget(buildReminder());

@@ -1,14 +1,15 @@
 #include "window/termination.h"
 
+#include "window/first_paint.h"
+
 #include <sys/socket.h>
 #include <unistd.h>
 #include <QCoreApplication>
-#include <QEvent>
-#include <QPointer>
 #include <QSocketNotifier>
-#include <QTimer>
 #include <QWidget>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 
 namespace vantor::ui {
 
@@ -21,23 +22,6 @@ void onSignal(int) {
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
 }
-
-class FirstPaint : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint && !seen_) {
-            seen_ = true;
-            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
-        }
-        return false;
-    }
-
-private:
-    bool seen_ = false;
-};
 
 }  // namespace
 
@@ -71,7 +55,11 @@ void quitOnTermination(QObject* context, std::function<void()> quit) {
 
 void quitAfterFirstPaintIfAsked(QWidget* window) {
     if (qgetenv("VANTOR_EXIT_AFTER_FIRST_PAINT") == "1") {
-        window->installEventFilter(new FirstPaint(window));
+        // Right away, without tearing down: the benchmark's end is the first frame.
+        afterFirstPaint(window, [] {
+            std::fflush(nullptr);
+            std::_Exit(0);
+        });
     }
 }
 

@@ -1,10 +1,12 @@
 #include "window/vantor_app.h"
 
+#include "controller/backup_area.h"
 #include "controller/home_watcher.h"
 #include "controller/login_start.h"
 #include "controller/single_instance.h"
 #include "controller/switcher_service.h"
 #include "vantor_version.h"
+#include "window/first_paint.h"
 #include "window/kit/app_theme.h"
 #include "window/kit/appearance_monitor.h"
 #include "window/kit/qt_translations.h"
@@ -100,21 +102,31 @@ SwitcherService& VantorApp::controller() {
     return *service_;
 }
 
-void VantorApp::readOnce() {
-    if (!homeWatcher_) {
-        controller().refresh();
-        homeWatcher_ = std::make_unique<HomeWatcher>(*service_);
+bool VantorApp::readOnce(bool scanBackups) {
+    if (homeWatcher_) {
+        return false;
     }
+    if (scanBackups) {
+        controller().refresh();
+    } else {
+        controller().readLocal();
+    }
+    homeWatcher_ = std::make_unique<HomeWatcher>(*service_);
+    return true;
 }
 
 MainWindow& VantorApp::openWindow() {
     if (!window_) {
-        // Read before the window exists: its first frame shows the nodes. Qt's own texts
-        // appear only in the window's dialogs; a start in the panel need not load them.
-        readOnce();
+        // Read before the window exists: its first frame shows the nodes. The backup scan,
+        // which hashes every backup, waits until that frame is on screen. Qt's own texts appear
+        // only in the window's dialogs; a start in the panel need not load them.
+        const bool firstReading = readOnce(false);
         loadQtTranslations(*qApp);
         window_ = std::make_unique<MainWindow>(controller());
         window_->setHidesOnClose(tray_ != nullptr);
+        if (firstReading) {
+            afterFirstPaint(window_.get(), [this] { service_->backupArea().refreshBackups(); });
+        }
     }
     window_->show();
     return *window_;

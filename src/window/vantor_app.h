@@ -58,8 +58,9 @@ public:
 private:
     /// The controller, made when missing; it reads nothing yet.
     SwitcherService& controller();
-    /// Reads the local state the first time and watches the folders from then on.
-    void readOnce();
+    /// Reads the local state the first time (with the backup scan, or leaving it to the caller)
+    /// and watches the folders from then on; false when it had read before.
+    bool readOnce(bool scanBackups = true);
     /// Puts the item into the panel; false when the desktop has no tray.
     bool setUpTray();
     void nodeChosen(const Node& node);
