@@ -111,26 +111,31 @@ QWidget* MainWindow::buildLog() {
     logGroup_ = new DisclosureGroup(texts::logTitle, content_);
     logGroup_->setObjectName(QStringLiteral("logGroup"));
     logGroup_->titleButton()->setObjectName(QStringLiteral("logToggle"));
-    auto* panel = new RoundedPanel(Tone::primary, 1.0, 9, logGroup_);
-    panel->setBaseFill();
-    auto* inner = new QVBoxLayout(panel);
-    inner->setContentsMargins(10, 10, 4, 10);
-    log_ = new QPlainTextEdit(panel);
-    log_->setObjectName(QStringLiteral("log"));
-    log_->setAccessibleName(texts::logTitle);
-    log_->setReadOnly(true);
-    log_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    log_->setFrameShape(QFrame::NoFrame);
-    log_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    log_->setFont(monospaceFont(11));
-    log_->document()->setDocumentMargin(0);
-    log_->viewport()->setAutoFillBackground(false);
-    log_->setPlainText(service_.log());
-    inner->addWidget(log_);
-    panel->setFixedHeight(85);
-    logGroup_->setContent(panel, 6);
-    connect(&service_, &SwitcherService::logChanged, log_,
-            [this] { log_->setPlainText(service_.log()); });
+    // Made when first opened: its monospace font alone costs the start a font lookup.
+    logGroup_->setLazyContent(
+        [this](QWidget* parent) {
+            auto* panel = new RoundedPanel(Tone::primary, 1.0, 9, parent);
+            panel->setBaseFill();
+            auto* inner = new QVBoxLayout(panel);
+            inner->setContentsMargins(10, 10, 4, 10);
+            log_ = new QPlainTextEdit(panel);
+            log_->setObjectName(QStringLiteral("log"));
+            log_->setAccessibleName(texts::logTitle);
+            log_->setReadOnly(true);
+            log_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+            log_->setFrameShape(QFrame::NoFrame);
+            log_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            log_->setFont(monospaceFont(11));
+            log_->document()->setDocumentMargin(0);
+            log_->viewport()->setAutoFillBackground(false);
+            log_->setPlainText(service_.log());
+            inner->addWidget(log_);
+            panel->setFixedHeight(85);
+            connect(&service_, &SwitcherService::logChanged, log_,
+                    [this] { log_->setPlainText(service_.log()); });
+            return panel;
+        },
+        6);
     return logGroup_;
 }
 

@@ -193,6 +193,9 @@ TEST(MainWindow, ErrorOpensTheLogAndTheAlertClearsIt) {
 
 TEST(MainWindow, LogShowsTheControllerText) {
     WindowRig rig;
+    // The log is made when first opened, with the text so far.
+    EXPECT_EQ(rig.find<QPlainTextEdit>(u"log"_s), nullptr);
+    rig.find<ui::DisclosureGroup>(u"logGroup"_s)->setExpanded(true);
     auto* log = rig.find<QPlainTextEdit>(u"log"_s);
     EXPECT_EQ(log->toPlainText(), u"已讀取本機節點及 Skills。");
     rig.service().skillArea().copyTarnPrompt();

@@ -1,6 +1,7 @@
 #include "support/event_loop.h"
 #include "support/file_builders.h"
 #include "support/qt_printers.h"
+#include "window/kit/disclosure_group.h"
 #include "window/nodes/add_node_view.h"
 #include "window/nodes/personal_setup_sheet.h"
 #include "window/nodes/tarn_key_view.h"
@@ -188,6 +189,7 @@ TEST(AddNodeFromLiveSheet, ShowsTheServiceAsksNoKeyAndAddsTheNode) {
     EXPECT_EQ(added.model, test::ownServiceModel);
     EXPECT_EQ(added.website, u"https://gateway.example.org/usage");
     EXPECT_TRUE(rig.find(u"nodeRow-"_s + added.id)->isVisible());
+    rig.find<ui::DisclosureGroup>(u"logGroup"_s)->setExpanded(true);
     EXPECT_TRUE(rig.find<QPlainTextEdit>(u"log"_s)->toPlainText().startsWith(
         u"已新增 Gateway，尚未切換。目前設定不變。\n"_s));
     EXPECT_FALSE(shownAnywhere(test::ownServiceKey));

@@ -1,5 +1,7 @@
 #include "window/kit/disclosure_group.h"
 
+#include <utility>
+
 #include "window/kit/app_theme.h"
 #include "window/kit/typography.h"
 
@@ -38,6 +40,15 @@ void DisclosureGroup::setContent(QWidget* content, int spacing) {
     content_->setVisible(isExpanded());
 }
 
+void DisclosureGroup::setLazyContent(std::function<QWidget*(QWidget* parent)> build, int spacing) {
+    build_ = std::move(build);
+    spacing_ = spacing;
+    if (expanded_) {
+        setExpanded(false);
+        setExpanded(true);
+    }
+}
+
 void DisclosureGroup::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange) {
@@ -68,6 +79,10 @@ void DisclosureGroup::setExpanded(bool expanded) {
     }
     expanded_ = expanded;
     title_->setArrowType(expanded ? Qt::DownArrow : Qt::RightArrow);
+    if (expanded && content_ == nullptr && build_) {
+        const auto build = std::exchange(build_, nullptr);
+        setContent(build(this), spacing_);
+    }
     if (content_ != nullptr) {
         content_->setVisible(expanded);
     }

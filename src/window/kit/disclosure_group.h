@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
 class QToolButton;
 class QVBoxLayout;
@@ -16,6 +17,9 @@ public:
 
     /// Puts `content` below the title, with `spacing` pixels above it.
     void setContent(QWidget* content, int spacing);
+    /// The content made by `build` when the group is first opened, for content that costs
+    /// the window's start more than a closed group is worth.
+    void setLazyContent(std::function<QWidget*(QWidget* parent)> build, int spacing);
     bool isExpanded() const;
     void setExpanded(bool expanded);
     QToolButton* titleButton() const { return title_; }
@@ -32,6 +36,8 @@ private:
     QToolButton* title_;
     QVBoxLayout* layout_;
     QWidget* content_ = nullptr;
+    std::function<QWidget*(QWidget* parent)> build_;
+    int spacing_ = 0;
     bool expanded_ = false;
 };
 
