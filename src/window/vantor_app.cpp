@@ -19,7 +19,6 @@
 
 #include <QApplication>
 #include <QSystemTrayIcon>
-#include <QTimer>
 #include <chrono>
 #include <cstdio>
 
@@ -83,8 +82,8 @@ std::optional<int> VantorApp::start(Start how) {
                      [this](const QString& token) { showWindow(token); });
     if (how == Start::window) {
         openWindow();
-        // After the first frame: the tray's question to the desktop need not delay the window.
-        QTimer::singleShot(0, window_.get(), [this] { setUpTray(); });
+        // The tray's questions to the desktop need not delay the window's first frame.
+        afterFirstPaint(window_.get(), [this] { setUpTray(); });
     } else {
         whenTrayWatcherReady(&controller(), panelWait, [this] {
             if (!setUpTray()) {
@@ -151,7 +150,7 @@ void VantorApp::quit() {
         window_->quit();
         return;
     }
-    // No window: no change can have been asked for, but a reading may be running.
+    // No window, so no change the user asked for; one that still runs is waited for all the same.
     if (!service_ || !service_->busy()) {
         QCoreApplication::quit();
         return;
