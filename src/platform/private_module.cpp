@@ -8,7 +8,8 @@
 namespace vantor::platform {
 
 QString privateModuleFolder() {
-    return QDir::cleanPath(applicationResourceFolder() + QStringLiteral("/../../lib/vantor"));
+    return QDir::cleanPath(applicationResourceFolder() +
+                           QStringLiteral("/../../lib/vantor/modules"));
 }
 
 QFunctionPointer privateModuleFunction(const QString& name, const char* symbol, QString* error) {

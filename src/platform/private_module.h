@@ -5,7 +5,7 @@
 
 namespace vantor::platform {
 
-/// The folder of the application's private modules, lib/vantor beside the folder of the
+/// The folder of the application's private modules, lib/vantor/modules beside the folder of the
 /// running program (the same in the build tree and in the install tree). A module keeps a
 /// library that few commands need (Qt D-Bus, Qt Network) out of every start of the program.
 QString privateModuleFolder();

@@ -10,7 +10,8 @@ trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix/usr" >/dev/null
 
 failed=0
-for path in bin/vantorctl lib/vantor/libvantor-instance.so share/vantor/tarn-llm-api/SKILL.md share/vantor/tarn-llm-api/VERSION \
+for path in bin/vantorctl lib/vantor/modules/libvantor-instance.so \
+    share/vantor/tarn-llm-api/SKILL.md share/vantor/tarn-llm-api/VERSION \
     share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
     share/icons/hicolor/scalable/apps/$id.svg share/man/man1/vantorctl.1.gz \
     share/man/man1/tarn-api.1.gz share/bash-completion/completions/vantorctl \
