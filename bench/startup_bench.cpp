@@ -8,8 +8,8 @@
 //
 // HOME is the home folder the programs read (bench/run_startup_bench.sh builds a realistic one);
 // the window pairs need a display (the script runs them under Xvfb).
-#include <fcntl.h>
-#include <spawn.h>
+#include "quiet_spawn.h"
+
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -49,28 +49,10 @@ Run start(const Program& program, const std::string& home) {
     env.emplace_back("VANTOR_APPEARANCE=light");
     // The window would otherwise look for a running Vantor and a panel on the session bus.
     env.emplace_back("DBUS_SESSION_BUS_ADDRESS=disabled:");
-    std::vector<char*> envp;
-    for (std::string& entry : env) {
-        envp.push_back(entry.data());
-    }
-    envp.push_back(nullptr);
-    std::vector<std::string> args = program.argv;
-    std::vector<char*> argv;
-    for (std::string& arg : args) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     Run run;
     const auto begin = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
+    const pid_t pid = spawnQuietly(program.argv, env);
+    if (pid == 0) {
         return run;
     }
     int status = 0;

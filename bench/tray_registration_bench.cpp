@@ -5,13 +5,12 @@
 // registered. Prints the medians and their ratio.
 //
 //   tray_registration_bench [--runs N] [--baseline PROGRAM] [COMMAND [ARGUMENT...]]
+#include "quiet_spawn.h"
 #include "support/session_bus.h"
 #include "support/session_folders.h"
 #include "support/status_notifier_watcher.h"
 #include "support/x_server.h"
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <QCoreApplication>
@@ -74,29 +73,10 @@ public:
     // Milliseconds from exec to the registration; nothing when it did not register within a
     // minute or did not start.
     std::optional<double> run(const Command& command) {
-        std::vector<std::string> words = command.words;
-        std::vector<char*> argv;
-        for (std::string& word : words) {
-            argv.push_back(word.data());
-        }
-        argv.push_back(nullptr);
-        std::vector<char*> envp;
-        for (std::string& entry : environment_) {
-            envp.push_back(entry.data());
-        }
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t quiet;
-        posix_spawn_file_actions_init(&quiet);
-        posix_spawn_file_actions_addopen(&quiet, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-
         const qsizetype before = watcher_.registrations().size();
-        pid_t pid = 0;
         const Clock::time_point start = Clock::now();
-        const int failed = posix_spawnp(&pid, argv[0], &quiet, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&quiet);
-        if (failed != 0) {
+        pid_t pid = spawnQuietly(command.words, environment_);
+        if (pid == 0) {
             return std::nullopt;
         }
 

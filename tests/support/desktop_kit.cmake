@@ -9,6 +9,7 @@ add_library(vantor_test_desktop STATIC
     ${CMAKE_CURRENT_LIST_DIR}/x_server.cpp
     ${CMAKE_CURRENT_LIST_DIR}/weston_server.cpp
     ${CMAKE_CURRENT_LIST_DIR}/running_program.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/process_end.cpp
     ${CMAKE_CURRENT_LIST_DIR}/status_notifier_watcher.cpp
     ${CMAKE_CURRENT_LIST_DIR}/status_notifier_item_client.cpp
     ${CMAKE_CURRENT_LIST_DIR}/dbus_menu_client.cpp

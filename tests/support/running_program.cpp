@@ -1,5 +1,7 @@
 #include "support/running_program.h"
 
+#include "support/process_end.h"
+
 #include "support/event_loop.h"
 
 namespace vantor::test {
@@ -43,13 +45,7 @@ bool RunningProgram::waitForExit(int milliseconds) {
 }
 
 bool RunningProgram::stop() {
-    if (process_.state() != QProcess::NotRunning) {
-        process_.terminate();
-        if (!process_.waitForFinished(10000)) {
-            process_.kill();
-            process_.waitForFinished();
-        }
-    }
+    endProcess(process_);
     read();
     return started_ && process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
 }

@@ -1,5 +1,7 @@
 #include "support/session_bus.h"
 
+#include "support/process_end.h"
+
 namespace vantor::test {
 
 using namespace Qt::Literals::StringLiterals;
@@ -25,11 +27,7 @@ SessionBus::~SessionBus() {
         QDBusConnection::disconnectFromBus(name);
     }
     // SIGTERM: the services that it started see their bus go and leave as well.
-    daemon_.terminate();
-    if (!daemon_.waitForFinished(10000)) {
-        daemon_.kill();
-        daemon_.waitForFinished();
-    }
+    endProcess(daemon_);
 }
 
 void SessionBus::addTo(QProcessEnvironment& environment) const {

@@ -1,5 +1,7 @@
 #include "support/weston_server.h"
 
+#include "support/process_end.h"
+
 #include "support/event_loop.h"
 
 #include <QCoreApplication>
@@ -45,11 +47,7 @@ WestonServer::WestonServer(const QString& runtimeDir)
 }
 
 WestonServer::~WestonServer() {
-    server_.terminate();
-    if (!server_.waitForFinished(10000)) {
-        server_.kill();
-        server_.waitForFinished();
-    }
+    endProcess(server_);
     QFile::remove(runtimeDir_ + u'/' + socketName_ + u".log"_s);
     QFile::remove(runtimeDir_ + u'/' + socketName_ + u".ini"_s);
 }

@@ -1,5 +1,7 @@
 #include "support/x_server.h"
 
+#include "support/process_end.h"
+
 #include <QFile>
 
 namespace vantor::test {
@@ -36,11 +38,7 @@ XServer::XServer() {
 }
 
 XServer::~XServer() {
-    server_.terminate();
-    if (!server_.waitForFinished(10000)) {
-        server_.kill();
-        server_.waitForFinished();
-    }
+    endProcess(server_);
 }
 
 void XServer::addTo(QProcessEnvironment& environment) const {
