@@ -1,8 +1,7 @@
 #include "support/running_program.h"
 
-#include "support/process_end.h"
-
 #include "support/event_loop.h"
+#include "support/process_end.h"
 
 namespace vantor::test {
 

@@ -1,8 +1,7 @@
 #include "support/weston_server.h"
 
-#include "support/process_end.h"
-
 #include "support/event_loop.h"
+#include "support/process_end.h"
 
 #include <QCoreApplication>
 #include <QFile>
