@@ -41,7 +41,7 @@ TrayItem::TrayItem(SwitcherService& service, LoginStart& loginStart, bool panelD
     connect(&nodes, &NodeArea::nodesChanged, this, &TrayItem::updateNodes);
     connect(&nodes, &NodeArea::currentNodeIdChanged, this, &TrayItem::updateNodes);
     connect(&nodes, &NodeArea::readyChanged, this, &TrayItem::updateNodes);
-    connect(&service_, &SwitcherService::busyChanged, this, &TrayItem::updateBusy);
+    connect(&service_, &SwitcherService::busyChanged, this, &TrayItem::updateNodes);
     connect(&icon_, &QSystemTrayIcon::activated, this, &TrayItem::activated);
     updateNodes();
     updateLoginStart();
@@ -90,10 +90,6 @@ void TrayItem::updateNodes() {
         action->setEnabled(ready && !service_.busy());
     }
     updateTooltip();
-}
-
-void TrayItem::updateBusy() {
-    updateNodes();
 }
 
 void TrayItem::updateLoginStart() {

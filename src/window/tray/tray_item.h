@@ -34,7 +34,6 @@ Q_SIGNALS:
 
 private:
     void updateNodes();
-    void updateBusy();
     void updateLoginStart();
     void updateTooltip();
     void activated(QSystemTrayIcon::ActivationReason reason);
