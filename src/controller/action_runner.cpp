@@ -2,10 +2,8 @@
 #include "controller/assign.h"
 #include "controller/backup_area.h"
 #include "controller/controller_texts.h"
+#include "controller/off_thread.h"
 #include "controller/switcher_service.h"
-
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace vantor {
 
@@ -30,33 +28,37 @@ void SwitcherService::action(Work work, Done done) {
     assign(*this, busy_, true, &SwitcherService::busyChanged);
     setLog(controller_texts::working);
 
-    QtConcurrent::run(QThreadPool::globalInstance(), [work = std::move(work)]() -> Outcome {
-        QStringList notices;
-        const Notice notice = [&notices](const QString& line) { notices.append(line); };
-        try {
-            QString message = work(notice);
-            return Outcome{true, std::move(message), notices};
-        } catch (const std::exception& failure) {
-            return Outcome{false, describe(failure), notices};
-        } catch (...) {
-            return Outcome{false, controller_texts::unexpectedFailure, notices};
-        }
-    }).then(this, [this, done = std::move(done)](const Outcome& outcome) {
-        // The log tells first what was found of an interrupted change, then the result.
-        setLog(outcome.notices.isEmpty() ? outcome.message
-                                         : outcome.notices.join(u'\n') + u'\n' + outcome.message);
-        if (!outcome.succeeded) {
-            setError(outcome.message);
-        }
-        reload();
-        backupArea_->refreshBackups([this, done, succeeded = outcome.succeeded] {
-            assign(*this, busy_, false, &SwitcherService::busyChanged);
-            Q_EMIT actionFinished(succeeded);
-            if (done) {
-                done(succeeded);
+    runOffThread(
+        this,
+        [work = std::move(work)]() -> Outcome {
+            QStringList notices;
+            const Notice notice = [&notices](const QString& line) { notices.append(line); };
+            try {
+                QString message = work(notice);
+                return Outcome{true, std::move(message), notices};
+            } catch (const std::exception& failure) {
+                return Outcome{false, describe(failure), notices};
+            } catch (...) {
+                return Outcome{false, controller_texts::unexpectedFailure, notices};
             }
+        },
+        [this, done = std::move(done)](const Outcome& outcome) {
+            // The log tells first what was found of an interrupted change, then the result.
+            setLog(outcome.notices.isEmpty()
+                       ? outcome.message
+                       : outcome.notices.join(u'\n') + u'\n' + outcome.message);
+            if (!outcome.succeeded) {
+                setError(outcome.message);
+            }
+            reload();
+            backupArea_->refreshBackups([this, done, succeeded = outcome.succeeded] {
+                assign(*this, busy_, false, &SwitcherService::busyChanged);
+                Q_EMIT actionFinished(succeeded);
+                if (done) {
+                    done(succeeded);
+                }
+            });
         });
-    });
 }
 
 }  // namespace vantor

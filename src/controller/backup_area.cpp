@@ -4,13 +4,11 @@
 #include "base/switcher_failure.h"
 #include "controller/assign.h"
 #include "controller/controller_texts.h"
+#include "controller/off_thread.h"
 #include "engine/backups/backup_manager.h"
 #include "engine/restore/backup_restore.h"
 #include "engine/restore/restore_texts.h"
 #include "engine/switcher_core.h"
-
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace vantor {
 
@@ -35,16 +33,17 @@ void BackupArea::refreshBackups(std::function<void()> done) {
     scanID_ = scan;
     assign(*this, backupScanBusy_, true, &BackupArea::backupScanBusyChanged);
     using Result = std::pair<QList<BackupItem>, std::optional<QString>>;
-    QtConcurrent::run(QThreadPool::globalInstance(),
-                      [home = controller_.home_, shipped = controller_.shippedSkill()]() -> Result {
-                          try {
-                              const SwitcherCore core = SwitcherService::engine(home, shipped);
-                              return {core.backupParts().inventory(), std::nullopt};
-                          } catch (const std::exception& failure) {
-                              return {{}, describe(failure)};
-                          }
-                      })
-        .then(this, [this, scan, done = std::move(done)](const Result& result) {
+    runOffThread(
+        this,
+        [home = controller_.home_, shipped = controller_.shippedSkill()]() -> Result {
+            try {
+                const SwitcherCore core = SwitcherService::engine(home, shipped);
+                return {core.backupParts().inventory(), std::nullopt};
+            } catch (const std::exception& failure) {
+                return {{}, describe(failure)};
+            }
+        },
+        [this, scan, done = std::move(done)](const Result& result) {
             // A newer scan has started meanwhile: it alone publishes.
             if (scanID_ == scan) {
                 assign(*this, backupItems_, result.first, &BackupArea::backupItemsChanged);
@@ -73,8 +72,8 @@ void BackupArea::restoreBackup(const QString& id, SwitcherService::Done done) {
 
 void BackupArea::previewRestore(const QString& id, PreviewDone done) {
     using Result = std::pair<QList<RestoreChange>, std::optional<QString>>;
-    QtConcurrent::run(
-        QThreadPool::globalInstance(),
+    runOffThread(
+        this,
         [home = controller_.home_, shipped = controller_.shippedSkill(), id]() -> Result {
             try {
                 const SwitcherCore core = SwitcherService::engine(home, shipped);
@@ -82,8 +81,8 @@ void BackupArea::previewRestore(const QString& id, PreviewDone done) {
             } catch (const std::exception& failure) {
                 return {{}, describe(failure)};
             }
-        })
-        .then(this, [done = std::move(done)](const Result& result) {
+        },
+        [done = std::move(done)](const Result& result) {
             if (done) {
                 done(result.first, result.second);
             }

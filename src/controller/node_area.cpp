@@ -1,11 +1,9 @@
 #include "controller/node_area.h"
 
 #include "controller/controller_texts.h"
+#include "controller/off_thread.h"
 #include "controller/service_area.h"
 #include "engine/switcher_core.h"
-
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace vantor {
 
@@ -94,20 +92,22 @@ void NodeArea::addNodeFromLive(const QString& name, const QString& website,
 }
 
 void NodeArea::keptSettingsLine(const QString& id, KeptLineDone done) {
-    QtConcurrent::run(QThreadPool::globalInstance(), [home = controller_.home_,
-                                                      shipped = controller_.shippedSkill(), id] {
-        // Only a hint: the switch itself reports whatever stops it.
-        try {
-            const SwitcherCore core = SwitcherService::engine(home, shipped);
-            return Nodes::keptSettingsLine(core.nodeParts().keptSettings(id));
-        } catch (const std::exception&) {
-            return QString();
-        }
-    }).then(this, [done = std::move(done)](const QString& line) {
-        if (done) {
-            done(line);
-        }
-    });
+    runOffThread(
+        this,
+        [home = controller_.home_, shipped = controller_.shippedSkill(), id] {
+            // Only a hint: the switch itself reports whatever stops it.
+            try {
+                const SwitcherCore core = SwitcherService::engine(home, shipped);
+                return Nodes::keptSettingsLine(core.nodeParts().keptSettings(id));
+            } catch (const std::exception&) {
+                return QString();
+            }
+        },
+        [done = std::move(done)](const QString& line) {
+            if (done) {
+                done(line);
+            }
+        });
 }
 
 bool NodeArea::validHTTPS(const QString& text) {

@@ -3,11 +3,10 @@
 #include "base/switcher_failure.h"
 #include "controller/assign.h"
 #include "controller/controller_texts.h"
+#include "controller/off_thread.h"
 #include "engine/switcher_core.h"
 #include "service/helper_check.h"
 
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 #include <memory>
 
 namespace vantor {
@@ -81,15 +80,16 @@ void ServiceArea::fetchQuota(std::function<void()> done) {
     }
     assign(*this, loadingQuota_, true, &ServiceArea::loadingQuotaChanged);
     using Result = std::pair<std::optional<QuotaSnapshot>, QString>;
-    QtConcurrent::run(QThreadPool::globalInstance(),
-                      [request = platform_.requestQuota, home = controller_.home_]() -> Result {
-                          try {
-                              return {request(home), QString()};
-                          } catch (const std::exception& failure) {
-                              return {std::nullopt, describe(failure)};
-                          }
-                      })
-        .then(this, [this, finish](const Result& result) {
+    runOffThread(
+        this,
+        [request = platform_.requestQuota, home = controller_.home_]() -> Result {
+            try {
+                return {request(home), QString()};
+            } catch (const std::exception& failure) {
+                return {std::nullopt, describe(failure)};
+            }
+        },
+        [this, finish](const Result& result) {
             setQuota(result.first);
             if (!result.first) {
                 assign(*this, quotaError_, std::optional<QString>(result.second),
