@@ -5,6 +5,7 @@
 #include "controller/backup_area.h"
 #include "controller/controller_texts.h"
 #include "controller/node_area.h"
+#include "controller/quota_request.h"
 #include "controller/service_area.h"
 #include "controller/skill_area.h"
 #include "engine/guard/guarded_operation.h"
@@ -13,7 +14,6 @@
 #include "platform/application_resources.h"
 #include "platform/codex_home.h"
 #include "platform/desktop/desktop_services.h"
-#include "service/quota_client.h"
 
 namespace vantor {
 
@@ -41,7 +41,7 @@ SwitcherService::SwitcherService(Platform platform, QString home, QObject* paren
         };
     }
     if (!platform_.requestQuota) {
-        platform_.requestQuota = [](const QString& folder) { return QuotaClient::fetch(folder); };
+        platform_.requestQuota = requestQuotaThroughModule;
     }
 }
 
