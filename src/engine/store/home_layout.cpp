@@ -6,7 +6,6 @@
 #include "keyfile/tarn_key_path.h"
 
 #include <QDir>
-#include <QRegularExpression>
 #include <algorithm>
 
 namespace vantor {
@@ -133,9 +132,14 @@ QString HomeLayout::absolute(const QString& relative) const {
 }
 
 bool HomeLayout::safeName(const QString& text) {
-    // \z, not $: "$" would also accept a final line feed.
-    static const QRegularExpression rule(QStringLiteral("\\A[a-zA-Z0-9][a-zA-Z0-9_-]{0,63}\\z"));
-    return rule.match(text).hasMatch();
+    // An ASCII letter or digit, then up to 63 of them or '_' and '-'. Checked by hand, not by a
+    // pattern: it runs for every node on every start, where compiling one costs more than this.
+    const auto letterOrDigit = [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+    };
+    return !text.isEmpty() && text.size() <= 64 && letterOrDigit(text.front()) &&
+           std::all_of(text.begin() + 1, text.end(),
+                       [&](QChar c) { return letterOrDigit(c) || c == u'_' || c == u'-'; });
 }
 
 QString HomeLayout::node(const QString& node) const {

@@ -27,7 +27,10 @@ TEST(NodePath, AcceptsValidIdsAndRejectsOthers) {
                           QStringLiteral("a b"),
                           QString(65, u'a'),
                           QStringLiteral("a\n"),
-                          QStringLiteral("é")};
+                          QStringLiteral("é"),
+                          QStringLiteral("Ａb"),
+                          QStringLiteral("a٣"),
+                          QStringLiteral("a:b")};
     for (const QString& id : bad) {
         try {
             core.path(id);
