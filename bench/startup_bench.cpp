@@ -19,11 +19,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
 
 namespace {
+
+constexpr std::chrono::milliseconds kSettle{200};
 
 struct Run {
     double ms = 0;
@@ -50,6 +53,9 @@ Run start(const Program& program, const std::string& home) {
     // The window would otherwise look for a running Vantor and a panel on the session bus.
     env.emplace_back("DBUS_SESSION_BUS_ADDRESS=disabled:");
     Run run;
+    // Each start on a settled machine: the X server and the kernel finish with the program
+    // before first, as they have when a user starts one.
+    std::this_thread::sleep_for(kSettle);
     const auto begin = std::chrono::steady_clock::now();
     const pid_t pid = spawnQuietly(program.argv, env);
     if (pid == 0) {

@@ -29,6 +29,7 @@ namespace {
 
 using namespace Qt::Literals::StringLiterals;
 using Clock = std::chrono::steady_clock;
+constexpr std::chrono::milliseconds kSettle{200};
 
 struct Command {
     std::vector<std::string> words;
@@ -74,6 +75,9 @@ public:
     // minute or did not start.
     std::optional<double> run(const Command& command) {
         const qsizetype before = watcher_.registrations().size();
+        // Each start on a settled session: the bus daemon, the X server and the watcher finish
+        // with the program before first, as they have when a user starts one.
+        settle();
         const Clock::time_point start = Clock::now();
         pid_t pid = spawnQuietly(command.words, environment_);
         if (pid == 0) {
@@ -115,6 +119,14 @@ public:
     }
 
 private:
+    // Runs this thread's loop for a moment: the watcher takes the last program's leaving now,
+    // not during the next measurement.
+    static void settle() {
+        QEventLoop pause;
+        QTimer::singleShot(kSettle, &pause, &QEventLoop::quit);
+        pause.exec();
+    }
+
     vantor::test::SessionFolders folders_;
     vantor::test::SessionBus bus_;
     vantor::test::XServer x_;

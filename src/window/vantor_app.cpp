@@ -83,10 +83,10 @@ std::optional<int> VantorApp::start(Start how) {
     if (how == Start::window) {
         openWindow();
         // The tray's questions to the desktop need not delay the window's first frame.
-        afterFirstPaint(window_.get(), [this] { setUpTray(); });
+        afterFirstPaint(window_.get(), [this] { setUpTray(trayWatcherPresent()); });
     } else {
-        whenTrayWatcherReady(&controller(), panelWait, [this] {
-            if (!setUpTray()) {
+        whenTrayWatcherReady(&controller(), panelWait, [this](bool watcherPresent) {
+            if (!setUpTray(watcherPresent)) {
                 openWindow();  // never nothing on screen
             }
         });
@@ -162,13 +162,15 @@ void VantorApp::quit() {
     });
 }
 
-bool VantorApp::setUpTray() {
-    if (tray_ || !QSystemTrayIcon::isSystemTrayAvailable()) {
+bool VantorApp::setUpTray(bool watcherPresent) {
+    // With the panel's watcher there, Qt's own first question finds it as well; asking Qt
+    // beforehand would cost a bus connection of its own. Without it, Qt looks for an X11 tray.
+    if (tray_ || (!watcherPresent && !QSystemTrayIcon::isSystemTrayAvailable())) {
         return tray_ != nullptr;
     }
     SwitcherService& service = controller();
     loginStart_ = std::make_unique<LoginStart>(service);
-    tray_ = std::make_unique<TrayItem>(service, *loginStart_, trayWatcherPresent());
+    tray_ = std::make_unique<TrayItem>(service, *loginStart_, watcherPresent);
     QObject::connect(tray_.get(), &TrayItem::windowRequested, [this] { showWindow(); });
     QObject::connect(tray_.get(), &TrayItem::quitRequested, [this] { quit(); });
     QObject::connect(tray_.get(), &TrayItem::nodeChosen,

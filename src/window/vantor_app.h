@@ -61,8 +61,9 @@ private:
     /// Reads the local state the first time (with the backup scan, or leaving it to the caller)
     /// and watches the folders from then on; false when it had read before.
     bool readOnce(bool scanBackups = true);
-    /// Puts the item into the panel; false when the desktop has no tray.
-    bool setUpTray();
+    /// Puts the item into the panel; false when the desktop has no tray. `watcherPresent`: the
+    /// panel's StatusNotifierWatcher and host were found on the session bus just now.
+    bool setUpTray(bool watcherPresent);
     void nodeChosen(const Node& node);
 
     std::unique_ptr<AppearanceMonitor> appearance_;

@@ -34,41 +34,46 @@ bool hostRegistered(const QDBusConnection& bus) {
 class Wait : public QObject {
     Q_OBJECT
 public:
-    Wait(QObject* context, QDBusConnection bus, std::function<void()> ready)
+    Wait(QObject* context, QDBusConnection bus, std::function<void(bool)> ready)
         : QObject(context), bus_(std::move(bus)), ready_(std::move(ready)) {}
 
-    void finish() {
+    void finish(bool watcherPresent) {
         if (done_) {
             return;
         }
         done_ = true;
         // Run from the event loop: `ready` may open windows, and this object goes after it.
-        QTimer::singleShot(0, parent(), ready_);
+        QTimer::singleShot(0, parent(),
+                           [ready = ready_, watcherPresent] { ready(watcherPresent); });
         deleteLater();
     }
 
 public Q_SLOTS:
     void check() {
         if (hostRegistered(bus_)) {
-            finish();
+            finish(true);
         }
     }
 
 private:
     QDBusConnection bus_;
-    std::function<void()> ready_;
+    std::function<void(bool)> ready_;
     bool done_ = false;
 };
 
 }  // namespace
 
 void whenTrayWatcherReady(QObject* context, std::chrono::milliseconds limit,
-                          std::function<void()> ready) {
+                          std::function<void(bool watcherPresent)> ready) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     auto* wait = new Wait(context, bus, std::move(ready));
+    if (!bus.isConnected()) {
+        wait->finish(false);
+        return;
+    }
     // The panel is usually there already: then nothing needs watching.
-    if (!bus.isConnected() || hostRegistered(bus)) {
-        wait->finish();
+    if (hostRegistered(bus)) {
+        wait->finish(true);
         return;
     }
     // Watched before the first look, so that a watcher appearing in between is not missed.
@@ -80,7 +85,7 @@ void whenTrayWatcherReady(QObject* context, std::chrono::milliseconds limit,
                 QStringLiteral("StatusNotifierHostRegistered"), wait, SLOT(check()));
     auto* deadline = new QTimer(wait);
     deadline->setSingleShot(true);
-    QObject::connect(deadline, &QTimer::timeout, wait, [wait] { wait->finish(); });
+    QObject::connect(deadline, &QTimer::timeout, wait, [wait] { wait->finish(false); });
     deadline->start(limit);
     wait->check();
 }
