@@ -63,6 +63,12 @@ out=$(as_user /usr/bin/vantorctl check-key 2>&1 </dev/null) || status=$?
     fail "the manual pages are not where man looks"
 bash -c '. /usr/share/bash-completion/completions/vantorctl && complete -p vantorctl' >/dev/null && pass ||
     fail "the bash completion does not load"
+# The private modules load where the programs look for them, with every library they need.
+for module in libvantor-instance.so libvantor-quota.so; do
+    path=/usr/lib/vantor/modules/$module
+    [ -f "$path" ] && ! ldd "$path" 2>&1 | grep -q "not found" && pass ||
+        fail "$path is missing or lacks a library: $(ldd "$path" 2>&1 | grep "not found")"
+done
 desktop=$(grep '^/usr/share/applications/.*\.desktop$' "$work/files")
 id=$(basename "$desktop" .desktop)
 [ -f "/usr/share/icons/hicolor/scalable/apps/$id.svg" ] && [ -f "/usr/share/metainfo/$id.metainfo.xml" ] &&
