@@ -53,9 +53,11 @@ Run start(const Program& program, const std::string& home) {
     // The window would otherwise look for a running Vantor and a panel on the session bus.
     env.emplace_back("DBUS_SESSION_BUS_ADDRESS=disabled:");
     Run run;
-    // Each start on a settled machine: the X server and the kernel finish with the program
-    // before first, as they have when a user starts one.
-    std::this_thread::sleep_for(kSettle);
+    // Each window on a settled display: the X server finishes with the window before first, as
+    // it has when a user starts one. The terminal commands leave nothing behind to wait for.
+    if (program.window) {
+        std::this_thread::sleep_for(kSettle);
+    }
     const auto begin = std::chrono::steady_clock::now();
     const pid_t pid = spawnQuietly(program.argv, env);
     if (pid == 0) {
