@@ -1157,10 +1157,18 @@ int appendTurn(const QString& home, uint64_t seed) {
     const Corpus corpus(textRng);
     const FixedTexts fixed(textRng);
     const PlanClock clock{seed, seed % 3 == 0 ? "pro" : "plus"};
-    Rng rng(seed ^ uint64_t(QDateTime::currentMSecsSinceEpoch()));
+    // Written twice with the same numbers: the second time it starts early enough to end now.
+    const int64_t now = QDateTime::currentMSecsSinceEpoch();
+    const uint64_t turnSeed = seed ^ uint64_t(now);
     std::string buffer;
-    Writer writer(fixed, corpus, clock, rng, buffer);
-    const int64_t end = writer.turn(state, QDateTime::currentMSecsSinceEpoch(), false, 4, 100);
+    int64_t end = now;
+    for (const int64_t start : {now, int64_t(0)}) {
+        Rng rng(turnSeed);
+        Writer::State copy = state;
+        buffer.clear();
+        Writer writer(fixed, corpus, clock, rng, buffer);
+        end = writer.turn(copy, start != 0 ? start : now - (end - now) - 1000, false, 4, 100);
+    }
 
     // Appended in place, as Codex does: the same file, longer.
     const int fd = ::open(QFile::encodeName(newest).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
