@@ -43,6 +43,8 @@ refuse src/engine/skills 'engine/(nodes|restore|switcher_core)' \
     'skills do not use nodes, restore or the facade'
 refuse src/engine/restore 'engine/(nodes|switcher_core)' \
     'restore rests on guard and skills, never on the facade'
+refuse src/engine/history 'engine/(backups|guard|nodes|skills|restore|switcher_core)' \
+    'the history index rests on the home layout only'
 refuse src/net 'base/|engine/|controller/|service/|window/|platform/|cli/|app/|helper/|keyfile/' \
     'the HTTPS client stands alone'
 refuse src/platform 'engine/|controller/|service/|window/|cli/|app/|helper/|net/' \

@@ -10,7 +10,7 @@ clang-format xvfb xauth dbus-daemon clang libclang-rt-14-dev
 qt6-svg-dev fonts-noto-cjk qt6-translations-l10n x11-utils
 scdoc gzip groff-base man-db bsdextrautils desktop-file-utils appstream
 dpkg-dev file lintian strace libtomlplusplus-dev iproute2
-qt6-wayland weston at-spi2-core"
+qt6-wayland weston at-spi2-core libsimdjson-dev"
 
 missing=""
 for p in $packages; do

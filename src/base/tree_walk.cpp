@@ -132,6 +132,7 @@ void walkFolder(int fd, const TreeEntry& met, bool fileModes, const Visit& visit
             } else {
                 entry.kind = kindOfMode(st.st_mode);
                 entry.mode = st.st_mode;
+                entry.status = st;
             }
         }
         if (visit(entry) == TreeStep::skip || entry.kind != TreeEntry::Kind::folder) {

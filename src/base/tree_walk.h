@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <QString>
 #include <functional>
@@ -21,6 +22,8 @@ struct TreeEntry {
     Kind kind = Kind::other;
     mode_t mode = 0;  ///< the type bits, and for a root or with TreeWalk::fileModes all of st_mode
     int error = 0;    ///< for an unreadable entry, the system's error number
+    /// With TreeWalk::fileModes, a file's whole status (size, times, device and inode).
+    struct stat status {};
 
     /// Fails with the system's description of an unreadable entry.
     [[noreturn]] void fail() const;

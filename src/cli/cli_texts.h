@@ -18,6 +18,8 @@ inline const QString usage =
     "  backups [--json]               列出備份與驗證結果（新的在前）\n"
     "  settings [--json]              用量頁與額度 API 網址\n"
     "  backups show ID [--json]       備份的檔案，以及還原此備份將變更的檔案\n"
+    "  usage [--days N] [--json]      由 Codex 的對話紀錄統計各節點的 token 用量（今天、近 7 天、\n"
+    "                                 近 N 天，N 為 1 到 90，預設 30）與 ChatGPT 方案額度\n"
     "\n"
     "變更（會先確認；--yes 或 -y 直接同意）：\n"
     "  switch ID                      切換到節點 ID（需先完整結束 Codex）；\n"
@@ -68,6 +70,14 @@ inline const QString confirmationNeedsTerminal =
     u"標準輸入不是終端機，無法確認；若確定要執行，請加上 --yes。"_s;
 
 inline const QString switchQuestion = u"備份並切換？"_s;
+
+inline const QString daysOutOfRange = u"--days 需為 1 到 90 的整數。"_s;
+inline const QString columnNode = u"節點"_s;
+inline const QString columnToday = u"今天"_s;
+inline const QString columnWeek = u"近 7 天"_s;
+/// The column of the whole period: "近 {n} 天".
+inline QString columnPeriod(int days) { return u"近 "_s + QString::number(days) + u" 天"_s; }
+inline const QString planHeading = u"ChatGPT 方案額度"_s;
 inline const QString prepareQuestion = u"備份並準備登入？"_s;
 inline const QString saveQuestion = u"備份並保存？"_s;
 inline const QString updateKeyQuestion = u"備份並更新？"_s;

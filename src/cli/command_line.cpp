@@ -11,7 +11,8 @@ const QSet<QString> kFlags{options::json,     options::yes,          options::he
                            options::fromLive, options::includeLegacy};
 const QSet<QString> kValueOptions{options::name,    options::baseURL, options::model,
                                   options::website, options::folder,  options::gitHub,
-                                  options::subpath, options::ref,     options::usageWebsite};
+                                  options::subpath, options::ref,     options::usageWebsite,
+                                  options::days};
 
 }  // namespace
 

@@ -23,6 +23,7 @@ QList<Command> skillCommands();
 QList<Command> serviceCommands();
 QList<Command> lockCommands();
 QList<Command> recoverCommands();
+QList<Command> historyCommands();
 
 /// Every command, longer command names first; the command-line parser and the shell
 /// completion both read this table.

@@ -25,5 +25,6 @@ inline const QString gitHub = QStringLiteral("--github");
 inline const QString subpath = QStringLiteral("--subpath");
 inline const QString ref = QStringLiteral("--ref");
 inline const QString usageWebsite = QStringLiteral("--usage-website");
+inline const QString days = QStringLiteral("--days");
 
 }  // namespace vantor::cli::options

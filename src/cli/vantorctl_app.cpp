@@ -21,6 +21,7 @@ QList<Command> allCommands() {
     commands += serviceCommands();
     commands += lockCommands();
     commands += recoverCommands();
+    commands += historyCommands();
     // Longer command names first, so that "backups clean" wins over "backups".
     std::stable_sort(commands.begin(), commands.end(), [](const Command& a, const Command& b) {
         return a.words.size() > b.words.size();
@@ -39,11 +40,12 @@ const Command* findCommand(const QList<Command>& commands, const QStringList& wo
     return nullptr;
 }
 
-// Every command that changes files takes --yes; those and status warn when Codex reads
-// another folder than the one Vantor manages.
+// Every command that changes files takes --yes; those, status and usage warn when Codex
+// reads another folder than the one Vantor manages.
 void warnAboutCodexHome(const Command& command) {
     if (command.options.contains(options::yes) ||
-        command.words == QStringList{QStringLiteral("status")}) {
+        command.words == QStringList{QStringLiteral("status")} ||
+        command.words == QStringList{QStringLiteral("usage")}) {
         if (const auto warning = platform::codexHomeWarning(SwitcherCore::defaultHome())) {
             printErr(*warning + u'\n');
         }

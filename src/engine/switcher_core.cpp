@@ -171,4 +171,17 @@ QString SwitcherCore::installShippedTarn(bool repair) const {
     return skills_.installShippedTarn(repair);
 }
 
+history::SessionHistory SwitcherCore::history() const {
+    return history::SessionHistory(store_, history::SessionHistory::defaultCacheFolder(home()));
+}
+
+QList<history::ProviderOwner> SwitcherCore::providerOwners() const {
+    QList<history::ProviderOwner> owners;
+    for (const Node& node : nodes_.nodes()) {
+        owners.append(history::ProviderOwner{node.id, node.name,
+                                             nodes_.savedProvider(node.id).value_or(QString())});
+    }
+    return owners;
+}
+
 }  // namespace vantor

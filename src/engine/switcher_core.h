@@ -3,6 +3,7 @@
 #include "engine/backups/backup_manager.h"
 #include "engine/backups/backup_types.h"
 #include "engine/guard/guarded_operation.h"
+#include "engine/history/session_history.h"
 #include "engine/nodes/nodes.h"
 #include "engine/restore/backup_restore.h"
 #include "engine/skills/git_runner.h"
@@ -106,6 +107,13 @@ public:
     QString addNodeFromLive(const QString& name, const QString& website) const;
     static bool validHTTPS(const QString& text);
     static QString toml(const QString& text);
+
+    // Codex's session logs (SessionHistory, history/usage_summary.h)
+    /// The index over this home's ~/.codex, kept in the user's cache folder.
+    history::SessionHistory history() const;
+    /// Every node with the provider id its saved config.toml selects, in catalogue order; a
+    /// node without a readable saved config.toml selects none.
+    QList<history::ProviderOwner> providerOwners() const;
 
     // Skills: catalogue, validation, sources and installation (Skills)
     QList<SkillItem> skills() const;

@@ -11,6 +11,7 @@ CliOutcome runVantorctl(const TempHome& home, const QStringList& arguments, cons
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), home.path());
     environment.remove(QStringLiteral("XDG_DATA_HOME"));
+    environment.remove(QStringLiteral("XDG_CACHE_HOME"));
     environment.remove(QStringLiteral("CODEX_HOME"));
     if (codexHome) {
         environment.insert(QStringLiteral("CODEX_HOME"), *codexHome);

@@ -18,9 +18,12 @@ TempHome::TempHome() : dir_(QDir::tempPath() + QStringLiteral("/vantor-home-XXXX
     savedDataHome_ = qgetenv("XDG_DATA_HOME");
     hadConfigHome_ = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
     savedConfigHome_ = qgetenv("XDG_CONFIG_HOME");
+    hadCacheHome_ = qEnvironmentVariableIsSet("XDG_CACHE_HOME");
+    savedCacheHome_ = qgetenv("XDG_CACHE_HOME");
     qputenv("HOME", QFile::encodeName(path_));
     qunsetenv("XDG_DATA_HOME");
     qunsetenv("XDG_CONFIG_HOME");
+    qunsetenv("XDG_CACHE_HOME");
 }
 
 TempHome::~TempHome() {
@@ -32,6 +35,9 @@ TempHome::~TempHome() {
         qputenv("XDG_CONFIG_HOME", savedConfigHome_);
     } else {
         qunsetenv("XDG_CONFIG_HOME");
+    }
+    if (hadCacheHome_) {
+        qputenv("XDG_CACHE_HOME", savedCacheHome_);
     }
     // Test fixtures may leave read-only folders behind; make them removable.
     QDirIterator it(path_, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,

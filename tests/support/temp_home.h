@@ -6,8 +6,9 @@
 
 namespace vantor::test {
 
-/// A fresh home folder for one test: HOME points at it and XDG_DATA_HOME and XDG_CONFIG_HOME
-/// are unset while the object lives, so nothing reaches the real home folder. Removed afterwards.
+/// A fresh home folder for one test: HOME points at it and XDG_DATA_HOME, XDG_CONFIG_HOME and
+/// XDG_CACHE_HOME are unset while the object lives, so nothing reaches the real home folder.
+/// Removed afterwards.
 class TempHome {
 public:
     TempHome();
@@ -28,6 +29,8 @@ private:
     bool hadDataHome_ = false;
     QByteArray savedConfigHome_;
     bool hadConfigHome_ = false;
+    QByteArray savedCacheHome_;
+    bool hadCacheHome_ = false;
 };
 
 }  // namespace vantor::test

@@ -112,6 +112,22 @@ QString Nodes::current() const {
     return trimmed == tarnBaseURL() ? kTarnNodeId : unknown;
 }
 
+std::optional<QString> Nodes::savedProvider(const QString& node) const {
+    if (!HomeLayout::safeName(node)) {
+        return std::nullopt;
+    }
+    const QString path = fs::join(store_.layout.node(node), QStringLiteral("config.toml"));
+    try {
+        if (!fs::exists(path)) {
+            return std::nullopt;
+        }
+        return configString(readUtf8File(path), QStringLiteral("model_provider"), QString())
+            .value_or(QStringLiteral("openai"));
+    } catch (const SwitcherFailure&) {
+        return std::nullopt;
+    }
+}
+
 bool Nodes::hasPersonalLogin() const {
     const auto auth = readJsonObject(store_.layout.liveAuth());
     if (!auth) {

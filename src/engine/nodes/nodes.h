@@ -36,6 +36,9 @@ public:
     QString current() const;
     bool hasPersonalLogin() const;
     bool hasAPIKey() const;
+    /// The provider id that the saved config.toml of `node` selects ("openai" when it names
+    /// none); nothing when the node has no readable saved config.toml.
+    std::optional<QString> savedProvider(const QString& node) const;
 
     /// Copies Codex's two files from `source` into `node`, with absence markers for missing ones.
     /// What it writes goes into the guarded operation's `journal` when given.
