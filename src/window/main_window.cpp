@@ -82,7 +82,8 @@ MainWindow::MainWindow(SwitcherService& service, QWidget* parent)
                   texts::skillsTab);
     tabs_->addTab(new LazyPage(
                       [this](QWidget* page) {
-                          return new QuotaView(service_.serviceArea(), service_.nodeArea(), page);
+                          return new QuotaView(service_.serviceArea(), service_.nodeArea(),
+                                               service_.usageArea(), page);
                       },
                       tabs_),
                   symbolIcon(QStringLiteral("chart.bar"), Tone::primary), texts::quotaTab);

@@ -208,8 +208,29 @@ inline const QString serviceNote = u"服務狀態與可用功能以官方公告�
 inline const QString officialSite = u"Tarn 官方網站"_s;
 inline const QString otherNodes = u"其他節點"_s;
 inline const QString otherNodesHint =
-    u"Personal 用量請在 Codex 查看；其他服務請使用各自的用量網站。"_s;
+    u"Personal 的方案額度見下方「用量」；其他服務請使用各自的用量網站。"_s;
 inline const QString usageSite = u"%1 · 用量網站"_s;
+
+// Usage section of the quota tab, read from Codex's own session logs. The plan card's lines,
+// its reading time, the texts without a reading or usage and the skipped lines come from the
+// controller (history::texts).
+inline const QString usageHeading = u"用量"_s;
+inline const QString planCardTitle = u"ChatGPT 方案額度"_s;
+inline const QString usageLoading = u"正在讀取使用紀錄…"_s;
+inline const QString usageChartTitle = u"近 30 天 token 用量"_s;
+inline const QString usageTableName = u"各節點 token 用量"_s;  // the table's accessible name
+inline const QString usageNodeColumn = u"節點"_s;
+inline const QString usageTodayColumn = u"今天"_s;
+inline const QString usageWeekColumn = u"近 7 天"_s;
+inline const QString usagePeriodColumn = u"近 30 天"_s;
+// The chart: dates under the bars and in the tooltip (QDate formats), one figure of the tooltip
+// ("{row}：{tokens}"), the name of the day's sum, and the accessible description's sentence per
+// row: "{row}：近 30 天共 {tokens} tokens，最多在 {date}（{tokens} tokens）。"
+inline const QString chartAxisDay = u"M/d"_s;
+inline const QString chartDay = u"M月d日"_s;
+inline const QString chartFigure = u"%1：%2"_s;
+inline const QString chartSum = u"合計"_s;
+inline const QString chartRowSummary = u"%1：近 30 天共 %2 tokens，最多在 %3（%4 tokens）。"_s;
 
 // Service settings sheet
 inline const QString usagePageTitle = u"用量頁網址"_s;

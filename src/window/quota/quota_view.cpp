@@ -8,6 +8,7 @@
 #include "window/kit/symbol_label.h"
 #include "window/kit/typography.h"
 #include "window/quota/tarn_service_settings_view.h"
+#include "window/quota/usage_section.h"
 #include "window/window_texts.h"
 
 #include <QFontInfo>
@@ -21,7 +22,19 @@ namespace vantor::ui {
 
 namespace texts = window_texts;
 
-QuotaView::QuotaView(ServiceArea& service, const NodeArea& nodes, QWidget* parent)
+namespace {
+
+QFrame* divider(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+}
+
+}  // namespace
+
+QuotaView::QuotaView(ServiceArea& service, const NodeArea& nodes, const UsageArea& usage,
+                     QWidget* parent)
     : QScrollArea(parent),
       service_(service),
       nodes_(nodes),
@@ -86,10 +99,7 @@ QuotaView::QuotaView(ServiceArea& service, const NodeArea& nodes, QWidget* paren
     official->addWidget(home);
     column->addLayout(official);
 
-    auto* divider = new QFrame(page);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Sunken);
-    column->addWidget(divider);
+    column->addWidget(divider(page));
 
     column->addWidget(makeLabel(texts::otherNodes, TextStyle::headline, Tone::primary, page));
     column->addWidget(
@@ -98,6 +108,9 @@ QuotaView::QuotaView(ServiceArea& service, const NodeArea& nodes, QWidget* paren
     nodeSites_->setObjectName(QStringLiteral("nodeUsageSites"));
     nodeSiteRows_->setContentsMargins(0, 0, 0, 0);
     column->addWidget(nodeSites_);
+
+    column->addWidget(divider(page));
+    column->addWidget(new UsageSection(usage, page));
     column->addStretch(1);
     setWidget(page);
 

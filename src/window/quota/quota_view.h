@@ -8,20 +8,24 @@ class QVBoxLayout;
 namespace vantor {
 class NodeArea;
 class ServiceArea;
+class UsageArea;
 }
 
 namespace vantor::ui {
 
 class SymbolLabel;
 
-/// The quota tab: where to look up usage. The official usage page and site open in the
-/// browser; user-added nodes with a usage site get one button each. It shows no figures.
+/// The quota tab: where to look up usage, and what Codex's own logs tell of it. The official
+/// usage page and site open in the browser; user-added nodes with a usage site get one button
+/// each; below them the plan's limits and the tokens per node (UsageSection).
 class QuotaView : public QScrollArea {
     Q_OBJECT
 
 public:
-    /// Shows `service`, with a usage-site button for each of the `nodes` that has one.
-    QuotaView(ServiceArea& service, const NodeArea& nodes, QWidget* parent = nullptr);
+    /// Shows `service`, with a usage-site button for each of the `nodes` that has one, and the
+    /// figures of `usage`.
+    QuotaView(ServiceArea& service, const NodeArea& nodes, const UsageArea& usage,
+              QWidget* parent = nullptr);
 
     /// Opens the service settings sheet.
     void showServiceSettings();
