@@ -1,9 +1,11 @@
 // The tray item's menu over the real controller (offscreen, so the menu itself is read; the
 // program test reads the same menu as a panel does, over D-Bus).
 #include "controller/login_start.h"
+#include "controller/usage_area.h"
 #include "engine/switcher_core.h"
 #include "support/event_loop.h"
 #include "support/file_builders.h"
+#include "support/rollout_builder.h"
 #include "window/tray/tray_item.h"
 
 #include "controller/controller_fixtures.h"
@@ -151,6 +153,44 @@ TEST(TrayMenu, AFailedWriteRaisesTheFailureAlertWithTheSystemText) {
     ASSERT_TRUE(rig.controller.service->error());
     EXPECT_TRUE(rig.controller.service->error()->contains(u"/.config/autostart"_s))
         << rig.controller.service->error()->toStdString();
+}
+
+TEST(TrayMenu, TheTooltipAddsThePlansLimitOnceTheLogsAreRead) {
+    const QDateTime now = QDateTime::currentDateTime();
+    // Earlier today, whatever the time of the run.
+    const QDateTime read = now.addSecs(-QTime(0, 0).secsTo(now.time()) / 2);
+    const QDateTime tomorrow9(QDate::currentDate().addDays(1), QTime(9, 0));
+    using Window = std::optional<test::RateWindow>;
+    struct Case {
+        const char* name;
+        Window primary;
+        Window secondary;
+        QString second;  ///< the tooltip's second line; empty for none
+    };
+    for (const Case& c : {
+             Case{"no reading", {}, {}, {}},
+             Case{"both windows in use", test::RateWindow{42.7, 300, tomorrow9},
+                  test::RateWindow{10, 10080, tomorrow9.addDays(3)},
+                  u"ChatGPT 方案：5 小時 42% · 每週 10%"_s},
+             Case{"the weekly limit reached", test::RateWindow{30, 300, now.addSecs(3600)},
+                  test::RateWindow{100, 10080, tomorrow9},
+                  u"ChatGPT 方案：已達上限，明天 09:00 重置"_s},
+             Case{"every window reset since", test::RateWindow{100, 300, now.addSecs(-1)}, {}, {}},
+         }) {
+        TrayRig rig([&](const QString& home) {
+            personalOnly(home);
+            test::Rollout(u"conversation"_s, read)
+                .turn(read, 500, c.primary, c.secondary)
+                .write(home);
+        });
+        const QString first = u"Vantor：Personal ChatGPT / Codex"_s;
+        EXPECT_EQ(rig.tray->toolTip(), first) << c.name;  // before the first reading
+        UsageArea& usage = rig.controller.service->usageArea();
+        usage.start();
+        ASSERT_TRUE(waitUntil([&] { return usage.loaded(); })) << c.name;
+        EXPECT_EQ(rig.tray->toolTip(), c.second.isEmpty() ? first : first + u'\n' + c.second)
+            << c.name;
+    }
 }
 
 }  // namespace

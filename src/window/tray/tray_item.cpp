@@ -1,6 +1,7 @@
 #include "window/tray/tray_item.h"
 
 #include "controller/node_area.h"
+#include "controller/usage_area.h"
 #include "window/nodes/node_row.h"
 #include "window/tray/tray_icon.h"
 #include "window/window_texts.h"
@@ -42,6 +43,7 @@ TrayItem::TrayItem(SwitcherService& service, LoginStart& loginStart, bool panelD
     connect(&nodes, &NodeArea::currentNodeIdChanged, this, &TrayItem::updateNodes);
     connect(&nodes, &NodeArea::readyChanged, this, &TrayItem::updateNodes);
     connect(&service_, &SwitcherService::busyChanged, this, &TrayItem::updateNodes);
+    connect(&service_.usageArea(), &UsageArea::changed, this, &TrayItem::updateTooltip);
     connect(&icon_, &QSystemTrayIcon::activated, this, &TrayItem::activated);
     updateNodes();
     updateLoginStart();
@@ -111,7 +113,11 @@ QString TrayItem::menuText(const QString& text) const {
 }
 
 void TrayItem::updateTooltip() {
-    icon_.setToolTip(texts::trayTooltip + service_.nodeArea().currentName());
+    QString tip = texts::trayTooltip + service_.nodeArea().currentName();
+    if (const std::optional<QString> plan = service_.usageArea().trayPlanLine()) {
+        tip += u'\n' + *plan;
+    }
+    icon_.setToolTip(tip);
 }
 
 void TrayItem::activated(QSystemTrayIcon::ActivationReason reason) {

@@ -13,9 +13,10 @@ class QAction;
 namespace vantor::ui {
 
 /// The item in the desktop's panel: every node with the current one checked, "開啟 Vantor",
-/// "開啟 Codex", "登入時啟動" and "結束 Vantor". It follows the controller's reading, so changes
-/// made elsewhere show as soon as the controller has read them. Choosing a node switches
-/// nothing: it asks the application for the window's confirmation.
+/// "開啟 Codex", "登入時啟動" and "結束 Vantor"; its tooltip names the current node and the
+/// ChatGPT plan's limit. It follows the controller's reading, so changes made elsewhere show as
+/// soon as the controller has read them. Choosing a node switches nothing: it asks the
+/// application for the window's confirmation.
 class TrayItem : public QObject {
     Q_OBJECT
 public:
@@ -26,6 +27,8 @@ public:
 
     void show();
     QMenu& menu() { return menu_; }
+    /// "Vantor：{node}", and below it the plan's limit when one is worth knowing.
+    QString toolTip() const { return icon_.toolTip(); }
 
 Q_SIGNALS:
     void nodeChosen(const vantor::Node& node);
