@@ -58,14 +58,15 @@ UsageChart::UsageChart(QWidget* parent) : QWidget(parent) {
 
 QColor UsageChart::seriesColor(qsizetype index, bool dark) {
     // Teal first, the window's own colour; the others differ in hue and stay apart for the
-    // common kinds of colour blindness as far as eight colours can. The dark set is lighter,
-    // so that each keeps its contrast against the dark background.
+    // common kinds of colour blindness as far as eight colours can. Orange, the colour of the
+    // tab's warnings and of a reached limit, comes last. The dark set is lighter, so that each
+    // keeps its contrast against the dark background.
     static const std::array<QColor, 8> light{
-        QColor(15, 138, 128), QColor(47, 111, 219), QColor(214, 124, 20),  QColor(142, 91, 217),
-        QColor(214, 70, 122), QColor(90, 150, 50),  QColor(110, 122, 143), QColor(160, 100, 60)};
+        QColor(15, 138, 128), QColor(47, 111, 219),  QColor(142, 91, 217), QColor(214, 70, 122),
+        QColor(110, 140, 40), QColor(110, 122, 143), QColor(160, 100, 60), QColor(214, 124, 20)};
     static const std::array<QColor, 8> darkSet{
-        QColor(79, 209, 193),  QColor(110, 161, 255), QColor(242, 174, 75),  QColor(181, 140, 255),
-        QColor(255, 122, 168), QColor(140, 210, 110), QColor(163, 177, 198), QColor(212, 154, 106)};
+        QColor(79, 209, 193), QColor(110, 161, 255), QColor(181, 140, 255), QColor(255, 122, 168),
+        QColor(170, 205, 90), QColor(163, 177, 198), QColor(212, 154, 106), QColor(242, 174, 75)};
     const auto& colours = dark ? darkSet : light;
     return colours.at(std::size_t(index) % colours.size());
 }
