@@ -1,13 +1,16 @@
 // Draws the window in the states worth looking at and writes one PNG each into the folder
 // given as the only argument: the node tab with a switch notice and the log open, the node
-// tab over a live service that no node stands for, the sheets and the alerts. Runs over a temporary
-// home of its own; the appearance comes from VANTOR_APPEARANCE as in the program.
+// tab over a live service that no node stands for, the quota tab's usage over a month of
+// Codex sessions and without any, the sheets and the alerts. Runs over a temporary home of its
+// own; the appearance comes from VANTOR_APPEARANCE as in the program.
 #include "controller/login_start.h"
+#include "controller/usage_area.h"
 #include "engine/switcher_core.h"
 #include "platform/application_resources.h"
 #include "support/backup_fixtures.h"
 #include "support/event_loop.h"
 #include "support/file_builders.h"
+#include "support/rollout_builder.h"
 #include "support/temp_home.h"
 #include "window/backups/backup_view.h"
 #include "window/main_window.h"
@@ -20,8 +23,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHelpEvent>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QRandomGenerator>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 #include <cstdio>
@@ -60,6 +67,58 @@ void prepareHome(const QString& home) {
     for (int i = 0; i < 2; ++i) {
         test::makeBackup(core, u"skill"_s, u"success"_s, test::minutesAgo(120 + i));
     }
+}
+
+// A month of Codex sessions: Personal most days, Tarn on workdays, the added nodes now and
+// then, a service of no node for a few days; today's Personal session read the plan's limits,
+// with the weekly one reached. Two broken lines show the caption about skipped lines. The
+// figures are drawn from a fixed seed, so both appearances show the same month.
+void prepareHistory(const QString& home) {
+    QStringList providers{u"openai"_s, u"custom"_s};
+    for (const history::ProviderOwner& owner : SwitcherCore(home).providerOwners()) {
+        if (owner.node.startsWith(u"node-"_s)) {
+            providers.append(owner.provider);
+        }
+    }
+    providers.append(u"gateway"_s);
+    // How often each provider is used (in 100) and its usual tokens per session.
+    const QList<int> chance{85, 60, 25, 15, 70};
+    const QList<qint64> size{2400000, 1600000, 700000, 500000, 900000};
+    QRandomGenerator random(4711);
+    const QDate today = QDate::currentDate();
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int daysAgo = 29; daysAgo >= 0; --daysAgo) {
+        const QDate date = today.addDays(-daysAgo);
+        const bool weekend = date.dayOfWeek() >= 6;
+        for (qsizetype p = 0; p < providers.size() && p < chance.size(); ++p) {
+            if (p == 4 && (daysAgo < 9 || daysAgo > 14)) {
+                continue;  // the gateway was tried for a few days only
+            }
+            if (int(random.bounded(100)) >= (weekend ? chance.at(p) / 3 : chance.at(p))) {
+                continue;
+            }
+            QDateTime start(date, QTime(9 + int(random.bounded(8)), int(random.bounded(60))));
+            if (start > now) {
+                start = now.addSecs(-3600);
+            }
+            test::Rollout session(u"%1-%2"_s.arg(daysAgo).arg(p), start, providers.at(p));
+            const int turns = 2 + int(random.bounded(5));
+            for (int turn = 0; turn < turns; ++turn) {
+                const qint64 tokens =
+                    size.at(p) / turns / 2 + qint64(random.bounded(int(size.at(p) / turns)));
+                session.turn(start.addSecs(60 * 5 * turn), tokens);
+            }
+            if (daysAgo == 3 && p == 0) {
+                session.line("{\"timestamp\": broken").line("not json at all");
+            }
+            session.write(home);
+        }
+    }
+    const QDateTime read = now.addSecs(-25 * 60);
+    test::Rollout(u"today-with-limits"_s, read.addSecs(-600))
+        .turn(read, 1800000, test::RateWindow{37, 300, now.addSecs(2 * 3600 + 15 * 60)},
+              test::RateWindow{100, 10080, QDateTime(today.addDays(2), QTime(8, 30))})
+        .write(home);
 }
 
 void settle(SwitcherService& service) {
@@ -111,6 +170,7 @@ int main(int argc, char** argv) {
     }
     test::TempHome home;
     prepareHome(home.path());
+    prepareHistory(home.path());
     QApplication app(argc, argv);
     outputFolder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
     QDir().mkpath(outputFolder);
@@ -206,10 +266,42 @@ int main(int argc, char** argv) {
     save(update, u"13-update-confirmation"_s);
     closeDialog(update);
 
-    // Quota tab and its settings sheet.
+    // Quota tab, its usage section (also as a whole, beyond the tab's height, and with a
+    // day's figures under the pointer), and its settings sheet.
     window.tabs()->setCurrentIndex(2);
+    UsageArea& usage = service.usageArea();
+    test::waitUntil([&] { return usage.loaded(); });
     save(&window, u"14-quota"_s);
-    window.findChild<ui::QuotaView*>()->showServiceSettings();
+    auto* quota = window.findChild<ui::QuotaView*>();
+    QWidget* section = quota->findChild<QWidget*>(u"usageSection"_s);
+    quota->verticalScrollBar()->setValue(quota->verticalScrollBar()->maximum());
+    save(&window, u"14a-quota-usage"_s);
+    save(section, u"14b-usage-section"_s);
+    QWidget* chart = section->findChild<QWidget*>(u"usageChart"_s);
+    quota->ensureWidgetVisible(chart);
+    const QPoint bar(chart->width() - 24, chart->height() - 40);
+    QMouseEvent move(QEvent::MouseMove, bar, chart->mapToGlobal(bar), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(chart, &move);
+    QHelpEvent help(QEvent::ToolTip, bar, chart->mapToGlobal(bar));
+    QCoreApplication::sendEvent(chart, &help);
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->inherits("QTipLabel") && top->isVisible()) {
+            save(top, u"14c-usage-tooltip"_s);
+        }
+    }
+    save(&window, u"14d-usage-pointed"_s);
+    // Without any sessions of the last 30 days.
+    QDir().rename(home / u".codex/sessions"_s, home / u".codex/sessions-aside"_s);
+    usage.reread();
+    test::waitUntil([&] { return !usage.usage()->anyUsage(); });
+    quota->verticalScrollBar()->setValue(quota->verticalScrollBar()->maximum());
+    save(&window, u"14e-quota-no-usage"_s);
+    QDir().rename(home / u".codex/sessions-aside"_s, home / u".codex/sessions"_s);
+    usage.reread();
+    test::waitUntil([&] { return usage.usage()->anyUsage(); });
+    quota->verticalScrollBar()->setValue(0);
+    quota->showServiceSettings();
     QWidget* settings = dialog(window, u"serviceSettingsSheet"_s);
     save(settings, u"15-service-settings"_s);
     closeDialog(settings);
