@@ -39,7 +39,9 @@ int daysOption(const CommandLine& line) {
     return days;
 }
 
-QString isoUtc(const QDateTime& date) { return date.toUTC().toString(Qt::ISODate); }
+QString isoUtc(const QDateTime& date) {
+    return date.toUTC().toString(Qt::ISODate);
+}
 
 QJsonObject figuresJson(const history::TokenFigures& figures) {
     return QJsonObject{{u"input"_s, double(figures.input)},
@@ -104,15 +106,16 @@ QString usageCommand(const CommandLine& line) {
         for (const history::UsageRow& row : report.others) {
             others.append(rowJson(row));
         }
-        return jsonText(QJsonDocument(QJsonObject{{u"nodes"_s, nodes},
-                                                  {u"others"_s, others},
-                                                  {u"planLimits"_s, limitsJson(limits)},
-                                                  {u"skippedLines"_s, double(report.skippedLines)},
-                                                  {u"skippedFiles"_s, double(report.skippedFiles)}}));
+        return jsonText(
+            QJsonDocument(QJsonObject{{u"nodes"_s, nodes},
+                                      {u"others"_s, others},
+                                      {u"planLimits"_s, limitsJson(limits)},
+                                      {u"skippedLines"_s, double(report.skippedLines)},
+                                      {u"skippedFiles"_s, double(report.skippedFiles)}}));
     }
 
-    TextTable table({texts::columnNode, texts::columnToday, texts::columnWeek,
-                     texts::columnPeriod(days)});
+    TextTable table(
+        {texts::columnNode, texts::columnToday, texts::columnWeek, texts::columnPeriod(days)});
     for (const QList<history::UsageRow>* rows : {&report.nodes, &report.others}) {
         for (const history::UsageRow& row : *rows) {
             table.addRow({row.name, history::texts::tokenCount(row.today.total),

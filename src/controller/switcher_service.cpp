@@ -8,6 +8,7 @@
 #include "controller/quota_request.h"
 #include "controller/service_area.h"
 #include "controller/skill_area.h"
+#include "controller/usage_area.h"
 #include "engine/guard/guarded_operation.h"
 #include "engine/guard/journal_recovery.h"
 #include "engine/switcher_core.h"
@@ -34,7 +35,8 @@ SwitcherService::SwitcherService(Platform platform, QString home, QObject* paren
       nodeArea_(std::make_unique<NodeArea>(*this)),
       skillArea_(std::make_unique<SkillArea>(*this, platform_)),
       serviceArea_(std::make_unique<ServiceArea>(*this, platform_)),
-      backupArea_(std::make_unique<BackupArea>(*this, platform_)) {
+      backupArea_(std::make_unique<BackupArea>(*this, platform_)),
+      usageArea_(std::make_unique<UsageArea>(*this, platform_)) {
     if (!platform_.openWebPage) {
         platform_.openWebPage = [browser = platform_.desktop.browser](const QUrl& url) {
             return browser && browser->open(url);
@@ -111,6 +113,9 @@ void SwitcherService::reload() {
         setSwitchNotice(std::nullopt, std::nullopt);
         setError(describe(failure));
     }
+    // A node added, renamed or removed moves usage between rows; the logs are read only as far
+    // as they grew.
+    usageArea_->reread();
 }
 
 void SwitcherService::refresh() {

@@ -18,6 +18,7 @@ class BackupArea;
 class NodeArea;
 class ServiceArea;
 class SkillArea;
+class UsageArea;
 
 /// The one object between the window and the engine. It keeps what every tab shares (the
 /// busy state, the log, the failure alert, the notice after a switch), runs every action that
@@ -76,6 +77,9 @@ public:
     const ServiceArea& serviceArea() const { return *serviceArea_; }
     BackupArea& backupArea() { return *backupArea_; }
     const BackupArea& backupArea() const { return *backupArea_; }
+    /// Codex's own session logs: usage per node and the plan's limits (the quota tab, the tray).
+    UsageArea& usageArea() { return *usageArea_; }
+    const UsageArea& usageArea() const { return *usageArea_; }
 
     // Observable state
     bool busy() const { return busy_; }
@@ -170,6 +174,7 @@ private:
     std::unique_ptr<SkillArea> skillArea_;
     std::unique_ptr<ServiceArea> serviceArea_;
     std::unique_ptr<BackupArea> backupArea_;
+    std::unique_ptr<UsageArea> usageArea_;
 };
 
 }  // namespace vantor

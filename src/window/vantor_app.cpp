@@ -5,6 +5,7 @@
 #include "controller/login_start.h"
 #include "controller/single_instance.h"
 #include "controller/switcher_service.h"
+#include "controller/usage_area.h"
 #include "vantor_version.h"
 #include "window/first_paint.h"
 #include "window/kit/app_theme.h"
@@ -19,6 +20,7 @@
 
 #include <QApplication>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <chrono>
 #include <cstdio>
 
@@ -124,7 +126,10 @@ MainWindow& VantorApp::openWindow() {
         window_ = std::make_unique<MainWindow>(controller());
         window_->setHidesOnClose(tray_ != nullptr);
         if (firstReading) {
-            afterFirstPaint(window_.get(), [this] { service_->backupArea().refreshBackups(); });
+            afterFirstPaint(window_.get(), [this] {
+                service_->backupArea().refreshBackups();
+                service_->usageArea().start();
+            });
         }
     }
     window_->show();
@@ -188,8 +193,9 @@ bool VantorApp::setUpTray(bool watcherPresent) {
     }
     tray_->show();
     // Read once the item is in the panel: the menu fills in a moment later, the panel need not
-    // wait for it.
+    // wait for it. The session logs follow from the event loop, off the GUI thread.
     readOnce();
+    QTimer::singleShot(0, service_.get(), [this] { service_->usageArea().start(); });
     return true;
 }
 

@@ -55,8 +55,8 @@ QDataStream& operator<<(QDataStream& out, const RolloutFile& f) {
     out << f.path << f.device << f.inode << f.size << f.modifiedNs << f.offset << f.tailDigest
         << f.unreadable << f.started << f.mark << f.titleFromMessage << f.titleFromItem
         << f.skippedLines;
-    out << c.id << c.archived << c.startedMs << c.activityMs << c.folder << c.source
-        << c.originator << c.provider << c.models << c.title << c.tokens;
+    out << c.id << c.archived << c.startedMs << c.activityMs << c.folder << c.source << c.originator
+        << c.provider << c.models << c.title << c.tokens;
     out << qint32(c.usage.size());
     for (const UsageSlot& slot : c.usage) {
         out << slot.quarter << slot.figures;

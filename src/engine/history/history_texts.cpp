@@ -45,15 +45,17 @@ QString moment(const QDateTime& at, const QDateTime& now) {
         return u"明天 "_s + time;
     }
     const QDate date = local.date();
-    const QString day = QString::number(date.month()) + u"月"_s + QString::number(date.day()) +
-                        u"日 "_s + time;
+    const QString day =
+        QString::number(date.month()) + u"月"_s + QString::number(date.day()) + u"日 "_s + time;
     if (date.year() == today.year()) {
         return day;
     }
     return QString::number(date.year()) + u"年"_s + day;
 }
 
-QString otherProvider(const QString& provider) { return u"其他服務（"_s + provider + u"）"_s; }
+QString otherProvider(const QString& provider) {
+    return u"其他服務（"_s + provider + u"）"_s;
+}
 
 QString planWindowLine(const PlanWindow& window, const QDateTime& now) {
     const QString label = windowLabel(window.minutes);
@@ -83,7 +85,8 @@ std::optional<QString> trayPlanLine(const std::optional<PlanLimits>& limits, con
         if (window.reset) {
             continue;
         }
-        if (window.reached && window.resetsAt && (!reachedUntil || *window.resetsAt > *reachedUntil)) {
+        if (window.reached && window.resetsAt &&
+            (!reachedUntil || *window.resetsAt > *reachedUntil)) {
             reachedUntil = window.resetsAt;
         }
         parts.append(windowLabel(window.minutes) + u' ' +

@@ -15,8 +15,7 @@ TokenFigures& TokenFigures::operator+=(const TokenFigures& other) {
 
 TokenFigures TokenFigures::increase(const TokenFigures& before, const TokenFigures& now) {
     const auto grown = [](qint64 a, qint64 b) { return std::max<qint64>(0, b - a); };
-    return TokenFigures{grown(before.input, now.input),
-                        grown(before.cachedInput, now.cachedInput),
+    return TokenFigures{grown(before.input, now.input), grown(before.cachedInput, now.cachedInput),
                         grown(before.output, now.output), grown(before.reasoning, now.reasoning),
                         grown(before.total, now.total)};
 }

@@ -66,11 +66,11 @@ struct Conversation {
     QString folder;         ///< the working folder (cwd)
     QString source;         ///< "cli", "exec", "vscode", … or "subagent"
     QString originator;
-    QString provider;       ///< model_provider; "openai" when the file names none
-    QStringList models;     ///< in the order first used
-    QString title;          ///< empty when the user wrote nothing yet
-    qint64 tokens = 0;      ///< the last total_tokens of the conversation
-    QList<UsageSlot> usage; ///< sorted by quarter
+    QString provider;        ///< model_provider; "openai" when the file names none
+    QStringList models;      ///< in the order first used
+    QString title;           ///< empty when the user wrote nothing yet
+    qint64 tokens = 0;       ///< the last total_tokens of the conversation
+    QList<UsageSlot> usage;  ///< sorted by quarter
     std::optional<LimitReading> limits;
 
     /// Codex started it by itself for a sub-agent.
@@ -97,22 +97,22 @@ struct ProviderOwner {
 
 /// One row of usage: a node, or a provider that belongs to no node.
 struct UsageRow {
-    QString node;      ///< node id; empty for another provider
-    QString name;      ///< the node's name; for another provider "其他服務（{provider}）"
-    QString provider;  ///< for another provider its id; empty for a node
-    QList<QDate> dates;           ///< every local date of the period, oldest first
-    QList<TokenFigures> days;     ///< one per date
+    QString node;        ///< node id; empty for another provider
+    QString name;        ///< the node's name; for another provider "其他服務（{provider}）"
+    QString provider;    ///< for another provider its id; empty for a node
+    QList<QDate> dates;  ///< every local date of the period, oldest first
+    QList<TokenFigures> days;  ///< one per date
     TokenFigures today;
-    TokenFigures week;            ///< the last 7 local days, today included
-    TokenFigures period;          ///< the whole period
+    TokenFigures week;    ///< the last 7 local days, today included
+    TokenFigures period;  ///< the whole period
 };
 
 /// Usage per node and per other provider over the last `days` local days.
 struct UsageReport {
     int days = 30;
-    QList<QDate> dates;       ///< every local date of the period, oldest first
-    QList<UsageRow> nodes;    ///< every node of the catalogue, in catalogue order
-    QList<UsageRow> others;   ///< providers of no node that have usage in the period, by id
+    QList<QDate> dates;      ///< every local date of the period, oldest first
+    QList<UsageRow> nodes;   ///< every node of the catalogue, in catalogue order
+    QList<UsageRow> others;  ///< providers of no node that have usage in the period, by id
     qint64 skippedLines = 0;
     qint64 skippedFiles = 0;
 
@@ -131,7 +131,7 @@ struct PlanWindow {
 
 /// The ChatGPT plan's limits from the newest reading of an "openai" conversation.
 struct PlanLimits {
-    QDateTime readAt;  ///< UTC
+    QDateTime readAt;           ///< UTC
     QList<PlanWindow> windows;  ///< the primary window first, then the secondary one
     /// Whether every window has passed its reset time.
     bool allReset() const;

@@ -253,7 +253,8 @@ bool readLines(int fd, RolloutFile& file, qint64& bytesRead) {
         const auto filled = std::size_t(n);
         std::size_t at = 0;
         while (at < filled) {
-            const auto* newline = static_cast<const char*>(std::memchr(data + at, '\n', filled - at));
+            const auto* newline =
+                static_cast<const char*>(std::memchr(data + at, '\n', filled - at));
             if (!newline) {
                 feed.part(data + at, filled - at);
                 break;
@@ -305,8 +306,8 @@ qint64 updateRollout(RolloutFile& file) {
     // The bytes already read must be the same bytes: the same file, at least as long, with the
     // same tail. Anything else is read again from the start.
     const bool grew = !file.unreadable && file.device == device && file.inode == inode &&
-                      qint64(st.st_size) >= file.offset &&
-                      file.offset > 0 && tailDigest(fd.get(), file.offset) == file.tailDigest;
+                      qint64(st.st_size) >= file.offset && file.offset > 0 &&
+                      tailDigest(fd.get(), file.offset) == file.tailDigest;
     if (!grew) {
         RolloutFile fresh;
         fresh.path = file.path;

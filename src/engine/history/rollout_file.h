@@ -13,10 +13,10 @@ struct RolloutFile {
     QString path;
     quint64 device = 0;
     quint64 inode = 0;
-    qint64 size = 0;        ///< the size at the last reading
-    qint64 modifiedNs = 0;  ///< the modification time at the last reading
-    qint64 offset = 0;      ///< the end of the last complete line read
-    quint64 tailDigest = 0; ///< of the bytes just before `offset` (see kTailBytes)
+    qint64 size = 0;         ///< the size at the last reading
+    qint64 modifiedNs = 0;   ///< the modification time at the last reading
+    qint64 offset = 0;       ///< the end of the last complete line read
+    quint64 tailDigest = 0;  ///< of the bytes just before `offset` (see kTailBytes)
     bool unreadable = false;
 
     /// A session_meta line was read: the conversation has its id.

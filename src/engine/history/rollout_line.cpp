@@ -5,7 +5,6 @@
 
 namespace vantor::history {
 
-
 namespace {
 
 constexpr std::uint64_t kLargestCount = std::uint64_t(1) << 53;
@@ -596,7 +595,9 @@ LineHead scanHead(std::string_view prefix) {
     return head;
 }
 
-std::size_t linePadding() { return simdjson::SIMDJSON_PADDING; }
+std::size_t linePadding() {
+    return simdjson::SIMDJSON_PADDING;
+}
 
 std::optional<RolloutLine> parseLine(const char* data, std::size_t size) {
     // The parser keeps its buffers between lines; one per thread, since files are read on two.

@@ -18,11 +18,11 @@ std::optional<qint64> parseInstant(std::string_view text);
 /// The kinds of line the index reads; every other line is passed over.
 enum class LineKind {
     other,
-    sessionMeta,    ///< the conversation's start
-    turnContext,    ///< a turn's model and folder
-    userMessage,    ///< what the user typed (an event)
-    userItem,       ///< a message with the role "user" sent to the model
-    tokenCount,     ///< the usage so far and the rate limits
+    sessionMeta,  ///< the conversation's start
+    turnContext,  ///< a turn's model and folder
+    userMessage,  ///< what the user typed (an event)
+    userItem,     ///< a message with the role "user" sent to the model
+    tokenCount,   ///< the usage so far and the rate limits
 };
 
 /// What the first bytes of a line tell: its time, and whether the line is of a kind the index

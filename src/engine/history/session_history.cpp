@@ -71,7 +71,9 @@ bool sameAsRead(const RolloutFile& file, const struct stat& status) {
            file.modifiedNs == nanoseconds(status.st_mtim);
 }
 
-quint64 nodeKey(quint64 device, quint64 inode) { return device * 1000003ull ^ inode; }
+quint64 nodeKey(quint64 device, quint64 inode) {
+    return device * 1000003ull ^ inode;
+}
 
 std::optional<CachedIndex> loadCache(const QString& path, const QString& codexFolder) {
     try {
@@ -140,7 +142,8 @@ HistorySnapshot SessionHistory::read(ReadStats* stats) const {
 
     QList<Found> found;
     qint64 unreadableFolders = 0;
-    unreadableFolders += findRollouts(fs::join(codexFolder, QStringLiteral("sessions")), false, found);
+    unreadableFolders +=
+        findRollouts(fs::join(codexFolder, QStringLiteral("sessions")), false, found);
     unreadableFolders +=
         findRollouts(fs::join(codexFolder, QStringLiteral("archived_sessions")), true, found);
     counted.filesSeen = found.size();
@@ -167,7 +170,8 @@ HistorySnapshot SessionHistory::read(ReadStats* stats) const {
         RolloutFile& file = files[i];
         qsizetype from = cached ? byPath.value(met.path, -1) : -1;
         if (from < 0 && cached) {
-            from = byNode.value(nodeKey(quint64(met.status.st_dev), quint64(met.status.st_ino)), -1);
+            from =
+                byNode.value(nodeKey(quint64(met.status.st_dev), quint64(met.status.st_ino)), -1);
             if (from >= 0 && (cached->files[from].device != quint64(met.status.st_dev) ||
                               cached->files[from].inode != quint64(met.status.st_ino))) {
                 from = -1;
@@ -188,9 +192,8 @@ HistorySnapshot SessionHistory::read(ReadStats* stats) const {
     }
 
     std::vector<qint64> bytes(toRead.size(), 0);
-    forEachOnTwoCores(toRead.size(), [&](std::size_t n) {
-        bytes[n] = updateRollout(files[toRead[n]]);
-    });
+    forEachOnTwoCores(toRead.size(),
+                      [&](std::size_t n) { bytes[n] = updateRollout(files[toRead[n]]); });
     for (const qint64 n : bytes) {
         counted.bytesRead += n;
     }

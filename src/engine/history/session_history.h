@@ -9,10 +9,10 @@ namespace vantor::history {
 
 /// What one reading did, for tests and benchmarks.
 struct ReadStats {
-    qint64 filesSeen = 0;   ///< rollout files found
-    qint64 filesRead = 0;   ///< files of which some bytes were read
-    qint64 bytesRead = 0;   ///< bytes read from rollout files
-    bool cacheUsed = false; ///< a valid cache was found and used
+    qint64 filesSeen = 0;    ///< rollout files found
+    qint64 filesRead = 0;    ///< files of which some bytes were read
+    qint64 bytesRead = 0;    ///< bytes read from rollout files
+    bool cacheUsed = false;  ///< a valid cache was found and used
     bool cacheWritten = false;
 };
 

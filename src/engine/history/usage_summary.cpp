@@ -105,7 +105,8 @@ UsageReport usageReport(const HistorySnapshot& history, const QList<ProviderOwne
             if (at < starts.front() || at >= starts.back()) {
                 continue;
             }
-            const auto day = std::upper_bound(starts.begin(), starts.end(), at) - starts.begin() - 1;
+            const auto day =
+                std::upper_bound(starts.begin(), starts.end(), at) - starts.begin() - 1;
             tally->span[std::size_t(day)] += slot.figures;
         }
     }

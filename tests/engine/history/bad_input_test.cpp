@@ -17,7 +17,9 @@ namespace {
 using namespace Qt::Literals::StringLiterals;
 using test::RolloutLog;
 
-QDateTime utc(const char* text) { return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate); }
+QDateTime utc(const char* text) {
+    return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate);
+}
 
 history::HistorySnapshot readIndex(const test::TempHome& home) {
     return history::SessionHistory(Store(home.path()), home / u".cache/vantor"_s).read();
@@ -66,38 +68,49 @@ TEST_P(BadLines, AreSkippedAndCountedWhileTheRestIsRead) {
 INSTANTIATE_TEST_SUITE_P(
     Table, BadLines,
     ::testing::Values(
-        BadLine{"NotJson", R"({"timestamp":"2026-12-18T01:02:00.000Z","type":"event_msg","payload":{"type":"token_count",)", 1},
+        BadLine{
+            "NotJson",
+            R"({"timestamp":"2026-12-18T01:02:00.000Z","type":"event_msg","payload":{"type":"token_count",)",
+            1},
         BadLine{"Empty", "", 1},
-        BadLine{"MissingTotal",
-                R"({"timestamp":"2026-12-18T01:02:00.000Z","ordinal":5,"type":"event_msg","payload":{"type":"token_count","info":{"total_token_usage":{"input_tokens":1,"output_tokens":0}},"rate_limits":null}})",
-                1},
-        BadLine{"WrongType", countLine("\"200\""), 1},
-        BadLine{"Negative", countLine("-200"), 1},
+        BadLine{
+            "MissingTotal",
+            R"({"timestamp":"2026-12-18T01:02:00.000Z","ordinal":5,"type":"event_msg","payload":{"type":"token_count","info":{"total_token_usage":{"input_tokens":1,"output_tokens":0}},"rate_limits":null}})",
+            1},
+        BadLine{"WrongType", countLine("\"200\""), 1}, BadLine{"Negative", countLine("-200"), 1},
         BadLine{"Fractional", countLine("200.5"), 1},
         BadLine{"BeyondTwoToThe53", countLine("9007199254740993"), 1},
         BadLine{"FarBeyond", countLine("184467440737095516160"), 1},
-        BadLine{"BadTime",
-                R"({"timestamp":"yesterday","ordinal":5,"type":"turn_context","payload":{"model":"m"}})", 1},
+        BadLine{
+            "BadTime",
+            R"({"timestamp":"yesterday","ordinal":5,"type":"turn_context","payload":{"model":"m"}})",
+            1},
         BadLine{"InvalidUtf8",
-                "{\"timestamp\":\"2026-12-18T01:02:00.000Z\",\"ordinal\":5,\"type\":\"event_msg\",\"payload\":{\"type\":\"item_completed\",\"item\":{\"type\":\"UserMessage\",\"content\":[{\"type\":\"text\",\"text\":\"\xff\xfe\"}]}}}",
+                "{\"timestamp\":\"2026-12-18T01:02:00.000Z\",\"ordinal\":5,\"type\":\"event_msg\","
+                "\"payload\":{\"type\":\"item_completed\",\"item\":{\"type\":\"UserMessage\","
+                "\"content\":[{\"type\":\"text\",\"text\":\"\xff\xfe\"}]}}}",
                 1},
-        BadLine{"ANeededLineOverFourMebibytes",
-                R"({"timestamp":"2026-12-18T01:02:00.000Z","ordinal":5,"type":"event_msg","payload":{"type":"item_completed","item":{"type":"UserMessage","content":[{"type":"text","text":")" +
-                    QByteArray(5 * 1024 * 1024, 'u') + R"("}]}}})",
-                1},
-        BadLine{"AHugeToolOutputIsPassedOverUncounted",
-                R"({"timestamp":"2026-12-18T01:02:00.000Z","ordinal":5,"type":"response_item","payload":{"type":"function_call_output","call_id":"c","output":")" +
-                    QByteArray(6 * 1024 * 1024, 'o') + R"("}})",
-                0},
-        BadLine{"AnUnknownKindIsPassedOver",
-                R"({"timestamp":"2026-12-18T01:02:00.000Z","ordinal":5,"type":"world_state","payload":{"full":true}})",
-                0}),
-    [](const ::testing::TestParamInfo<BadLine>& info) { return std::string(info.param.name); });
+        BadLine{
+            "ANeededLineOverFourMebibytes",
+            R"({"timestamp":"2026-12-18T01:02:00.000Z","ordinal":5,"type":"event_msg","payload":{"type":"item_completed","item":{"type":"UserMessage","content":[{"type":"text","text":")" +
+                QByteArray(5 * 1024 * 1024, 'u') + R"("}]}}})",
+            1},
+        BadLine{
+            "AHugeToolOutputIsPassedOverUncounted",
+            R"({"timestamp":"2026-12-18T01:02:00.000Z","ordinal":5,"type":"response_item","payload":{"type":"function_call_output","call_id":"c","output":")" +
+                QByteArray(6 * 1024 * 1024, 'o') + R"("}})",
+            0},
+        BadLine{
+            "AnUnknownKindIsPassedOver",
+            R"({"timestamp":"2026-12-18T01:02:00.000Z","ordinal":5,"type":"world_state","payload":{"full":true}})",
+            0}),
+    [](const ::testing::TestParamInfo<BadLine>& row) { return std::string(row.param.name); });
 
 TEST(BadFiles, SpecialFilesAndLinksArePassedOverWithoutBeingOpened) {
     const test::TempHome home;
-    const RolloutLog real = RolloutLog(test::conversationId(1), utc("2026-12-18T01:00:00Z"), u"openai"_s)
-                             .tokens(utc("2026-12-18T01:01:00Z"), {100, 0, 0, 0});
+    const RolloutLog real =
+        RolloutLog(test::conversationId(1), utc("2026-12-18T01:00:00Z"), u"openai"_s)
+            .tokens(utc("2026-12-18T01:01:00Z"), {100, 0, 0, 0});
     real.write(home.path());
     const QString elsewhere = home / u"elsewhere"_s;
     RolloutLog(test::conversationId(2), utc("2026-12-18T01:00:00Z"), u"openai"_s)
@@ -106,12 +119,16 @@ TEST(BadFiles, SpecialFilesAndLinksArePassedOverWithoutBeingOpened) {
     const QString day = home / u".codex/sessions/2026/12/18"_s;
     // Opening a FIFO for reading would wait for a writer: the test would hang.
     ASSERT_EQ(::mkfifo(QFile::encodeName(day + u"/rollout-fifo.jsonl"_s).constData(), 0600), 0);
-    test::makeSymlink(elsewhere + u"/rollout-2026-12-18T01-00-00-x.jsonl"_s, day + u"/rollout-link.jsonl"_s);
+    test::makeSymlink(elsewhere + u"/rollout-2026-12-18T01-00-00-x.jsonl"_s,
+                      day + u"/rollout-link.jsonl"_s);
     test::makeSymlink(elsewhere, home / u".codex/sessions/2026/12/17"_s);
 
-    const auto before = test::treeState(home / u".codex"_s, {.modes = true});
+    // The state of everything but the FIFO, which reading would block on here as well.
+    const test::TreeStateOptions options{.modes = true,
+                                         .skipped = {u"sessions/2026/12/18/rollout-fifo.jsonl"_s}};
+    const auto before = test::treeState(home / u".codex"_s, options);
     const history::HistorySnapshot snapshot = readIndex(home);
-    EXPECT_EQ(before, test::treeState(home / u".codex"_s, {.modes = true}));
+    EXPECT_EQ(before, test::treeState(home / u".codex"_s, options));
     ASSERT_EQ(snapshot.conversations.size(), 1);
     EXPECT_EQ(snapshot.conversations.first().id, test::conversationId(1));
     EXPECT_EQ(snapshot.skippedFiles, 0);

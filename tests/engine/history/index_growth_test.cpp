@@ -20,7 +20,9 @@ namespace {
 using namespace Qt::Literals::StringLiterals;
 using test::RolloutLog;
 
-QDateTime utc(const char* text) { return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate); }
+QDateTime utc(const char* text) {
+    return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate);
+}
 
 class IndexGrowth : public ::testing::Test {
 protected:
@@ -100,7 +102,7 @@ TEST_F(IndexGrowth, AHalfWrittenLineCountsOnceWhenComplete) {
 TEST_F(IndexGrowth, RewrittenTruncatedRemovedAndArchivedFiles) {
     const QString id = test::conversationId(1);
     const RolloutLog first = RolloutLog(id, utc("2026-12-18T01:00:00Z"), u"openai"_s)
-                              .tokens(utc("2026-12-18T01:01:00Z"), {100, 0, 0, 0});
+                                 .tokens(utc("2026-12-18T01:01:00Z"), {100, 0, 0, 0});
     const QString path = first.write(home_.path());
     ASSERT_EQ(tokensOf(read(), id), 100);
 
@@ -110,7 +112,9 @@ TEST_F(IndexGrowth, RewrittenTruncatedRemovedAndArchivedFiles) {
                                 .bytes();
     ASSERT_EQ(same.size(), first.bytes().size());
     test::writeFile(path + u".new"_s, same);
-    ASSERT_EQ(::rename(QFile::encodeName(path + u".new"_s).constData(), QFile::encodeName(path).constData()), 0);
+    ASSERT_EQ(::rename(QFile::encodeName(path + u".new"_s).constData(),
+                       QFile::encodeName(path).constData()),
+              0);
     history::ReadStats stats;
     EXPECT_EQ(tokensOf(read(&stats), id), 900);
     EXPECT_EQ(stats.bytesRead, same.size());
@@ -130,7 +134,8 @@ TEST_F(IndexGrowth, RewrittenTruncatedRemovedAndArchivedFiles) {
     // Archived: moved, flat, into archived_sessions; its figures stay and nothing is read.
     test::makeFolder(home_ / u".codex/archived_sessions"_s);
     const QString archived = home_ / (u".codex/archived_sessions/"_s + QFileInfo(path).fileName());
-    ASSERT_EQ(::rename(QFile::encodeName(path).constData(), QFile::encodeName(archived).constData()), 0);
+    ASSERT_EQ(
+        ::rename(QFile::encodeName(path).constData(), QFile::encodeName(archived).constData()), 0);
     const history::HistorySnapshot moved = read(&stats);
     ASSERT_EQ(moved.conversations.size(), 1);
     EXPECT_TRUE(moved.conversations.first().archived);
@@ -145,7 +150,7 @@ TEST_F(IndexGrowth, RewrittenTruncatedRemovedAndArchivedFiles) {
 TEST_F(IndexGrowth, ACopyOfALogUnderAnotherNameCountsOnce) {
     const QString id = test::conversationId(1);
     const RolloutLog rollout = RolloutLog(id, utc("2026-12-18T01:00:00Z"), u"openai"_s)
-                                .tokens(utc("2026-12-18T01:01:00Z"), {100, 0, 0, 0});
+                                   .tokens(utc("2026-12-18T01:01:00Z"), {100, 0, 0, 0});
     rollout.write(home_.path());
     rollout.write(home_.path(), home_ / u".codex/archived_sessions/rollout-copy.jsonl"_s);
     const history::HistorySnapshot snapshot = read();
@@ -169,10 +174,18 @@ TEST_F(IndexGrowth, ADamagedCacheIsRebuiltWithoutAWord) {
 
     const QList<std::pair<const char*, std::function<QByteArray(QByteArray)>>> damages{
         {"cut short", [](QByteArray b) { return b.left(b.size() / 2); }},
-        {"one byte changed", [](QByteArray b) { b[b.size() / 2] = char(b[b.size() / 2] ^ 0x20); return b; }},
+        {"one byte changed",
+         [](QByteArray b) {
+             b[b.size() / 2] = char(b[b.size() / 2] ^ 0x20);
+             return b;
+         }},
         {"empty", [](QByteArray) { return QByteArray(); }},
         {"another program's file", [](QByteArray) { return QByteArray("{\"not\": \"ours\"}\n"); }},
-        {"another version", [](QByteArray b) { b[15] = '9'; return b; }},
+        {"another version",
+         [](QByteArray b) {
+             b[15] = '9';
+             return b;
+         }},
     };
     for (const auto& [name, damage] : damages) {
         test::writeFile(cache, damage(good));

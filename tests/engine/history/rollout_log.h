@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -21,8 +22,8 @@ class RolloutLog {
 public:
     /// The session_meta line; `provider` empty writes none (an old file).
     RolloutLog(const QString& id, const QDateTime& start, const QString& provider,
-            const QString& folder = QStringLiteral("/home/member/project"),
-            const QString& source = QStringLiteral("\"cli\""));
+               const QString& folder = QStringLiteral("/home/member/project"),
+               const QString& source = QStringLiteral("\"cli\""));
 
     RolloutLog& context(const QDateTime& at, const QString& model);
     RolloutLog& userMessage(const QDateTime& at, const QString& text);
@@ -31,7 +32,7 @@ public:
     /// A token_count event with the conversation's usage so far and, when given, rate limits
     /// (a JSON object's text, or "null").
     RolloutLog& tokens(const QDateTime& at, const Usage& total,
-                    const QString& rateLimits = QStringLiteral("null"));
+                       const QString& rateLimits = QStringLiteral("null"));
     /// A token_count event whose info is null.
     RolloutLog& nullInfo(const QDateTime& at);
     /// The record that repeats a turn's usage.
@@ -50,7 +51,7 @@ public:
 private:
     QString id_;
     QDateTime start_;
-    QStringList lines_;
+    QList<QByteArray> lines_;
     int ordinal_ = 0;
 };
 

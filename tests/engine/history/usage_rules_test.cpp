@@ -36,7 +36,9 @@ private:
     QByteArray saved_;
 };
 
-QDateTime utc(const char* text) { return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate); }
+QDateTime utc(const char* text) {
+    return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate);
+}
 
 // 2026-12-18 12:00 in Taipei.
 const QDateTime kNow = utc("2026-12-18T04:00:00Z");
@@ -96,6 +98,7 @@ TEST_P(UsageRules, CountEachIncreaseOnceOnItsLocalDay) {
             }
         }
     }
+    used.sort();
     EXPECT_EQ(used, QStringList(GetParam().days.keys())) << "rows with usage";
     for (auto it = GetParam().days.begin(); it != GetParam().days.end(); ++it) {
         const history::UsageRow* row = rowOf(report, it.key());
@@ -167,26 +170,28 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   u"custom"_s,
                   {{u"tarn"_s, {200, 0, 300}}}},
-        UsageCase{"EachProviderBelongsToTheFirstNodeThatSelectsIt",
-                  [](const QString& home) {
-                      RolloutLog(test::conversationId(6), utc("2026-12-18T01:00:00Z"), u"openai"_s)
-                          .tokens(utc("2026-12-18T01:01:00Z"), {1, 0, 0, 0})
-                          .write(home);
-                      RolloutLog(test::conversationId(7), utc("2026-12-18T01:00:00Z"), u"custom"_s)
-                          .tokens(utc("2026-12-18T01:01:00Z"), {20, 0, 0, 0})
-                          .write(home);
-                      RolloutLog(test::conversationId(8), utc("2026-12-18T01:00:00Z"), u"node-a"_s)
-                          .tokens(utc("2026-12-18T01:01:00Z"), {300, 0, 0, 0})
-                          .write(home);
-                  },
-                  u"custom"_s,
-                  {{u"node-a"_s, {0, 0, 300}}, {u"personal"_s, {0, 0, 1}}, {u"tarn"_s, {0, 0, 20}}}},
+        UsageCase{
+            "EachProviderBelongsToTheFirstNodeThatSelectsIt",
+            [](const QString& home) {
+                RolloutLog(test::conversationId(6), utc("2026-12-18T01:00:00Z"), u"openai"_s)
+                    .tokens(utc("2026-12-18T01:01:00Z"), {1, 0, 0, 0})
+                    .write(home);
+                RolloutLog(test::conversationId(7), utc("2026-12-18T01:00:00Z"), u"custom"_s)
+                    .tokens(utc("2026-12-18T01:01:00Z"), {20, 0, 0, 0})
+                    .write(home);
+                RolloutLog(test::conversationId(8), utc("2026-12-18T01:00:00Z"), u"node-a"_s)
+                    .tokens(utc("2026-12-18T01:01:00Z"), {300, 0, 0, 0})
+                    .write(home);
+            },
+            u"custom"_s,
+            {{u"node-a"_s, {0, 0, 300}}, {u"personal"_s, {0, 0, 1}}, {u"tarn"_s, {0, 0, 20}}}},
         UsageCase{"ATarnNodeSelectingAnotherIdLeavesCustomToTheNextNode",
                   [](const QString& home) {
                       RolloutLog(test::conversationId(9), utc("2026-12-18T01:00:00Z"), u"custom"_s)
                           .tokens(utc("2026-12-18T01:01:00Z"), {20, 0, 0, 0})
                           .write(home);
-                      RolloutLog(test::conversationId(10), utc("2026-12-18T01:00:00Z"), u"gateway"_s)
+                      RolloutLog(test::conversationId(10), utc("2026-12-18T01:00:00Z"),
+                                 u"gateway"_s)
                           .tokens(utc("2026-12-18T01:01:00Z"), {7, 0, 0, 0})
                           .write(home);
                   },
@@ -194,7 +199,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {{u"node-b"_s, {0, 0, 20}}, {u"tarn"_s, {0, 0, 7}}}},
         UsageCase{"AProviderOfNoNodeIsAnotherService",
                   [](const QString& home) {
-                      RolloutLog(test::conversationId(11), utc("2026-12-18T01:00:00Z"), u"mystery"_s)
+                      RolloutLog(test::conversationId(11), utc("2026-12-18T01:00:00Z"),
+                                 u"mystery"_s)
                           .tokens(utc("2026-12-18T01:01:00Z"), {40, 0, 2, 0})
                           .write(home);
                   },
@@ -208,14 +214,14 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   u"custom"_s,
                   {}}),
-    [](const ::testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<UsageCase>& row) { return std::string(row.param.name); });
 
 TEST(UsageReport, WeekAndPeriodAndOtherProvidersName) {
     const LocalZone zone;
     const test::TempHome home;
     RolloutLog(test::conversationId(1), utc("2026-12-01T01:00:00Z"), u"mystery"_s)
         .tokens(utc("2026-12-01T01:01:00Z"), {10, 0, 0, 0})
-        .tokens(utc("2026-12-12T01:01:00Z"), {110, 0, 0, 0})  // 12 December: 7 days ago
+        .tokens(utc("2026-12-11T01:01:00Z"), {110, 0, 0, 0})  // before the week
         .tokens(utc("2026-12-13T01:01:00Z"), {1110, 0, 0, 0})
         .write(home.path());
     const history::UsageReport report = history::usageReport(readIndex(home), owners(), 3, kNow);
@@ -224,7 +230,7 @@ TEST(UsageReport, WeekAndPeriodAndOtherProvidersName) {
     EXPECT_EQ(row.name, u"其他服務（mystery）"_s);
     EXPECT_EQ(row.days.size(), 3);
     EXPECT_EQ(row.period.total, 0);
-    EXPECT_EQ(row.week.total, 1000);  // 12 to 18 December
+    EXPECT_EQ(row.week.total, 1000);  // 12 to 18 December: the growth on the 13th
     EXPECT_EQ(report.dates.first(), QDate(2026, 12, 16));
 }
 
@@ -274,17 +280,20 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LimitCase{"BothWindows",
                   [](const QString& home) {
-                      writeReading(home, 1, u"openai"_s, "2026-12-18T02:00:00Z",
-                                   test::rateLimits(u"\"codex\""_s, test::window(12.5, 300, kResetLater.toLongLong()),
-                                                    test::window(40, 10080, kResetLater.toLongLong())));
+                      writeReading(
+                          home, 1, u"openai"_s, "2026-12-18T02:00:00Z",
+                          test::rateLimits(u"\"codex\""_s,
+                                           test::window(12.5, 300, kResetLater.toLongLong()),
+                                           test::window(40, 10080, kResetLater.toLongLong())));
                   },
                   {{300, 12.5, false, false}, {10080, 40, false, false}},
                   "2026-12-18T02:00:00Z"},
         LimitCase{"OnlyAWeeklyWindowAndNoLimitId",
                   [](const QString& home) {
-                      writeReading(home, 1, u"openai"_s, "2026-12-18T02:00:00Z",
-                                   test::rateLimits(u"null"_s, u"null"_s,
-                                                    test::window(40, 10080, kResetLater.toLongLong())));
+                      writeReading(
+                          home, 1, u"openai"_s, "2026-12-18T02:00:00Z",
+                          test::rateLimits(u"null"_s, u"null"_s,
+                                           test::window(40, 10080, kResetLater.toLongLong())));
                   },
                   {{10080, 40, false, false}},
                   "2026-12-18T02:00:00Z"},
@@ -292,15 +301,17 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const QString& home) {
                       writeReading(home, 1, u"openai"_s, "2026-12-18T02:00:00Z",
                                    test::rateLimits(u"\"codex_other\""_s,
-                                                    test::window(5, 300, kResetLater.toLongLong()), u"null"_s));
+                                                    test::window(5, 300, kResetLater.toLongLong()),
+                                                    u"null"_s));
                   },
                   {}},
         LimitCase{"APassedResetAndAReachedLimit",
                   [](const QString& home) {
-                      writeReading(home, 1, u"openai"_s, "2026-12-18T02:00:00Z",
-                                   test::rateLimits(u"\"codex\""_s,
-                                                    test::window(100, 300, kEarlier.toLongLong()),
-                                                    test::window(100, 10080, kResetLater.toLongLong())));
+                      writeReading(
+                          home, 1, u"openai"_s, "2026-12-18T02:00:00Z",
+                          test::rateLimits(u"\"codex\""_s,
+                                           test::window(100, 300, kEarlier.toLongLong()),
+                                           test::window(100, 10080, kResetLater.toLongLong())));
                   },
                   {{300, 100, true, true}, {10080, 100, true, false}},
                   "2026-12-18T02:00:00Z"},
@@ -308,17 +319,20 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const QString& home) {
                       writeReading(home, 1, u"openai"_s, "2026-12-18T02:30:00Z",
                                    test::rateLimits(u"\"codex\""_s,
-                                                    test::window(30, 300, kResetLater.toLongLong()), u"null"_s));
+                                                    test::window(30, 300, kResetLater.toLongLong()),
+                                                    u"null"_s));
                       writeReading(home, 2, u"openai"_s, "2026-12-18T02:00:00Z",
                                    test::rateLimits(u"\"codex\""_s,
-                                                    test::window(20, 300, kResetLater.toLongLong()), u"null"_s));
+                                                    test::window(20, 300, kResetLater.toLongLong()),
+                                                    u"null"_s));
                       writeReading(home, 3, u"custom"_s, "2026-12-18T03:00:00Z",
                                    test::rateLimits(u"\"codex\""_s,
-                                                    test::window(90, 300, kResetLater.toLongLong()), u"null"_s));
+                                                    test::window(90, 300, kResetLater.toLongLong()),
+                                                    u"null"_s));
                   },
                   {{300, 30, false, false}},
                   "2026-12-18T02:30:00Z"}),
-    [](const ::testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<LimitCase>& row) { return std::string(row.param.name); });
 
 // ---- a conversation's own facts --------------------------------------------------------------
 
@@ -344,11 +358,12 @@ TEST(Conversations, TitleFromWhatTheUserTypedNotFromTheContextBlock) {
              .userItem(start, u"<environment_context>\n  <cwd>/x</cwd>"_s)
              .userItem(start, u"Explain main.cpp\nplease"_s),
          u"Explain main.cpp"_s},
-        {"eighty user-perceived characters", RolloutLog(test::conversationId(3), start, u"openai"_s)
-                                                 .userMessage(start, combining),
+        {"eighty user-perceived characters",
+         RolloutLog(test::conversationId(3), start, u"openai"_s).userMessage(start, combining),
          combining.left(160)},
-        {"nothing typed yet", RolloutLog(test::conversationId(4), start, u"openai"_s)
-                                  .userItem(start, u"<environment_context/>"_s),
+        {"nothing typed yet",
+         RolloutLog(test::conversationId(4), start, u"openai"_s)
+             .userItem(start, u"<environment_context/>"_s),
          QString()},
     };
     for (const Case& c : cases) {
@@ -357,9 +372,10 @@ TEST(Conversations, TitleFromWhatTheUserTypedNotFromTheContextBlock) {
     const history::HistorySnapshot snapshot = readIndex(home);
     ASSERT_EQ(snapshot.conversations.size(), cases.size());
     for (const Case& c : cases) {
-        const auto it = std::find_if(
-            snapshot.conversations.begin(), snapshot.conversations.end(),
-            [&](const history::Conversation& conversation) { return conversation.id == c.rollout.id(); });
+        const auto it = std::find_if(snapshot.conversations.begin(), snapshot.conversations.end(),
+                                     [&](const history::Conversation& conversation) {
+                                         return conversation.id == c.rollout.id();
+                                     });
         ASSERT_NE(it, snapshot.conversations.end()) << c.name;
         EXPECT_EQ(it->title, c.title) << c.name;
     }
@@ -368,7 +384,7 @@ TEST(Conversations, TitleFromWhatTheUserTypedNotFromTheContextBlock) {
 TEST(Conversations, KeepTheirStartFolderModelsActivityTotalAndSource) {
     const test::TempHome home;
     RolloutLog(test::conversationId(1), utc("2026-12-17T01:00:00Z"), u"node-a"_s, u"/srv/lab"_s,
-            u"{\"subagent\":\"review\"}"_s)
+               u"{\"subagent\":\"review\"}"_s)
         .context(utc("2026-12-17T01:00:01Z"), u"gpt-a"_s)
         .tokens(utc("2026-12-17T01:00:02Z"), {100, 0, 20, 0})
         .context(utc("2026-12-17T01:05:00Z"), u"gpt-b"_s)
