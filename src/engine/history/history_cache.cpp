@@ -1,8 +1,9 @@
 #include "engine/history/history_cache.h"
 
-#include <QDataStream>
-#include <QIODevice>
+#include "engine/history/change_digest.h"
+
 #include <cstring>
+#include <type_traits>
 
 namespace vantor::history {
 
@@ -10,108 +11,208 @@ namespace {
 
 // The format's name and version: a change of the records below takes a new version, and a
 // cache of any other version is rebuilt.
-constexpr char kMagic[] = "VANTOR-HISTORY-3";
+constexpr char kMagic[] = "VANTOR-HISTORY-4";
 constexpr qsizetype kMagicSize = sizeof(kMagic) - 1;
 constexpr qsizetype kDigestSize = 8;
 
-quint64 digestOf(const QByteArray& bytes, qsizetype from, qsizetype size) {
-    quint64 hash = 14695981039346656037ull;
-    const char* data = bytes.constData() + from;
-    for (qsizetype i = 0; i < size; ++i) {
-        hash ^= static_cast<unsigned char>(data[i]);
-        hash *= 1099511628211ull;
+// Numbers in the machine's own byte order (the cache never leaves it), texts as UTF-8 with
+// their length: written and read with plain copies, since a run that changed nothing reads
+// every record.
+class Writer {
+public:
+    explicit Writer(QByteArray& out) : out_(out) {}
+    template <typename T>
+    void number(T value) {
+        static_assert(std::is_arithmetic_v<T>);
+        out_.append(reinterpret_cast<const char*>(&value), sizeof value);
     }
-    return hash;
-}
-
-QDataStream& operator<<(QDataStream& out, const TokenFigures& f) {
-    return out << f.input << f.cachedInput << f.output << f.reasoning << f.total;
-}
-QDataStream& operator>>(QDataStream& in, TokenFigures& f) {
-    return in >> f.input >> f.cachedInput >> f.output >> f.reasoning >> f.total;
-}
-
-QDataStream& operator<<(QDataStream& out, const std::optional<LimitWindow>& w) {
-    out << w.has_value();
-    if (w) {
-        out << w->usedPercent << w->windowMinutes << w->resetsAt;
+    void text(const QString& value) {
+        const QByteArray utf8 = value.toUtf8();
+        number(quint32(utf8.size()));
+        out_.append(utf8);
     }
-    return out;
-}
-QDataStream& operator>>(QDataStream& in, std::optional<LimitWindow>& w) {
-    bool present = false;
-    in >> present;
-    w.reset();
-    if (present) {
-        LimitWindow window;
-        in >> window.usedPercent >> window.windowMinutes >> window.resetsAt;
-        w = window;
+    void figures(const TokenFigures& f) {
+        number(f.input);
+        number(f.cachedInput);
+        number(f.output);
+        number(f.reasoning);
+        number(f.total);
     }
-    return in;
-}
+    void window(const std::optional<LimitWindow>& w) {
+        number(quint8(w.has_value()));
+        if (w) {
+            number(w->usedPercent);
+            number(w->windowMinutes);
+            number(w->resetsAt);
+        }
+    }
 
-QDataStream& operator<<(QDataStream& out, const RolloutFile& f) {
+private:
+    QByteArray& out_;
+};
+
+class Reader {
+public:
+    Reader(const char* data, qsizetype size) : at_(data), end_(data + size) {}
+    bool ok() const { return ok_; }
+    bool atEnd() const { return at_ == end_; }
+    template <typename T>
+    T number() {
+        T value{};
+        if (end_ - at_ < qsizetype(sizeof value)) {
+            ok_ = false;
+            return value;
+        }
+        std::memcpy(&value, at_, sizeof value);
+        at_ += sizeof value;
+        return value;
+    }
+    bool flag() { return number<quint8>() != 0; }
+    QString text() {
+        const auto size = qsizetype(number<quint32>());
+        if (!ok_ || end_ - at_ < size) {
+            ok_ = false;
+            return {};
+        }
+        const QString value = QString::fromUtf8(at_, size);
+        at_ += size;
+        return value;
+    }
+    TokenFigures figures() {
+        TokenFigures f;
+        f.input = number<qint64>();
+        f.cachedInput = number<qint64>();
+        f.output = number<qint64>();
+        f.reasoning = number<qint64>();
+        f.total = number<qint64>();
+        return f;
+    }
+    std::optional<LimitWindow> window() {
+        if (!flag()) {
+            return std::nullopt;
+        }
+        LimitWindow w;
+        w.usedPercent = number<double>();
+        w.windowMinutes = number<qint64>();
+        w.resetsAt = number<qint64>();
+        return w;
+    }
+    qsizetype left() const { return end_ - at_; }
+
+private:
+    const char* at_;
+    const char* end_;
+    bool ok_ = true;
+};
+
+void write(Writer& out, const RolloutFile& f) {
     const Conversation& c = f.conversation;
-    out << f.path << f.device << f.inode << f.size << f.modifiedNs << f.offset << f.tailDigest
-        << f.unreadable << f.started << f.mark << f.titleFromMessage << f.titleFromItem
-        << f.skippedLines;
-    out << c.id << c.archived << c.startedMs << c.activityMs << c.folder << c.source << c.originator
-        << c.provider << c.models << c.title << c.tokens;
-    out << qint32(c.usage.size());
+    out.text(f.path);
+    out.number(f.device);
+    out.number(f.inode);
+    out.number(f.size);
+    out.number(f.modifiedNs);
+    out.number(f.offset);
+    out.number(f.tailDigest);
+    out.number(quint8(f.unreadable));
+    out.number(quint8(f.started));
+    out.figures(f.mark);
+    out.number(quint8(f.titleFromMessage));
+    out.number(quint8(f.titleFromItem));
+    out.number(f.skippedLines);
+    out.text(c.id);
+    out.number(quint8(c.archived));
+    out.number(c.startedMs);
+    out.number(c.activityMs);
+    out.text(c.folder);
+    out.text(c.source);
+    out.text(c.originator);
+    out.text(c.provider);
+    out.number(quint32(c.models.size()));
+    for (const QString& model : c.models) {
+        out.text(model);
+    }
+    out.text(c.title);
+    out.number(c.tokens);
+    out.number(quint32(c.usage.size()));
     for (const UsageSlot& slot : c.usage) {
-        out << slot.quarter << slot.figures;
+        out.number(slot.quarter);
+        out.figures(slot.figures);
     }
-    out << c.limits.has_value();
+    out.number(quint8(c.limits.has_value()));
     if (c.limits) {
-        out << c.limits->readAtMs << c.limits->primary << c.limits->secondary;
+        out.number(c.limits->readAtMs);
+        out.window(c.limits->primary);
+        out.window(c.limits->secondary);
     }
-    return out;
 }
 
-QDataStream& operator>>(QDataStream& in, RolloutFile& f) {
+bool read(Reader& in, RolloutFile& f) {
     Conversation& c = f.conversation;
-    in >> f.path >> f.device >> f.inode >> f.size >> f.modifiedNs >> f.offset >> f.tailDigest >>
-        f.unreadable >> f.started >> f.mark >> f.titleFromMessage >> f.titleFromItem >>
-        f.skippedLines;
-    in >> c.id >> c.archived >> c.startedMs >> c.activityMs >> c.folder >> c.source >>
-        c.originator >> c.provider >> c.models >> c.title >> c.tokens;
-    qint32 slots = 0;
-    in >> slots;
-    if (slots < 0 || slots > 1'000'000) {
-        in.setStatus(QDataStream::ReadCorruptData);
-        return in;
+    f.path = in.text();
+    f.device = in.number<quint64>();
+    f.inode = in.number<quint64>();
+    f.size = in.number<qint64>();
+    f.modifiedNs = in.number<qint64>();
+    f.offset = in.number<qint64>();
+    f.tailDigest = in.number<quint64>();
+    f.unreadable = in.flag();
+    f.started = in.flag();
+    f.mark = in.figures();
+    f.titleFromMessage = in.flag();
+    f.titleFromItem = in.flag();
+    f.skippedLines = in.number<qint64>();
+    c.id = in.text();
+    c.archived = in.flag();
+    c.startedMs = in.number<qint64>();
+    c.activityMs = in.number<qint64>();
+    c.folder = in.text();
+    c.source = in.text();
+    c.originator = in.text();
+    c.provider = in.text();
+    const auto models = qsizetype(in.number<quint32>());
+    if (!in.ok() || models > in.left()) {
+        return false;
+    }
+    c.models.reserve(models);
+    for (qsizetype i = 0; i < models; ++i) {
+        c.models.append(in.text());
+    }
+    c.title = in.text();
+    c.tokens = in.number<qint64>();
+    const auto slots = qsizetype(in.number<quint32>());
+    if (!in.ok() || slots > in.left()) {
+        return false;
     }
     c.usage.resize(slots);
     for (UsageSlot& slot : c.usage) {
-        in >> slot.quarter >> slot.figures;
+        slot.quarter = in.number<qint64>();
+        slot.figures = in.figures();
     }
-    bool limits = false;
-    in >> limits;
     c.limits.reset();
-    if (limits) {
+    if (in.flag()) {
         LimitReading reading;
-        in >> reading.readAtMs >> reading.primary >> reading.secondary;
+        reading.readAtMs = in.number<qint64>();
+        reading.primary = in.window();
+        reading.secondary = in.window();
         c.limits = reading;
     }
     c.file = f.path;
-    return in;
+    return in.ok();
 }
 
 }  // namespace
 
 QByteArray encodeCache(const CachedIndex& index) {
     QByteArray bytes(kMagic, kMagicSize);
-    {
-        QDataStream out(&bytes, QIODevice::Append);
-        out.setVersion(QDataStream::Qt_6_4);
-        out << index.codexFolder << qint32(index.files.size());
-        for (const RolloutFile& file : index.files) {
-            out << file;
-        }
+    bytes.reserve(qsizetype(index.files.size()) * 512);
+    Writer out(bytes);
+    out.text(index.codexFolder);
+    out.number(quint32(index.files.size()));
+    for (const RolloutFile& file : index.files) {
+        write(out, file);
     }
-    const quint64 digest = digestOf(bytes, kMagicSize, bytes.size() - kMagicSize);
-    QDataStream tail(&bytes, QIODevice::Append);
-    tail << digest;
+    out.number(changeDigest(bytes.constData() + kMagicSize, bytes.size() - kMagicSize));
     return bytes;
 }
 
@@ -122,29 +223,24 @@ std::optional<CachedIndex> decodeCache(const QByteArray& bytes) {
     }
     const qsizetype body = bytes.size() - kMagicSize - kDigestSize;
     quint64 digest = 0;
-    {
-        QDataStream tail(bytes.sliced(kMagicSize + body));
-        tail >> digest;
-    }
-    if (digest != digestOf(bytes, kMagicSize, body)) {
+    std::memcpy(&digest, bytes.constData() + kMagicSize + body, sizeof digest);
+    if (digest != changeDigest(bytes.constData() + kMagicSize, body)) {
         return std::nullopt;
     }
-    QDataStream in(bytes.sliced(kMagicSize, body));
-    in.setVersion(QDataStream::Qt_6_4);
+    Reader in(bytes.constData() + kMagicSize, body);
     CachedIndex index;
-    qint32 count = 0;
-    in >> index.codexFolder >> count;
-    if (count < 0 || qsizetype(count) > body) {
+    index.codexFolder = in.text();
+    const auto count = qsizetype(in.number<quint32>());
+    if (!in.ok() || count > body) {
         return std::nullopt;
     }
     index.files.resize(count);
     for (RolloutFile& file : index.files) {
-        in >> file;
-        if (in.status() != QDataStream::Ok) {
+        if (!read(in, file)) {
             return std::nullopt;
         }
     }
-    if (in.status() != QDataStream::Ok || !in.atEnd()) {
+    if (!in.ok() || !in.atEnd()) {
         return std::nullopt;
     }
     return index;

@@ -2,6 +2,7 @@
 
 #include "base/descriptor.h"
 #include "base/file_system.h"
+#include "engine/history/change_digest.h"
 #include "engine/history/rollout_line.h"
 
 #include <fcntl.h>
@@ -22,16 +23,6 @@ constexpr std::size_t kChunk = 1024 * 1024;
 // Enough of a line's start for its time and kind (see scanHead).
 constexpr std::size_t kHead = 512;
 constexpr qint64 kQuarterMs = 15 * 60 * 1000;
-
-quint64 digestOf(const char* data, std::size_t size) {
-    // FNV-1a: tells a rewrite from an append, nothing more is asked of it.
-    quint64 hash = 14695981039346656037ull;
-    for (std::size_t i = 0; i < size; ++i) {
-        hash ^= static_cast<unsigned char>(data[i]);
-        hash *= 1099511628211ull;
-    }
-    return hash;
-}
 
 bool readAt(int fd, char* buffer, std::size_t size, qint64 position) {
     std::size_t done = 0;
@@ -54,7 +45,7 @@ std::optional<quint64> tailDigest(int fd, qint64 offset) {
     if (!readAt(fd, bytes.data(), bytes.size(), start)) {
         return std::nullopt;
     }
-    return digestOf(bytes.data(), bytes.size());
+    return changeDigest(bytes.data(), qsizetype(bytes.size()));
 }
 
 qint64 floorDiv(qint64 value, qint64 by) {

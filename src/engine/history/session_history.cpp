@@ -163,6 +163,7 @@ HistorySnapshot SessionHistory::read(ReadStats* stats) const {
     // Each file found takes its record from the cache, by path or, when Codex moved it (to
     // the archive), by device and inode; the rest is read.
     QList<RolloutFile> files(found.size());
+    std::vector<bool> taken(cached ? std::size_t(cached->files.size()) : 0, false);
     std::vector<qsizetype> toRead;
     bool changed = !cached || cached->files.size() != found.size();
     for (qsizetype i = 0; i < found.size(); ++i) {
@@ -177,8 +178,13 @@ HistorySnapshot SessionHistory::read(ReadStats* stats) const {
                 from = -1;
             }
         }
+        // A record is taken once: a second name for the same file (a hard link) is read anew.
+        if (from >= 0 && taken[std::size_t(from)]) {
+            from = -1;
+        }
         if (from >= 0) {
-            file = cached->files[from];
+            taken[std::size_t(from)] = true;
+            file = std::move(cached->files[from]);
             if (file.path != met.path || file.conversation.archived != met.archived) {
                 changed = true;
             }
