@@ -28,8 +28,9 @@ struct Found {
     bool archived = false;
 };
 
+// Looked at for every file of the history: a view of the name, nothing allocated.
 bool rolloutName(const QString& path) {
-    const QString name = fs::lastComponent(path);
+    const QStringView name = QStringView(path).mid(path.lastIndexOf(u'/') + 1);
     return name.startsWith(QLatin1String("rollout-")) && name.endsWith(QLatin1String(".jsonl"));
 }
 
