@@ -8,6 +8,8 @@ namespace vantor::history {
 namespace {
 
 constexpr std::uint64_t kLargestCount = std::uint64_t(1) << 53;
+// Far beyond any window's use; a larger figure is not one Codex wrote.
+constexpr double kLargestPercent = 1e6;
 
 // Days from 1970-01-01 to a date of the proleptic Gregorian calendar.
 qint64 daysFromCivil(qint64 y, unsigned m, unsigned d) {
@@ -207,7 +209,8 @@ bool asWindow(Element value, std::optional<LimitWindow>& out) {
     for (const auto [key, member] : object) {
         if (key == "used_percent") {
             if (member.get_double().get(window.usedPercent) != simdjson::SUCCESS ||
-                !std::isfinite(window.usedPercent) || window.usedPercent < 0) {
+                !std::isfinite(window.usedPercent) || window.usedPercent < 0 ||
+                window.usedPercent > kLargestPercent) {
                 return false;
             }
             used = true;

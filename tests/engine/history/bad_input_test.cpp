@@ -101,6 +101,10 @@ INSTANTIATE_TEST_SUITE_P(
                 QByteArray(6 * 1024 * 1024, 'o') + R"("}})",
             0},
         BadLine{
+            "APercentBeyondAnyWindow",
+            R"({"timestamp":"2026-12-18T01:02:00.000Z","ordinal":5,"type":"event_msg","payload":{"type":"token_count","info":null,"rate_limits":{"limit_id":"codex","primary":{"used_percent":1e300,"window_minutes":300,"resets_at":1}}}})",
+            1},
+        BadLine{
             "AnUnknownKindIsPassedOver",
             R"({"timestamp":"2026-12-18T01:02:00.000Z","ordinal":5,"type":"world_state","payload":{"full":true}})",
             0}),
