@@ -39,10 +39,6 @@ int daysOption(const CommandLine& line) {
     return days;
 }
 
-QString isoUtc(const QDateTime& date) {
-    return date.toUTC().toString(Qt::ISODate);
-}
-
 QJsonObject figuresJson(const history::TokenFigures& figures) {
     return QJsonObject{{u"input"_s, double(figures.input)},
                        {u"cachedInput"_s, double(figures.cachedInput)},

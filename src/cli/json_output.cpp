@@ -10,4 +10,8 @@ QString jsonText(const QJsonDocument& document) {
     return QString::fromUtf8(bytes);
 }
 
+QString isoUtc(const QDateTime& date) {
+    return date.toUTC().toString(Qt::ISODate);
+}
+
 }  // namespace vantor::cli

@@ -28,8 +28,6 @@ QString nodeState(const QString& id, bool ready, bool current) {
     return id == kPersonalNodeId ? texts::statePersonalMissing : texts::stateKeyMissing;
 }
 
-QString isoUtc(const QDateTime& date) { return date.toUTC().toString(Qt::ISODate); }
-
 QString nodesCommand(const CommandLine& line) {
     const SwitcherCore core = engine();
     const QList<Node> nodes = core.nodes();

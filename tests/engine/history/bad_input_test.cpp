@@ -16,10 +16,7 @@ namespace {
 
 using namespace Qt::Literals::StringLiterals;
 using test::RolloutLog;
-
-QDateTime utc(const char* text) {
-    return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate);
-}
+using test::utc;
 
 history::HistorySnapshot readIndex(const test::TempHome& home) {
     return history::SessionHistory(Store(home.path()), home / u".cache/vantor"_s).read();

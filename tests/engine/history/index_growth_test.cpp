@@ -19,10 +19,7 @@ namespace {
 
 using namespace Qt::Literals::StringLiterals;
 using test::RolloutLog;
-
-QDateTime utc(const char* text) {
-    return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate);
-}
+using test::utc;
 
 class IndexGrowth : public ::testing::Test {
 protected:

@@ -139,9 +139,10 @@ QByteArray RolloutLog::bytes() const {
 QString RolloutLog::write(const QString& home, const QString& path) const {
     QString target = path;
     if (target.isEmpty()) {
-        const QDateTime utc = start_.toUTC();
-        target = home + u"/.codex/sessions/"_s + utc.toString(u"yyyy/MM/dd"_s) + u"/rollout-"_s +
-                 utc.toString(u"yyyy-MM-ddTHH-mm-ss"_s) + u'-' + id_ + u".jsonl"_s;
+        const QDateTime started = start_.toUTC();
+        target = home + u"/.codex/sessions/"_s + started.toString(u"yyyy/MM/dd"_s) +
+                 u"/rollout-"_s + started.toString(u"yyyy-MM-ddTHH-mm-ss"_s) + u'-' + id_ +
+                 u".jsonl"_s;
     }
     writeFile(target, bytes());
     return target;

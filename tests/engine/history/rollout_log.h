@@ -55,6 +55,11 @@ private:
     int ordinal_ = 0;
 };
 
+/// The instant an ISO 8601 text with a zone names.
+inline QDateTime utc(const char* text) {
+    return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate);
+}
+
 /// `usedPercent`, `minutes` and `resetsAt` (Unix seconds) as a rate-limit window's JSON.
 QString window(double usedPercent, qint64 minutes, qint64 resetsAt);
 /// A rate_limits object of `limitId` ("null" writes null) with the two windows' JSON.

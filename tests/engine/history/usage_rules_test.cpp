@@ -18,6 +18,7 @@ using namespace Qt::Literals::StringLiterals;
 using history::TokenFigures;
 using test::RolloutLog;
 using test::Usage;
+using test::utc;
 
 // Taipei has no daylight saving time: local midnight is 16:00 UTC all year.
 class LocalZone {
@@ -35,10 +36,6 @@ public:
 private:
     QByteArray saved_;
 };
-
-QDateTime utc(const char* text) {
-    return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate);
-}
 
 // 2026-12-18 12:00 in Taipei.
 const QDateTime kNow = utc("2026-12-18T04:00:00Z");
