@@ -2,8 +2,11 @@
 
 #include "engine/history/change_digest.h"
 
+#include <QStringList>
 #include <cstring>
+#include <string>
 #include <type_traits>
+#include <utility>
 
 namespace vantor::history {
 
@@ -11,25 +14,24 @@ namespace {
 
 // The format's name and version: a change of the records below takes a new version, and a
 // cache of any other version is rebuilt.
-constexpr char kMagic[] = "VANTOR-HISTORY-4";
+constexpr char kMagic[] = "VANTOR-HISTORY-5";
 constexpr qsizetype kMagicSize = sizeof(kMagic) - 1;
 constexpr qsizetype kDigestSize = 8;
 
-// Numbers in the machine's own byte order (the cache never leaves it), texts as UTF-8 with
-// their length: written and read with plain copies, since a run that changed nothing reads
-// every record.
+// Numbers in the machine's own byte order and texts as UTF-16 with their length (the cache
+// never leaves the machine): written and read with plain copies, since a run that changed
+// nothing reads every record and a run after one appended turn writes every record.
 class Writer {
 public:
-    explicit Writer(QByteArray& out) : out_(out) {}
+    explicit Writer(std::string& out) : out_(out) {}
     template <typename T>
     void number(T value) {
         static_assert(std::is_arithmetic_v<T>);
-        out_.append(reinterpret_cast<const char*>(&value), sizeof value);
+        raw(&value, sizeof value);
     }
     void text(const QString& value) {
-        const QByteArray utf8 = value.toUtf8();
-        number(quint32(utf8.size()));
-        out_.append(utf8);
+        number(quint32(value.size()));
+        raw(value.constData(), std::size_t(value.size()) * sizeof(QChar));
     }
     void figures(const TokenFigures& f) {
         number(f.input);
@@ -48,7 +50,10 @@ public:
     }
 
 private:
-    QByteArray& out_;
+    void raw(const void* data, std::size_t size) {
+        out_.append(static_cast<const char*>(data), size);
+    }
+    std::string& out_;
 };
 
 class Reader {
@@ -70,13 +75,36 @@ public:
     bool flag() { return number<quint8>() != 0; }
     QString text() {
         const auto size = qsizetype(number<quint32>());
-        if (!ok_ || end_ - at_ < size) {
+        const qsizetype bytes = size * qsizetype(sizeof(QChar));
+        if (!ok_ || end_ - at_ < bytes) {
             ok_ = false;
             return {};
         }
-        const QString value = QString::fromUtf8(at_, size);
-        at_ += size;
+        QString value(size, Qt::Uninitialized);
+        std::memcpy(value.data(), at_, std::size_t(bytes));
+        at_ += bytes;
         return value;
+    }
+    // A text that most records share (a source, a provider, a model): nothing when its bytes
+    // are those of `previous`, the previous record's value, so that it is not allocated again.
+    std::optional<QString> textUnlessSame(const QString& previous) {
+        constexpr auto lengthSize = qsizetype(sizeof(quint32));
+        if (end_ - at_ >= lengthSize) {
+            quint32 size = 0;
+            std::memcpy(&size, at_, sizeof size);
+            const qsizetype bytes = qsizetype(size) * qsizetype(sizeof(QChar));
+            if (qsizetype(size) == previous.size() && end_ - at_ - lengthSize >= bytes &&
+                std::memcmp(at_ + lengthSize, previous.constData(), std::size_t(bytes)) == 0) {
+                at_ += lengthSize + bytes;
+                return std::nullopt;
+            }
+        }
+        return text();
+    }
+    void sharedText(QString& previous) {
+        if (std::optional<QString> changed = textUnlessSame(previous)) {
+            previous = std::move(*changed);
+        }
     }
     TokenFigures figures() {
         TokenFigures f;
@@ -147,7 +175,16 @@ void write(Writer& out, const RolloutFile& f) {
     }
 }
 
-bool read(Reader& in, RolloutFile& f) {
+// The previous record's values of the texts that records share.
+struct SharedTexts {
+    QString folder;
+    QString source;
+    QString originator;
+    QString provider;
+    QStringList models;
+};
+
+bool read(Reader& in, RolloutFile& f, SharedTexts& shared) {
     Conversation& c = f.conversation;
     f.path = in.text();
     f.device = in.number<quint64>();
@@ -166,18 +203,30 @@ bool read(Reader& in, RolloutFile& f) {
     c.archived = in.flag();
     c.startedMs = in.number<qint64>();
     c.activityMs = in.number<qint64>();
-    c.folder = in.text();
-    c.source = in.text();
-    c.originator = in.text();
-    c.provider = in.text();
+    in.sharedText(shared.folder);
+    in.sharedText(shared.source);
+    in.sharedText(shared.originator);
+    in.sharedText(shared.provider);
+    c.folder = shared.folder;
+    c.source = shared.source;
+    c.originator = shared.originator;
+    c.provider = shared.provider;
     const auto models = qsizetype(in.number<quint32>());
     if (!in.ok() || models > in.left()) {
         return false;
     }
-    c.models.reserve(models);
-    for (qsizetype i = 0; i < models; ++i) {
-        c.models.append(in.text());
+    // Shared with the previous record's list until a model differs.
+    QStringList list = shared.models;
+    if (list.size() != models) {
+        list.resize(models);
     }
+    for (qsizetype i = 0; i < models; ++i) {
+        if (std::optional<QString> changed = in.textUnlessSame(std::as_const(list)[i])) {
+            list[i] = std::move(*changed);
+        }
+    }
+    shared.models = list;
+    c.models = std::move(list);
     c.title = in.text();
     c.tokens = in.number<qint64>();
     const auto slots = qsizetype(in.number<quint32>());
@@ -204,30 +253,30 @@ bool read(Reader& in, RolloutFile& f) {
 }  // namespace
 
 QByteArray encodeCache(const CachedIndex& index) {
-    QByteArray bytes(kMagic, kMagicSize);
-    bytes.reserve(qsizetype(index.files.size()) * 512);
+    std::string bytes(kMagic, kMagicSize);
+    bytes.reserve(std::size_t(index.files.size()) * 1024);
     Writer out(bytes);
     out.text(index.codexFolder);
     out.number(quint32(index.files.size()));
     for (const RolloutFile& file : index.files) {
         write(out, file);
     }
-    out.number(changeDigest(bytes.constData() + kMagicSize, bytes.size() - kMagicSize));
-    return bytes;
+    out.number(changeDigest(bytes.data() + kMagicSize, qsizetype(bytes.size()) - kMagicSize));
+    return QByteArray(bytes.data(), qsizetype(bytes.size()));
 }
 
-std::optional<CachedIndex> decodeCache(const QByteArray& bytes) {
+std::optional<CachedIndex> decodeCache(QByteArrayView bytes) {
     if (bytes.size() < kMagicSize + kDigestSize ||
-        std::memcmp(bytes.constData(), kMagic, kMagicSize) != 0) {
+        std::memcmp(bytes.data(), kMagic, kMagicSize) != 0) {
         return std::nullopt;
     }
     const qsizetype body = bytes.size() - kMagicSize - kDigestSize;
     quint64 digest = 0;
-    std::memcpy(&digest, bytes.constData() + kMagicSize + body, sizeof digest);
-    if (digest != changeDigest(bytes.constData() + kMagicSize, body)) {
+    std::memcpy(&digest, bytes.data() + kMagicSize + body, sizeof digest);
+    if (digest != changeDigest(bytes.data() + kMagicSize, body)) {
         return std::nullopt;
     }
-    Reader in(bytes.constData() + kMagicSize, body);
+    Reader in(bytes.data() + kMagicSize, body);
     CachedIndex index;
     index.codexFolder = in.text();
     const auto count = qsizetype(in.number<quint32>());
@@ -235,8 +284,9 @@ std::optional<CachedIndex> decodeCache(const QByteArray& bytes) {
         return std::nullopt;
     }
     index.files.resize(count);
+    SharedTexts shared;
     for (RolloutFile& file : index.files) {
-        if (!read(in, file)) {
+        if (!read(in, file, shared)) {
             return std::nullopt;
         }
     }

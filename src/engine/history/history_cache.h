@@ -3,6 +3,7 @@
 #include "engine/history/rollout_file.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -20,6 +21,6 @@ struct CachedIndex {
 /// them, so that a damaged or foreign file is told apart from a good one.
 QByteArray encodeCache(const CachedIndex& index);
 /// Nothing for a damaged file, another format version or another program's file.
-std::optional<CachedIndex> decodeCache(const QByteArray& bytes);
+std::optional<CachedIndex> decodeCache(QByteArrayView bytes);
 
 }  // namespace vantor::history

@@ -1,6 +1,7 @@
 #include "engine/history/session_history.h"
 
 #include "base/file_system.h"
+#include "base/mapped_file.h"
 #include "base/parallel.h"
 #include "base/switcher_failure.h"
 #include "base/tree_walk.h"
@@ -12,6 +13,7 @@
 #include <QHash>
 #include <QtGlobal>
 #include <cerrno>
+#include <utility>
 #include <vector>
 
 namespace vantor::history {
@@ -22,11 +24,20 @@ const QString kCacheName = QStringLiteral("history-index");
 // A cache larger than this is not read: it would be rebuilt.
 constexpr qint64 kLargestCache = 512ll * 1024 * 1024;
 
+// What the walk found of a rollout file: only what tells whether it changed, since thousands
+// of these are held at once.
 struct Found {
     QString path;
-    struct stat status {};
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 modifiedNs = 0;
     bool archived = false;
 };
+
+qint64 nanoseconds(const struct timespec& time) {
+    return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
 
 // Looked at for every file of the history: a view of the name, nothing allocated.
 bool rolloutName(const QString& path) {
@@ -45,7 +56,9 @@ qint64 findRollouts(const QString& root, bool archived, QList<Found>& found) {
         switch (entry.kind) {
             case fs::TreeEntry::Kind::file:
                 if (rolloutName(entry.path)) {
-                    found.append(Found{entry.path, entry.status, archived});
+                    const struct stat& st = entry.status;
+                    found.append(Found{entry.path, quint64(st.st_dev), quint64(st.st_ino),
+                                       qint64(st.st_size), nanoseconds(st.st_mtim), archived});
                 }
                 break;
             case fs::TreeEntry::Kind::unreadable:
@@ -62,43 +75,39 @@ qint64 findRollouts(const QString& root, bool archived, QList<Found>& found) {
     return unreadable;
 }
 
-qint64 nanoseconds(const struct timespec& time) {
-    return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
-}
-
-bool sameAsRead(const RolloutFile& file, const struct stat& status) {
-    return !file.unreadable && file.device == quint64(status.st_dev) &&
-           file.inode == quint64(status.st_ino) && file.size == qint64(status.st_size) &&
-           file.modifiedNs == nanoseconds(status.st_mtim);
+bool sameAsRead(const RolloutFile& file, const Found& met) {
+    return !file.unreadable && file.device == met.device && file.inode == met.inode &&
+           file.size == met.size && file.modifiedNs == met.modifiedNs;
 }
 
 quint64 nodeKey(quint64 device, quint64 inode) {
     return device * 1000003ull ^ inode;
 }
 
+// Mapped rather than read: a run that changed nothing reads every record, and copying the
+// cache into fresh memory cost more than decoding it. The cache is only ever replaced by a
+// rename, so the mapped bytes stay as they were.
 std::optional<CachedIndex> loadCache(const QString& path, const QString& codexFolder) {
-    try {
-        const fs::RegularFile file = fs::readRegularFile(path, kLargestCache, false);
-        if (file.refusal != fs::RegularFile::Refusal::none) {
-            return std::nullopt;
-        }
-        std::optional<CachedIndex> index = decodeCache(file.data);
-        if (!index || index->codexFolder != codexFolder) {
-            return std::nullopt;
-        }
-        return index;
-    } catch (const SwitcherFailure&) {
+    const fs::MappedFile file(path, kLargestCache);
+    if (!file.ok()) {
         return std::nullopt;
     }
+    std::optional<CachedIndex> index = decodeCache(QByteArrayView(file.data(), file.size()));
+    if (!index || index->codexFolder != codexFolder) {
+        return std::nullopt;
+    }
+    return index;
 }
 
 // One record per conversation: a copy of a log under another name counts once, by its
-// latest activity.
-HistorySnapshot snapshotOf(const QList<RolloutFile>& files, qint64 unreadableFolders) {
+// latest activity. The conversations are moved out of `files`.
+HistorySnapshot snapshotOf(QList<RolloutFile>& files, qint64 unreadableFolders) {
     HistorySnapshot snapshot;
     snapshot.skippedFiles = unreadableFolders;
     QHash<QString, qsizetype> byId;
-    for (const RolloutFile& file : files) {
+    byId.reserve(files.size());
+    snapshot.conversations.reserve(files.size());
+    for (RolloutFile& file : files) {
         snapshot.skippedLines += file.skippedLines;
         if (file.unreadable) {
             ++snapshot.skippedFiles;
@@ -107,17 +116,17 @@ HistorySnapshot snapshotOf(const QList<RolloutFile>& files, qint64 unreadableFol
         if (!file.started) {
             continue;
         }
-        const Conversation& conversation = file.conversation;
+        Conversation& conversation = file.conversation;
         const auto known = byId.constFind(conversation.id);
         if (known == byId.constEnd()) {
             byId.insert(conversation.id, snapshot.conversations.size());
-            snapshot.conversations.append(conversation);
+            snapshot.conversations.append(std::move(conversation));
             continue;
         }
         Conversation& kept = snapshot.conversations[*known];
         if (conversation.activityMs > kept.activityMs ||
             (conversation.activityMs == kept.activityMs && conversation.file < kept.file)) {
-            kept = conversation;
+            kept = std::move(conversation);
         }
     }
     return snapshot;
@@ -151,18 +160,29 @@ HistorySnapshot SessionHistory::read(ReadStats* stats) const {
 
     std::optional<CachedIndex> cached = loadCache(cachePath, codexFolder);
     counted.cacheUsed = cached.has_value();
-    QHash<QString, qsizetype> byPath;
+    // Records are looked up by device and inode, which a move to the archive keeps; by path
+    // only where that finds none, so the table of paths is made only when it is needed.
     QHash<quint64, qsizetype> byNode;
+    QHash<QString, qsizetype> byPath;
+    const auto recordAtPath = [&](const QString& path) {
+        if (byPath.isEmpty()) {
+            byPath.reserve(cached->files.size());
+            for (qsizetype i = 0; i < cached->files.size(); ++i) {
+                byPath.insert(cached->files[i].path, i);
+            }
+        }
+        return byPath.value(path, -1);
+    };
     if (cached) {
+        byNode.reserve(cached->files.size());
         for (qsizetype i = 0; i < cached->files.size(); ++i) {
             const RolloutFile& file = cached->files[i];
-            byPath.insert(file.path, i);
             byNode.insert(nodeKey(file.device, file.inode), i);
         }
     }
 
-    // Each file found takes its record from the cache, by path or, when Codex moved it (to
-    // the archive), by device and inode; the rest is read.
+    // Each file found takes its record from the cache, by device and inode (also when Codex
+    // moved it to the archive) or by path; the rest is read.
     QList<RolloutFile> files(found.size());
     std::vector<bool> taken(cached ? std::size_t(cached->files.size()) : 0, false);
     std::vector<qsizetype> toRead;
@@ -170,13 +190,17 @@ HistorySnapshot SessionHistory::read(ReadStats* stats) const {
     for (qsizetype i = 0; i < found.size(); ++i) {
         const Found& met = found[i];
         RolloutFile& file = files[i];
-        qsizetype from = cached ? byPath.value(met.path, -1) : -1;
-        if (from < 0 && cached) {
-            from =
-                byNode.value(nodeKey(quint64(met.status.st_dev), quint64(met.status.st_ino)), -1);
-            if (from >= 0 && (cached->files[from].device != quint64(met.status.st_dev) ||
-                              cached->files[from].inode != quint64(met.status.st_ino))) {
+        qsizetype from = -1;
+        if (cached) {
+            const quint64 device = met.device;
+            const quint64 inode = met.inode;
+            from = byNode.value(nodeKey(device, inode), -1);
+            if (from >= 0 && (cached->files[from].device != device ||
+                              cached->files[from].inode != inode || taken[std::size_t(from)])) {
                 from = -1;
+            }
+            if (from < 0) {
+                from = recordAtPath(met.path);
             }
         }
         // A record is taken once: a second name for the same file (a hard link) is read anew.
@@ -193,7 +217,7 @@ HistorySnapshot SessionHistory::read(ReadStats* stats) const {
         file.path = met.path;
         file.conversation.file = met.path;
         file.conversation.archived = met.archived;
-        if (from < 0 || !sameAsRead(file, met.status)) {
+        if (from < 0 || !sameAsRead(file, met)) {
             toRead.push_back(i);
         }
     }
