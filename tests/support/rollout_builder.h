@@ -30,6 +30,9 @@ public:
     /// Any line as it stands, such as a broken one.
     Rollout& line(const QByteArray& raw);
 
+    /// The last line with its end, as Codex appends it to the file written before.
+    QByteArray lastLine() const { return lines_.last() + '\n'; }
+
     /// Writes the file below `home`/.codex/sessions/YYYY/MM/DD/ of its start (local time, as
     /// Codex names it) and returns its path.
     QString write(const QString& home) const;

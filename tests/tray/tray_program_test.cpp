@@ -8,6 +8,7 @@
 #include "support/event_loop.h"
 #include "support/file_builders.h"
 #include "support/program_run.h"
+#include "support/rollout_builder.h"
 #include "support/running_program.h"
 #include "support/session_bus.h"
 #include "support/session_folders.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QFile>
 #include <memory>
 
 namespace vantor::test {
@@ -181,6 +183,68 @@ TEST(TrayProgram, TheMenuOffersTheNodesAndAChosenNodeSwitchesOnlyWhenConfirmed) 
     // "結束 Vantor" ends the program.
     menu.click(item(menu.layout(), u"結束 Vantor"_s)->id);
     EXPECT_TRUE(vantor.waitForExit()) << output(vantor);
+}
+
+// Codex's session logs as the real program reads them: the tray's tooltip and the quota tab
+// show the plan's limits, and follow a turn that Codex appends while Vantor runs.
+TEST(TrayProgram, TheTooltipAndTheQuotaTabFollowCodexsSessionLogs) {
+    DesktopSession session;
+    ASSERT_TRUE(session.a11yOn);
+    session.prepareNodes();
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime tomorrow9(QDate::currentDate().addDays(1), QTime(9, 0));
+    Rollout conversation(u"01a2896f-0000-7000-8000-0000000000a1"_s, now.addSecs(-120));
+    conversation.turn(now.addSecs(-60), 1200, RateWindow{42.7, 300, now.addSecs(3600)},
+                      RateWindow{10, 10080, tomorrow9.addDays(2)});
+    const QString log = conversation.write(session.folders.home());
+    XServer x;
+    ASSERT_TRUE(x.started());
+    QProcessEnvironment env = session.environment();
+    x.addTo(env);
+    RunningProgram vantor(vantorProgram, {u"--tray"_s}, env);
+    const std::optional<ItemRegistration> registration =
+        session.watcher->waitForRegistration(30000);
+    ASSERT_TRUE(registration) << output(vantor);
+    QDBusConnection panel = session.bus.connect(u"panel"_s);
+    const StatusNotifierItemClient tray(panel, *registration);
+    const QString first = u"Vantor："_s + personalName;
+    EXPECT_TRUE(waitUntil(
+        [&] { return tray.toolTipTitle() == first + u"\nChatGPT 方案：5 小時 42% · 每週 10%"_s; },
+        10000))
+        << tray.toolTipTitle().toStdString();
+
+    // Codex appends a turn whose response says the weekly limit is reached.
+    conversation.turn(now, 300, RateWindow{50, 300, tomorrow9.addSecs(3600)},
+                      RateWindow{100, 10080, tomorrow9});
+    {
+        QFile file(log);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write(conversation.lastLine());
+    }
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return tray.toolTipTitle() == first + u"\nChatGPT 方案：已達上限，明天 09:00 重置"_s;
+        },
+        10000))
+        << tray.toolTipTitle().toStdString();
+
+    // The window's quota tab says the same, with the day's tokens.
+    DBusMenuClient menu(panel, tray.service(), tray.menuPath());
+    menu.click(item(menu.layout(), u"開啟 Vantor"_s)->id);
+    const std::optional<Accessible> application = session.a11y.waitForApplication(vantor.pid());
+    ASSERT_TRUE(application);
+    const std::optional<Accessible> quotaTab =
+        session.a11y.waitFor(*application, AccessibleRole::PageTab, u"額度"_s);
+    ASSERT_TRUE(quotaTab) << session.a11y.tree(*application).toStdString();
+    ASSERT_TRUE(session.a11y.press(*quotaTab));
+    QStringList texts;
+    EXPECT_TRUE(waitUntil([&] {
+        texts = session.a11y.texts(*application);
+        return texts.contains(u"每週：已達上限，明天 09:00 重置"_s) &&
+               texts.contains(u"5 小時：已用 50%，明天 10:00 重置"_s) &&
+               texts.contains(u"近 30 天 token 用量"_s);
+    })) << texts.join(u" | "_s).toStdString();
+    EXPECT_TRUE(vantor.stop()) << output(vantor);
 }
 
 TEST(TrayProgram, WithoutATrayTheWindowOpensInstead) {
