@@ -20,6 +20,9 @@ inline const QString usage =
     "  backups show ID [--json]       備份的檔案，以及還原此備份將變更的檔案\n"
     "  usage [--days N] [--json]      由 Codex 的對話紀錄統計各節點的 token 用量（今天、近 7 天、\n"
     "                                 近 N 天，N 為 1 到 90，預設 30）與 ChatGPT 方案額度\n"
+    "  sessions [--node ID] [--limit N] [--all] [--json]\n"
+    "                                 列出 Codex 的對話與所屬節點（最近的在前，預設 20 筆，\n"
+    "                                 N 為 1 到 10000；--all 列出全部）\n"
     "\n"
     "變更（會先確認；--yes 或 -y 直接同意）：\n"
     "  switch ID                      切換到節點 ID（需先完整結束 Codex）；\n"
@@ -78,6 +81,12 @@ inline const QString columnWeek = u"近 7 天"_s;
 /// The column of the whole period: "近 {n} 天".
 inline QString columnPeriod(int days) { return u"近 "_s + QString::number(days) + u" 天"_s; }
 inline const QString planHeading = u"ChatGPT 方案額度"_s;
+inline const QString limitOutOfRange = u"--limit 需為 1 到 10000 的整數。"_s;
+inline const QString limitWithAll = u"--limit 與 --all 只能擇一。"_s;
+inline const QString columnId = u"ID"_s;
+inline const QString columnActivity = u"最後活動"_s;
+inline const QString columnTokens = u"token"_s;
+inline const QString columnTitle = u"標題"_s;
 inline const QString prepareQuestion = u"備份並準備登入？"_s;
 inline const QString saveQuestion = u"備份並保存？"_s;
 inline const QString updateKeyQuestion = u"備份並更新？"_s;
@@ -158,7 +167,6 @@ inline const QString columnAction = u"處理"_s;
 inline const QString setAsideQuestion = u"備份並移開中斷的變更紀錄？"_s;
 
 inline const QString columnName = u"名稱"_s;
-inline const QString columnId = u"ID"_s;
 inline const QString columnState = u"狀態"_s;
 inline const QString columnSource = u"來源"_s;
 inline const QString columnManaged = u"管理"_s;

@@ -4,8 +4,10 @@
 #include "cli/json_output.h"
 #include "cli/options.h"
 #include "cli/text_table.h"
+#include "engine/history/conversation_list.h"
 #include "engine/history/history_texts.h"
 #include "engine/history/usage_summary.h"
+#include "engine/nodes/node_texts.h"
 #include "engine/switcher_core.h"
 
 #include <QJsonArray>
@@ -21,22 +23,31 @@ namespace {
 
 constexpr int kDefaultDays = 30;
 constexpr int kMostDays = 90;
+constexpr int kDefaultSessions = 20;
+constexpr int kMostSessions = 10000;
 
-int daysOption(const CommandLine& line) {
-    const std::optional<QString> value = line.value(options::days);
+// A whole number from `lowest` to `highest`, or `fallback` when the option is absent.
+int wholeNumberOption(const CommandLine& line, const QString& option, int lowest, int highest,
+                      int fallback, const QString& outOfRange) {
+    const std::optional<QString> value = line.value(option);
     if (!value) {
-        return kDefaultDays;
+        return fallback;
     }
     bool ok = false;
-    const int days = value->toInt(&ok);
+    const int number = value->toInt(&ok);
     // Digits only: toInt() also takes a sign and surrounding spaces.
     const bool digits = !value->isEmpty() && std::all_of(value->begin(), value->end(), [](QChar c) {
         return c >= u'0' && c <= u'9';
     });
-    if (!ok || !digits || days < 1 || days > kMostDays) {
-        throw UsageError{texts::daysOutOfRange};
+    if (!ok || !digits || number < lowest || number > highest) {
+        throw UsageError{outOfRange};
     }
-    return days;
+    return number;
+}
+
+int daysOption(const CommandLine& line) {
+    return wholeNumberOption(line, options::days, 1, kMostDays, kDefaultDays,
+                             texts::daysOutOfRange);
 }
 
 QJsonObject figuresJson(const history::TokenFigures& figures) {
@@ -138,6 +149,71 @@ QString usageCommand(const CommandLine& line) {
     return out;
 }
 
+QJsonValue textOrNull(const QString& text) {
+    return text.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(text);
+}
+
+QJsonObject conversationJson(const history::ListedConversation& listed) {
+    const history::Conversation& c = listed.conversation;
+    return QJsonObject{
+        {u"id"_s, c.id},
+        {u"title"_s, textOrNull(c.title)},
+        {u"node"_s, textOrNull(listed.node)},
+        {u"provider"_s, c.provider},
+        {u"folder"_s, c.folder},
+        {u"started"_s, isoUtc(QDateTime::fromMSecsSinceEpoch(c.startedMs, Qt::UTC))},
+        {u"activity"_s, isoUtc(QDateTime::fromMSecsSinceEpoch(c.activityMs, Qt::UTC))},
+        {u"tokens"_s, double(c.tokens)},
+        {u"archived"_s, c.archived}};
+}
+
+QString sessionsCommand(const CommandLine& line) {
+    if (line.has(options::all) && line.value(options::limit)) {
+        throw UsageError{texts::limitWithAll};
+    }
+    const int limit = wholeNumberOption(line, options::limit, 1, kMostSessions, kDefaultSessions,
+                                        texts::limitOutOfRange);
+    const SwitcherCore core = engine();
+    const QList<history::ProviderOwner> owners = core.providerOwners();
+    const std::optional<QString> node = line.value(options::node);
+    if (node && std::none_of(owners.begin(), owners.end(),
+                             [&](const history::ProviderOwner& o) { return o.node == *node; })) {
+        throw UsageError{nodes::texts::nodeNotFound};
+    }
+
+    QList<history::ListedConversation> listed =
+        history::listedConversations(core.history().read(), owners);
+    if (node) {
+        listed.removeIf([&](const history::ListedConversation& c) { return c.node != *node; });
+    }
+    if (!line.has(options::all) && listed.size() > limit) {
+        listed.resize(limit);
+    }
+
+    if (line.has(options::json)) {
+        QJsonArray array;
+        for (const history::ListedConversation& c : listed) {
+            array.append(conversationJson(c));
+        }
+        return jsonText(QJsonDocument(array));
+    }
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    TextTable table({texts::columnId, texts::columnActivity, texts::columnNode, texts::columnTokens,
+                     texts::columnTitle});
+    for (const history::ListedConversation& c : listed) {
+        QString title =
+            c.conversation.title.isEmpty() ? history::texts::untitled : c.conversation.title;
+        if (c.conversation.archived) {
+            title = history::texts::archived + u"　"_s + title;
+        }
+        table.addRow({c.conversation.id,
+                      history::texts::activity(
+                          QDateTime::fromMSecsSinceEpoch(c.conversation.activityMs, Qt::UTC), now),
+                      c.nodeName, history::texts::tokenCount(c.conversation.tokens), title});
+    }
+    return table.render();
+}
+
 }  // namespace
 
 QList<Command> historyCommands() {
@@ -146,6 +222,10 @@ QList<Command> historyCommands() {
          0,
          {options::json, options::days},
          [](const CommandLine& l, const QStringList&) { return usageCommand(l); }},
+        {{u"sessions"_s},
+         0,
+         {options::json, options::node, options::limit, options::all},
+         [](const CommandLine& l, const QStringList&) { return sessionsCommand(l); }},
     };
 }
 

@@ -14,6 +14,7 @@ inline const QString includeLegacy = QStringLiteral("--include-legacy");
 inline const QString repair = QStringLiteral("--repair");
 inline const QString setAside = QStringLiteral("--set-aside");
 inline const QString fromLive = QStringLiteral("--from-live");
+inline const QString all = QStringLiteral("--all");
 
 // Options that take a value.
 inline const QString name = QStringLiteral("--name");
@@ -26,5 +27,7 @@ inline const QString subpath = QStringLiteral("--subpath");
 inline const QString ref = QStringLiteral("--ref");
 inline const QString usageWebsite = QStringLiteral("--usage-website");
 inline const QString days = QStringLiteral("--days");
+inline const QString node = QStringLiteral("--node");
+inline const QString limit = QStringLiteral("--limit");
 
 }  // namespace vantor::cli::options

@@ -2,6 +2,7 @@
 
 #include "support/file_builders.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <utility>
@@ -48,6 +49,7 @@ Rollout::Rollout(QString id, QDateTime started, QString provider)
     if (!provider.isEmpty()) {
         meta.insert(QStringLiteral("model_provider"), provider);
     }
+    meta_ = meta;
     lines_.append(jsonLine(started_, QStringLiteral("session_meta"), meta));
     lines_.append(jsonLine(started_, QStringLiteral("turn_context"),
                            {{QStringLiteral("cwd"), QStringLiteral("/home/user/src/project")},
@@ -83,6 +85,23 @@ Rollout& Rollout::turn(const QDateTime& at, qint64 tokens, std::optional<RateWin
         payload.insert(QStringLiteral("rate_limits"), limits);
     }
     lines_.append(jsonLine(at, QStringLiteral("event_msg"), payload));
+    return *this;
+}
+
+Rollout& Rollout::meta(const QString& key, const QJsonValue& value) {
+    meta_.insert(key, value);
+    lines_[0] = jsonLine(started_, QStringLiteral("session_meta"), meta_);
+    return *this;
+}
+
+Rollout& Rollout::said(const QDateTime& at, const QString& text) {
+    const QJsonObject item{{QStringLiteral("type"), QStringLiteral("UserMessage")},
+                           {QStringLiteral("content"),
+                            QJsonArray{QJsonObject{{QStringLiteral("type"), QStringLiteral("text")},
+                                                   {QStringLiteral("text"), text}}}}};
+    lines_.append(jsonLine(at, QStringLiteral("event_msg"),
+                           {{QStringLiteral("type"), QStringLiteral("item_completed")},
+                            {QStringLiteral("item"), item}}));
     return *this;
 }
 

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -27,6 +29,10 @@ public:
     /// rest), with the plan's limits as Codex read them from the response, if given.
     Rollout& turn(const QDateTime& at, qint64 tokens, std::optional<RateWindow> primary = {},
                   std::optional<RateWindow> secondary = {});
+    /// Sets a member of the session_meta line, such as "source" or "cwd".
+    Rollout& meta(const QString& key, const QJsonValue& value);
+    /// What the user typed, at `at`.
+    Rollout& said(const QDateTime& at, const QString& text);
     /// Any line as it stands, such as a broken one.
     Rollout& line(const QByteArray& raw);
 
@@ -40,6 +46,7 @@ public:
 private:
     QString id_;
     QDateTime started_;
+    QJsonObject meta_;
     QList<QByteArray> lines_;
     qint64 input_ = 0;
     qint64 cached_ = 0;

@@ -53,6 +53,24 @@ QString moment(const QDateTime& at, const QDateTime& now) {
     return QString::number(date.year()) + u"年"_s + day;
 }
 
+QString activity(const QDateTime& at, const QDateTime& now) {
+    const QDateTime local = at.toLocalTime();
+    const QDate today = now.toLocalTime().date();
+    const QDate date = local.date();
+    if (date == today) {
+        return u"今天 "_s + local.toString(u"HH:mm"_s);
+    }
+    if (date == today.addDays(-1)) {
+        return u"昨天 "_s + local.toString(u"HH:mm"_s);
+    }
+    const QString day =
+        QString::number(date.month()) + u"月"_s + QString::number(date.day()) + u"日"_s;
+    if (date.year() == today.year()) {
+        return day;
+    }
+    return QString::number(date.year()) + u"年"_s + day;
+}
+
 QString otherProvider(const QString& provider) {
     return u"其他服務（"_s + provider + u"）"_s;
 }

@@ -17,6 +17,9 @@ QString windowLabel(qint64 minutes);
 /// A local time: "今天 {HH}:{mm}", "明天 {HH}:{mm}", "{M}月{d}日 {HH}:{mm}", or
 /// "{yyyy}年{M}月{d}日 {HH}:{mm}" outside the current year.
 QString moment(const QDateTime& at, const QDateTime& now);
+/// When a conversation was last active: "今天 {HH}:{mm}", "昨天 {HH}:{mm}", "{M}月{d}日", or
+/// "{yyyy}年{M}月{d}日" outside the current year.
+QString activity(const QDateTime& at, const QDateTime& now);
 /// "其他服務（{provider}）".
 QString otherProvider(const QString& provider);
 
@@ -32,6 +35,9 @@ QString skippedLines(qint64 count);
 
 inline const QString noPlanReading =
     QStringLiteral("還沒有 ChatGPT 方案的額度紀錄。在 Codex 使用 Personal 後就會出現。");
+/// A conversation in which the user wrote nothing yet.
+inline const QString untitled = QStringLiteral("（沒有文字的對話）");
+inline const QString archived = QStringLiteral("已封存");
 /// Without any usage in the period (the window's period is 30 days).
 inline const QString noUsage30 = QStringLiteral("近 30 天沒有 Codex 的使用紀錄。");
 
