@@ -25,6 +25,8 @@ inline const QString usage =
     "                                 N 為 1 到 10000；--all 列出全部）\n"
     "\n"
     "變更（會先確認；--yes 或 -y 直接同意）：\n"
+    "  resume ID [--print]            在對話所屬的節點繼續 Codex 對話（ID 為完整 ID 或至少 8\n"
+    "                                 個字元的開頭）；需要時先切換節點；--print 只印出命令\n"
     "  switch ID                      切換到節點 ID（需先完整結束 Codex）；\n"
     "                                 MCP 伺服器、信任的專案等你自己的設定會保留\n"
     "  personal prepare               準備個人 ChatGPT 登入\n"
@@ -84,6 +86,15 @@ inline const QString planHeading = u"ChatGPT 方案額度"_s;
 inline const QString limitOutOfRange = u"--limit 需為 1 到 10000 的整數。"_s;
 inline const QString limitWithAll = u"--limit 與 --all 只能擇一。"_s;
 inline const QString columnId = u"ID"_s;
+inline const QString conversationIdTooShort = u"對話 ID 至少需要 8 個字元。"_s;
+/// The ids that match follow, one per line.
+inline QString conversationAmbiguous(const QString& id) {
+    return u"有多個對話符合「"_s + id + u"」："_s;
+}
+inline QString conversationNotFound(const QString& id) {
+    return u"找不到這個對話："_s + id;
+}
+inline const QString codexProgramMissing = u"找不到 Codex 命令列程式（codex）。"_s;
 inline const QString columnActivity = u"最後活動"_s;
 inline const QString columnTokens = u"token"_s;
 inline const QString columnTitle = u"標題"_s;

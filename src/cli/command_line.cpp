@@ -6,9 +6,9 @@
 namespace vantor::cli {
 namespace {
 
-const QSet<QString> kFlags{options::json,     options::yes,           options::help,
-                           options::version,  options::repair,        options::setAside,
-                           options::fromLive, options::includeLegacy, options::all};
+const QSet<QString> kFlags{
+    options::json,     options::yes,      options::help,          options::version, options::repair,
+    options::setAside, options::fromLive, options::includeLegacy, options::all,     options::print};
 const QSet<QString> kValueOptions{options::name,    options::baseURL, options::model,
                                   options::website, options::folder,  options::gitHub,
                                   options::subpath, options::ref,     options::usageWebsite,

@@ -24,6 +24,7 @@ QList<Command> serviceCommands();
 QList<Command> lockCommands();
 QList<Command> recoverCommands();
 QList<Command> historyCommands();
+QList<Command> resumeCommands();
 
 /// Every command, longer command names first; the command-line parser and the shell
 /// completion both read this table.

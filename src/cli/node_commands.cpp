@@ -4,6 +4,7 @@
 #include "cli/commands.h"
 #include "cli/engine.h"
 #include "cli/options.h"
+#include "cli/switching.h"
 #include "cli/terminal_io.h"
 #include "engine/switcher_core.h"
 
@@ -16,18 +17,6 @@ QString requiredValue(const CommandLine& line, const QString& option) {
         throw UsageError{texts::missingOption + option};
     }
     return *value;
-}
-
-QString switchCommand(const CommandLine& line, const QString& id) {
-    // What of the user's own Codex settings stays is told before the question, and also with
-    // --yes: it is the answer to "what will this switch overwrite?".
-    const SwitcherCore core = engine();
-    const QString kept = Nodes::keptSettingsLine(core.nodeParts().keptSettings(id));
-    if (!kept.isEmpty()) {
-        printErr(kept + u'\n');
-    }
-    confirmOrRefuse(texts::switchQuestion, line.has(options::yes));
-    return withCodexClosed([&](bool closed) { return engine().switchNode(id, closed); });
 }
 
 QString prepareCommand(const CommandLine& line) {
@@ -79,7 +68,7 @@ QList<Command> nodeCommands() {
         {{QStringLiteral("switch")},
          1,
          {options::yes},
-         [](const CommandLine& l, const QStringList& a) { return switchCommand(l, a.first()); }},
+         [](const CommandLine& l, const QStringList& a) { return confirmedSwitch(l, a.first()); }},
         {{QStringLiteral("personal"), QStringLiteral("prepare")},
          0,
          {options::yes},

@@ -15,6 +15,7 @@ inline const QString repair = QStringLiteral("--repair");
 inline const QString setAside = QStringLiteral("--set-aside");
 inline const QString fromLive = QStringLiteral("--from-live");
 inline const QString all = QStringLiteral("--all");
+inline const QString print = QStringLiteral("--print");
 
 // Options that take a value.
 inline const QString name = QStringLiteral("--name");

@@ -22,6 +22,7 @@ QList<Command> allCommands() {
     commands += lockCommands();
     commands += recoverCommands();
     commands += historyCommands();
+    commands += resumeCommands();
     // Longer command names first, so that "backups clean" wins over "backups".
     std::stable_sort(commands.begin(), commands.end(), [](const Command& a, const Command& b) {
         return a.words.size() > b.words.size();

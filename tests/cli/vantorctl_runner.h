@@ -22,4 +22,8 @@ CliOutcome runVantorctl(const TempHome& home, const QStringList& arguments,
                         const QByteArray& input = {},
                         const std::optional<QString>& codexHome = std::nullopt);
 
+/// As runVantorctl, with PATH set to `path`.
+CliOutcome runVantorctlOnPath(const TempHome& home, const QStringList& arguments,
+                              const QString& path);
+
 }  // namespace vantor::test

@@ -71,6 +71,10 @@ QString activity(const QDateTime& at, const QDateTime& now) {
     return QString::number(date.year()) + u"年"_s + day;
 }
 
+QString providerOfNoNode(const QString& provider) {
+    return u"這個對話使用的服務「"_s + provider + u"」不在任何節點中。"_s;
+}
+
 QString otherProvider(const QString& provider) {
     return u"其他服務（"_s + provider + u"）"_s;
 }

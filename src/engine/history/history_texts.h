@@ -38,6 +38,9 @@ inline const QString noPlanReading =
 /// A conversation in which the user wrote nothing yet.
 inline const QString untitled = QStringLiteral("（沒有文字的對話）");
 inline const QString archived = QStringLiteral("已封存");
+/// Why a conversation cannot be resumed: "這個對話使用的服務「{provider}」不在任何節點中。"
+QString providerOfNoNode(const QString& provider);
+inline const QString archivedCannotResume = QStringLiteral("已封存的對話需先在 Codex 取消封存。");
 /// Without any usage in the period (the window's period is 30 days).
 inline const QString noUsage30 = QStringLiteral("近 30 天沒有 Codex 的使用紀錄。");
 

@@ -128,6 +128,20 @@ std::optional<QString> Nodes::savedProvider(const QString& node) const {
     }
 }
 
+std::optional<QString> Nodes::liveProvider() const {
+    const QString path = store_.layout.liveConfig();
+    try {
+        const QString text = fs::exists(path) ? readUtf8File(path) : QString();
+        if (configString(text, QStringLiteral("profile"), QString())) {
+            return std::nullopt;
+        }
+        return configString(text, QStringLiteral("model_provider"), QString())
+            .value_or(QStringLiteral("openai"));
+    } catch (const SwitcherFailure&) {
+        return std::nullopt;
+    }
+}
+
 bool Nodes::hasPersonalLogin() const {
     const auto auth = readJsonObject(store_.layout.liveAuth());
     if (!auth) {

@@ -39,6 +39,9 @@ public:
     /// The provider id that the saved config.toml of `node` selects ("openai" when it names
     /// none); nothing when the node has no readable saved config.toml.
     std::optional<QString> savedProvider(const QString& node) const;
+    /// The provider id that the live config.toml selects ("openai" when it names none or is
+    /// absent); nothing when a Codex profile may choose another or the file cannot be read.
+    std::optional<QString> liveProvider() const;
 
     /// Copies Codex's two files from `source` into `node`, with absence markers for missing ones.
     /// What it writes goes into the guarded operation's `journal` when given.

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "cli/command_line.h"
+
+#include <QString>
+
+namespace vantor::cli {
+
+/// A switch to node `id` as `vantorctl switch` makes it: the line on what of the user's own
+/// settings stays, the question (answered by --yes), Codex looked for right before the switch.
+/// Returns the switch's result.
+QString confirmedSwitch(const CommandLine& line, const QString& id);
+
+}  // namespace vantor::cli
