@@ -1,7 +1,7 @@
-// vantorctl usage against session logs that the real Codex CLI wrote: two key nodes, each with
-// its own local Responses stand-in (responses_server) that reports usage figures chosen here,
-// one conversation on each node and a resumed one. Codex and the stand-ins always run together
-// in a network namespace of their own, so nothing leaves the machine.
+// vantorctl usage, sessions and resume against session logs that the real Codex CLI wrote: two
+// key nodes, each with its own local Responses stand-in (responses_server) that reports usage
+// figures chosen here, one conversation on each node and a resumed one. Codex and the stand-ins
+// always run together in a network namespace of their own, so nothing leaves the machine.
 #include "engine/nodes/node.h"
 #include "engine/switcher_core.h"
 #include "platform/process_table.h"
@@ -333,6 +333,46 @@ TEST_F(CodexUsage, SumsEachNodesTurnsFromTheRealCliLogsAndCountsAResumedTurnOnce
 
     // The resumed turn is appended to A's first log: both of A's turns, each once.
     expectUsage(usage(), first + resumed, onB, QDate::currentDate() == startDay);
+}
+
+// After a switch Codex strands the other node's conversation; vantorctl resume switches back
+// to its node, and the real CLI then resumes it against that node's service.
+TEST_F(CodexUsage, AConversationStrandedByASwitchIsResumedOnItsNode) {
+    writeKeyNode(kNodeA);
+    writeKeyNode(kNodeB);
+    const Figures turn{1000, 0, 100, 0};
+    switchTo(kNodeA);
+    auto r = codexStep(turn, kStray, {u"hello A"_s});
+    ASSERT_EQ(r.exitCode, 0) << r.errText().toStdString();
+    const QString conversationA = onlySessionId();
+    switchTo(kNodeB);
+    r = codexStep(kStray, turn, {u"hello B"_s});
+    ASSERT_EQ(r.exitCode, 0) << r.errText().toStdString();
+
+    // Both conversations, each with its node.
+    r = vantorctl({u"sessions"_s, u"--json"_s});
+    ASSERT_EQ(r.exitCode, 0) << r.errText().toStdString();
+    const QJsonArray listed = QJsonDocument::fromJson(r.out).array();
+    ASSERT_EQ(listed.size(), 2) << r.out.constData();
+    EXPECT_EQ(listed[0][u"node"_s].toString(), kNodeB.id);
+    EXPECT_EQ(listed[0][u"title"_s].toString(), u"hello B"_s);
+    EXPECT_EQ(listed[1][u"id"_s].toString(), conversationA);
+    EXPECT_EQ(listed[1][u"node"_s].toString(), kNodeA.id);
+    EXPECT_EQ(listed[1][u"folder"_s].toString(), work());
+
+    // The fault: on B, Codex refuses A's conversation.
+    r = codexStep(kStray, kStray, {u"resume"_s, conversationA, u"again"_s});
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_TRUE(r.errText().contains(u"no longer configured"_s)) << r.errText().toStdString();
+
+    r = vantorctl({u"resume"_s, conversationA, u"--yes"_s, u"--print"_s});
+    ASSERT_EQ(r.exitCode, 0) << r.errText().toStdString();
+    EXPECT_EQ(r.outText(), u"cd "_s + work() + u" && codex resume "_s + conversationA + u'\n');
+    EXPECT_EQ(SwitcherCore(home()).current(), kNodeA.id);
+
+    r = codexStep(turn, kStray, {u"resume"_s, conversationA, u"again"_s});
+    ASSERT_EQ(r.exitCode, 0) << r.errText().toStdString();
+    EXPECT_EQ(answeredTurns(), (QStringList{u"A: hello A"_s, u"B: hello B"_s, u"A: again"_s}));
 }
 
 }  // namespace

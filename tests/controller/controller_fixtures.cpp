@@ -16,8 +16,15 @@ void FakeCodex::open(const platform::CodexLaunch&, QObject* context, Completion 
     QMetaObject::invokeMethod(context, [done, failure = failure] { done(failure); }, Qt::QueuedConnection);
 }
 
+void RecordingTerminal::resume(const QString& id, const QString& folder, QObject* context,
+                               Completion done) {
+    resumed.append({id, folder});
+    QMetaObject::invokeMethod(
+        context, [done, failure = failure] { done(failure); }, Qt::QueuedConnection);
+}
+
 ControllerRig::ControllerRig(std::optional<QString> shippedSkill, bool useShippedDefault) {
-    SwitcherService::Platform platform{running, {browser, codex, files, clipboard}, {}};
+    SwitcherService::Platform platform{running, {browser, codex, files, clipboard, terminal}, {}};
     if (!useShippedDefault) {
         platform.shippedSkill = [shippedSkill] { return shippedSkill; };
     } else {

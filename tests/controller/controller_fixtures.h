@@ -51,6 +51,20 @@ struct RecordingClipboard : platform::Clipboard {
     void setText(const QString& value) override { text = value; }
 };
 
+/// Records each conversation it was asked to resume, as the real one starts the terminal.
+struct RecordingTerminal : platform::CodexTerminal {
+    struct Resumed {
+        QString id;
+        QString folder;
+    };
+    bool present = true;
+    std::optional<QString> failure;
+    QList<Resumed> resumed;
+    bool available() const override { return present; }
+    void resume(const QString& id, const QString& folder, QObject* context,
+                Completion done) override;
+};
+
 /// A controller over a temporary home with recording desktop services.
 struct ControllerRig {
     explicit ControllerRig(std::optional<QString> shippedSkill = std::nullopt, bool useShippedDefault = true);
@@ -61,6 +75,7 @@ struct ControllerRig {
     std::shared_ptr<FakeCodex> codex = std::make_shared<FakeCodex>();
     std::shared_ptr<RecordingFileManager> files = std::make_shared<RecordingFileManager>();
     std::shared_ptr<RecordingClipboard> clipboard = std::make_shared<RecordingClipboard>();
+    std::shared_ptr<RecordingTerminal> terminal = std::make_shared<RecordingTerminal>();
     std::unique_ptr<SwitcherService> service;
 
     /// Runs an operation that takes a Done continuation and waits for it; returns its outcome.

@@ -173,7 +173,7 @@ TEST(Controller, ARefusalWhileOnlyCodexsDaemonRunsNamesItInLogAndAlert) {
     // The real process list, with Codex's daemon and its supervisor loop as real processes.
     rig.service = std::make_unique<SwitcherService>(
         SwitcherService::Platform{std::make_shared<platform::ProcRunningApplications>(),
-                                  {rig.browser, rig.codex, rig.files, rig.clipboard},
+                                  {rig.browser, rig.codex, rig.files, rig.clipboard, rig.terminal},
                                   {}},
         rig.home.path());
     SwitcherService& s = *rig.service;

@@ -5,11 +5,12 @@
 #include "support/file_builders.h"
 #include "support/temp_home.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
-#include <gtest/gtest.h>
 
 namespace vantor::platform {
 namespace {
@@ -129,6 +130,46 @@ TEST(CodexApplication, DesktopEntryFirstThenCodexOnPathInATerminal) {
     ASSERT_TRUE(reported.has_value() && reported->has_value());
     EXPECT_FALSE((*reported)->isEmpty());
     qputenv("XDG_DATA_DIRS", savedDirs);
+}
+
+TEST(CodexTerminal, ResumesInTheConversationsFolderAndPassesOnlyAConversationId) {
+    int argc = 0;
+    QCoreApplication app(argc, nullptr);
+    TempHome home;
+    const QString bin = home / u"bin"_s;
+    PathScope path(bin);
+    LinuxCodexTerminal terminal;
+    EXPECT_FALSE(terminal.available());
+    writeScript(bin, u"codex"_s, "exit 0\n");
+    EXPECT_FALSE(terminal.available());  // no terminal to run it in
+    writeScript(bin, u"x-terminal-emulator"_s,
+                "printf '%s\\n' \"$PWD\" \"$@\" > \"$HOME/terminal\"\n");
+    EXPECT_TRUE(terminal.available());
+
+    const QString id = u"01a2896f-4c1e-7a00-8000-00000000abcd"_s;
+    const QString folder = home / u"src/a project"_s;
+    QDir().mkpath(folder);
+    std::optional<std::optional<QString>> reported;
+    terminal.resume(id, folder, &app, [&](std::optional<QString> error) { reported = error; });
+    EXPECT_FALSE(reported.has_value());  // never synchronously
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(reported.has_value());
+    EXPECT_FALSE(reported->has_value());
+    EXPECT_EQ(awaitFile(home / u"terminal"_s),
+              (folder + u"\n-e\n"_s + bin + u"/codex\nresume\n"_s + id + u'\n').toUtf8());
+
+    // Anything else could reach a shell through the terminal's -e: refused, nothing started.
+    QFile::remove(home / u"terminal"_s);
+    for (const QString& notAnId :
+         QStringList{u"$(touch pwned)"_s, id + u";true"_s, id.left(35), QString()}) {
+        reported.reset();
+        terminal.resume(notAnId, folder, &app,
+                        [&](std::optional<QString> error) { reported = error; });
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(reported.has_value() && reported->has_value()) << notAnId.toStdString();
+    }
+    QThread::msleep(200);
+    EXPECT_FALSE(QFile::exists(home / u"terminal"_s));
 }
 
 TEST(ApplicationResources, FoundBesideTheProgramsFolder) {

@@ -103,10 +103,10 @@ TEST(SkillsView, ShippedSkillAbsentOtherSkillsListed) {
 TEST(SkillsView, ShippedSkillNeverListedAndPromptGoesToTheClipboard) {
     // The real clipboard of the (offscreen) desktop instead of the recording one.
     ControllerRig rig;
-    SwitcherService::Platform platform{
-        rig.running,
-        {rig.browser, rig.codex, rig.files, std::make_shared<platform::GuiClipboard>()},
-        [] { return platform::shippedSkillFolder(); }};
+    SwitcherService::Platform platform{rig.running,
+                                       {rig.browser, rig.codex, rig.files,
+                                        std::make_shared<platform::GuiClipboard>(), rig.terminal},
+                                       [] { return platform::shippedSkillFolder(); }};
     rig.service = std::make_unique<SwitcherService>(platform, rig.home.path());
     test::writeSkillFolder(skillsFolder(rig.home) + u"/tarn-llm-api"_s, u"tarn-llm-api"_s);
     test::writeSkillFolder(skillsFolder(rig.home) + u"/notes"_s, u"notes"_s);

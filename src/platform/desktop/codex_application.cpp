@@ -1,5 +1,6 @@
 #include "platform/desktop/codex_application.h"
 
+#include "platform/codex_resume.h"
 #include "platform/desktop/desktop_entry.h"
 #include "platform/desktop/process_launch.h"
 
@@ -10,8 +11,25 @@
 
 namespace vantor::platform {
 
+namespace {
+
+QString terminalEmulator() {
+    return QStandardPaths::findExecutable(
+        QString::fromUtf16(LinuxCodexApplication::terminalProgram));
+}
+
+// Reported later, from the event loop, as a launch completion would be.
+void reportLater(QObject* context, CodexApplication::Completion done,
+                 std::optional<QString> error) {
+    QMetaObject::invokeMethod(
+        context, [done = std::move(done), error = std::move(error)] { done(error); },
+        Qt::QueuedConnection);
+}
+
+}  // namespace
+
 std::optional<CodexLaunch> LinuxCodexApplication::locate() const {
-    const QString terminal = QStandardPaths::findExecutable(QString::fromUtf16(terminalProgram));
+    const QString terminal = terminalEmulator();
     for (const QString& folder : applicationFolders()) {
         const QString path = folder + u'/' + QString::fromUtf16(desktopEntryName);
         if (!QFileInfo(path).isFile()) {
@@ -37,10 +55,31 @@ std::optional<CodexLaunch> LinuxCodexApplication::locate() const {
 }
 
 void LinuxCodexApplication::open(const CodexLaunch& launch, QObject* context, Completion done) {
-    std::optional<QString> error = startDetached(launch.program, launch.arguments);
-    // Reported later, from the event loop, as a launch completion would be.
-    QMetaObject::invokeMethod(
-        context, [done = std::move(done), error = std::move(error)] { done(error); }, Qt::QueuedConnection);
+    reportLater(context, std::move(done), startDetached(launch.program, launch.arguments));
+}
+
+bool LinuxCodexTerminal::available() const {
+    return !terminalEmulator().isEmpty() && codexProgram().has_value();
+}
+
+void LinuxCodexTerminal::resume(const QString& id, const QString& folder, QObject* context,
+                                Completion done) {
+    // Some terminals hand what follows -e to a shell: only an id of a conversation's form
+    // goes there.
+    if (!conversationId(id)) {
+        reportLater(context, std::move(done), QStringLiteral("Not a conversation id: ") + id);
+        return;
+    }
+    const QString terminal = terminalEmulator();
+    const std::optional<QString> codex = codexProgram();
+    if (terminal.isEmpty() || !codex) {
+        reportLater(context, std::move(done), QStringLiteral("No terminal or codex program"));
+        return;
+    }
+    reportLater(context, std::move(done),
+                startDetached(terminal,
+                              QStringList{QStringLiteral("-e"), *codex} + codexResumeArguments(id),
+                              folder));
 }
 
 }  // namespace vantor::platform

@@ -15,4 +15,13 @@ public:
     static constexpr const char16_t* terminalProgram = u"x-terminal-emulator";
 };
 
+/// `codex resume` in the terminal program that LinuxCodexApplication uses, started directly
+/// (a desktop entry takes no arguments) in the conversation's folder.
+class LinuxCodexTerminal : public CodexTerminal {
+public:
+    bool available() const override;
+    void resume(const QString& id, const QString& folder, QObject* context,
+                Completion done) override;
+};
+
 }  // namespace vantor::platform

@@ -8,8 +8,10 @@
 namespace vantor::platform {
 
 DesktopServices DesktopServices::system() {
-    return DesktopServices{std::make_shared<XdgWebBrowser>(), std::make_shared<LinuxCodexApplication>(),
-                           std::make_shared<FreedesktopFileManager>(), std::make_shared<GuiClipboard>()};
+    return DesktopServices{
+        std::make_shared<XdgWebBrowser>(), std::make_shared<LinuxCodexApplication>(),
+        std::make_shared<FreedesktopFileManager>(), std::make_shared<GuiClipboard>(),
+        std::make_shared<LinuxCodexTerminal>()};
 }
 
 }  // namespace vantor::platform

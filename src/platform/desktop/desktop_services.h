@@ -35,6 +35,21 @@ public:
     virtual void open(const CodexLaunch& launch, QObject* context, Completion done) = 0;
 };
 
+/// Continues a Codex conversation in a terminal: the terminal program that the Codex launcher
+/// finds, running the `codex` program of PATH with "resume" and the conversation's id.
+class CodexTerminal {
+public:
+    using Completion = CodexApplication::Completion;
+    virtual ~CodexTerminal() = default;
+    /// Whether both a terminal program and the `codex` program can be found now.
+    virtual bool available() const = 0;
+    /// Opens the terminal in `folder`; `id` must have the form of a conversation id. `done`
+    /// runs later on the thread of `context`'s event loop, with the platform's error text on
+    /// failure.
+    virtual void resume(const QString& id, const QString& folder, QObject* context,
+                        Completion done) = 0;
+};
+
 /// Shows a folder in the file manager.
 class FileManager {
 public:
@@ -55,6 +70,7 @@ struct DesktopServices {
     std::shared_ptr<CodexApplication> codex;
     std::shared_ptr<FileManager> fileManager;
     std::shared_ptr<Clipboard> clipboard;
+    std::shared_ptr<CodexTerminal> terminal;
 
     static DesktopServices system();
 };

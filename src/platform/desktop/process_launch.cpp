@@ -5,11 +5,12 @@
 
 namespace vantor::platform {
 
-std::optional<QString> startDetached(const QString& program, const QStringList& arguments) {
+std::optional<QString> startDetached(const QString& program, const QStringList& arguments,
+                                     const QString& folder) {
     QProcess process;
     process.setProgram(program);
     process.setArguments(arguments);
-    process.setWorkingDirectory(QDir::homePath());
+    process.setWorkingDirectory(folder.isEmpty() ? QDir::homePath() : folder);
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
