@@ -19,6 +19,10 @@ inline const QString tarnPrompt =
     u"請使用 $tarn-llm-api 協助我完成接下來的工作。先確認 Tarn 官方目前支援的功能，並使用本機保存的 Key；請勿顯示或分享 Key。"_s;
 inline const QString settingsUnreadable = u"用量頁網址無法讀取，請在「網址設定」重新保存。"_s;
 inline const QString switchNotice = u"已套用 %1。請按右上方「開啟 Codex」，讓新設定生效。"_s;
+// After a switch made to resume a conversation on its node; %1: the node's name.
+inline const QString switchedForResume = u"已切換到 %1，並在終端機繼續對話。"_s;
+// The conversation's title follows.
+inline const QString resumedInTerminal = u"已在終端機繼續對話："_s;
 inline const QString httpsRequired = u"網址必須是 HTTPS。"_s;
 inline const QString browserFailed = u"無法啟動預設瀏覽器。請自行在瀏覽器開啟："_s;
 inline const QString quotaPage = u"已要求預設瀏覽器開啟官方用量頁：%1\n請在瀏覽器查看用量。"_s;

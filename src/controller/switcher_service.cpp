@@ -4,6 +4,7 @@
 #include "controller/assign.h"
 #include "controller/backup_area.h"
 #include "controller/controller_texts.h"
+#include "controller/conversation_area.h"
 #include "controller/node_area.h"
 #include "controller/quota_request.h"
 #include "controller/service_area.h"
@@ -36,7 +37,8 @@ SwitcherService::SwitcherService(Platform platform, QString home, QObject* paren
       skillArea_(std::make_unique<SkillArea>(*this, platform_)),
       serviceArea_(std::make_unique<ServiceArea>(*this, platform_)),
       backupArea_(std::make_unique<BackupArea>(*this, platform_)),
-      usageArea_(std::make_unique<UsageArea>(*this, platform_)) {
+      usageArea_(std::make_unique<UsageArea>(*this, platform_)),
+      conversationArea_(std::make_unique<ConversationArea>(*this, platform_)) {
     if (!platform_.openWebPage) {
         platform_.openWebPage = [browser = platform_.desktop.browser](const QUrl& url) {
             return browser && browser->open(url);

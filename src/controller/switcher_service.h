@@ -15,6 +15,7 @@
 namespace vantor {
 
 class BackupArea;
+class ConversationArea;
 class NodeArea;
 class ServiceArea;
 class SkillArea;
@@ -80,6 +81,9 @@ public:
     /// Codex's own session logs: usage per node and the plan's limits (the quota tab, the tray).
     UsageArea& usageArea() { return *usageArea_; }
     const UsageArea& usageArea() const { return *usageArea_; }
+    /// Codex's conversations and resuming one on its node (the conversations tab).
+    ConversationArea& conversationArea() { return *conversationArea_; }
+    const ConversationArea& conversationArea() const { return *conversationArea_; }
 
     // Observable state
     bool busy() const { return busy_; }
@@ -144,6 +148,7 @@ private:
     // The areas run their work through the runner below, with the home folder and the
     // shipped skill of the controller, and write the shared log and notice.
     friend class BackupArea;
+    friend class ConversationArea;
     friend class NodeArea;
     friend class ServiceArea;
     friend class SkillArea;
@@ -175,6 +180,7 @@ private:
     std::unique_ptr<ServiceArea> serviceArea_;
     std::unique_ptr<BackupArea> backupArea_;
     std::unique_ptr<UsageArea> usageArea_;
+    std::unique_ptr<ConversationArea> conversationArea_;
 };
 
 }  // namespace vantor

@@ -21,6 +21,7 @@ constexpr int kBurstMs = 300;
 struct Reading {
     QList<history::ProviderOwner> owners;
     history::HistorySnapshot snapshot;
+    QList<history::ListedConversation> conversations;
 };
 
 }  // namespace
@@ -75,12 +76,15 @@ void UsageArea::reread() {
                 // node tab reports the catalogue itself.
             }
             reading.snapshot = core.history().read();
+            // Sorted here, off the GUI thread: thousands of conversations are usual.
+            reading.conversations = history::listedConversations(reading.snapshot, reading.owners);
             return reading;
         },
         [this](Reading reading) {
             reading_ = false;
             owners_ = std::move(reading.owners);
             snapshot_ = std::move(reading.snapshot);
+            conversations_ = std::move(reading.conversations);
             summarize();
             if (std::exchange(readAgain_, false)) {
                 reread();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controller/switcher_service.h"
+#include "engine/history/conversation_list.h"
 #include "engine/history/history_texts.h"  // the window formats the figures with these texts
 #include "engine/history/history_types.h"
 
@@ -18,7 +19,8 @@ namespace platform {
 class TreeWatch;
 }
 
-/// Codex's own session logs, read into usage per node and the ChatGPT plan's limits. The
+/// Codex's own session logs, read into usage per node, the ChatGPT plan's limits and the list
+/// of conversations. The
 /// first reading starts with start(), off the GUI thread and beside any action; after it the
 /// area follows Codex live: a burst of writes becomes one reading. Midnight and a window's
 /// reset time update the figures without a reading.
@@ -35,6 +37,9 @@ public:
     /// Whether a reading has delivered.
     bool loaded() const { return report_.has_value(); }
 
+    /// The conversations to resume, newest activity first, each with its node; empty before
+    /// the first reading.
+    const QList<history::ListedConversation>& conversations() const { return conversations_; }
     /// Usage of the last 30 local days; nothing before the first reading.
     const std::optional<history::UsageReport>& usage() const { return report_; }
     /// The plan's limits as of now(); nothing without a reading of an "openai" conversation.
@@ -72,6 +77,7 @@ private:
     bool readAgain_ = false;
     std::optional<history::HistorySnapshot> snapshot_;
     QList<history::ProviderOwner> owners_;
+    QList<history::ListedConversation> conversations_;
     std::optional<history::UsageReport> report_;
     std::optional<history::PlanLimits> limits_;
     QDateTime now_;

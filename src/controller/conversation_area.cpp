@@ -1,0 +1,99 @@
+#include "controller/conversation_area.h"
+
+#include "controller/controller_texts.h"
+#include "controller/node_area.h"
+#include "controller/off_thread.h"
+#include "controller/usage_area.h"
+#include "engine/history/history_texts.h"
+#include "engine/switcher_core.h"
+
+#include <QFileInfo>
+#include <QPointer>
+
+namespace vantor {
+
+namespace texts = controller_texts;
+
+ConversationArea::ConversationArea(SwitcherService& controller,
+                                   const SwitcherService::Platform& platform)
+    : controller_(controller), platform_(platform) {
+    connect(&controller_.usageArea(), &UsageArea::changed, this, &ConversationArea::changed);
+}
+
+bool ConversationArea::loaded() const {
+    return controller_.usageArea().loaded();
+}
+
+const QList<history::ListedConversation>& ConversationArea::conversations() const {
+    return controller_.usageArea().conversations();
+}
+
+ConversationArea::Block ConversationArea::block(
+    const history::ListedConversation& conversation) const {
+    if (conversation.node.isEmpty()) {
+        return Block::noNode;
+    }
+    if (conversation.conversation.archived) {
+        return Block::archived;
+    }
+    if (!controller_.nodeArea().ready().contains(conversation.node)) {
+        return Block::notReady;
+    }
+    const auto& terminal = platform_.desktop.terminal;
+    if (!terminal || !terminal->available()) {
+        return Block::noTerminal;
+    }
+    return Block::none;
+}
+
+void ConversationArea::needsSwitch(const history::ListedConversation& conversation,
+                                   std::function<void(bool)> done) {
+    runOffThread(
+        this,
+        [home = controller_.home(), provider = conversation.conversation.provider] {
+            return SwitcherCore(home).nodeParts().liveProvider() != provider;
+        },
+        [done = std::move(done)](bool needs) { done(needs); });
+}
+
+void ConversationArea::resume(const history::ListedConversation& conversation) {
+    const history::Conversation& c = conversation.conversation;
+    // Codex starts in the conversation's folder; where that is gone, in the home folder.
+    const QFileInfo folder(c.folder);
+    const QString workFolder = !c.folder.isEmpty() && folder.isAbsolute() && folder.isDir()
+                                   ? c.folder
+                                   : controller_.home();
+    const auto& terminal = platform_.desktop.terminal;
+    if (!terminal) {
+        return;
+    }
+    const QString title = c.title.isEmpty() ? history::texts::untitled : c.title;
+    QPointer<ConversationArea> self(this);
+    terminal->resume(c.id, workFolder, this, [self, title](std::optional<QString> failure) {
+        if (!self) {
+            return;
+        }
+        if (failure) {
+            self->controller_.setError(*failure);
+            return;
+        }
+        self->controller_.setLog(self->controller_.log() + u'\n' + texts::resumedInTerminal +
+                                 title);
+    });
+}
+
+void ConversationArea::switchAndResume(const history::ListedConversation& conversation) {
+    QPointer<ConversationArea> self(this);
+    controller_.nodeArea().switchNode(conversation.node, [self, conversation](bool succeeded) {
+        if (!self || !succeeded ||
+            self->controller_.nodeArea().currentNodeId() != conversation.node) {
+            return;
+        }
+        self->controller_.setSwitchNotice(
+            texts::switchedForResume.arg(self->controller_.nodeArea().currentName()),
+            conversation.node);
+        self->resume(conversation);
+    });
+}
+
+}  // namespace vantor
