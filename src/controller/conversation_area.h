@@ -28,6 +28,8 @@ public:
 
     ConversationArea(SwitcherService& controller, const SwitcherService::Platform& platform);
 
+    /// The home folder whose conversations these are.
+    const QString& home() const { return controller_.home(); }
     /// Whether the logs have been read once.
     bool loaded() const;
     /// Newest activity first, ties by id; empty before the first reading.

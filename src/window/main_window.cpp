@@ -1,6 +1,7 @@
 #include "window/main_window.h"
 
 #include "window/backups/backup_view.h"
+#include "window/conversations/conversations_view.h"
 #include "window/header_view.h"
 #include "window/kit/alerts.h"
 #include "window/kit/disclosure_group.h"
@@ -31,6 +32,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <iterator>
 
 namespace vantor::ui {
 
@@ -91,6 +93,17 @@ MainWindow::MainWindow(SwitcherService& service, QWidget* parent)
         new LazyPage([this](QWidget* page) { return new BackupView(service_.backupArea(), page); },
                      tabs_),
         symbolIcon(QStringLiteral("externaldrive"), Tone::primary), texts::backupsTab);
+    tabs_->addTab(new LazyPage(
+                      [this](QWidget* page) {
+                          auto* view = new ConversationsView(service_.conversationArea(),
+                                                             service_.nodeArea(), page);
+                          connect(view, &ConversationsView::resumeRequested, this,
+                                  &MainWindow::resumeConversation);
+                          return view;
+                      },
+                      tabs_),
+                  symbolIcon(QStringLiteral("bubble.left.and.bubble.right"), Tone::primary),
+                  texts::conversationsTab);
     column->addWidget(tabs_);
     column->addWidget(buildLog());
     column->addWidget(buildReminder());
@@ -162,8 +175,8 @@ void MainWindow::installShortcuts() {
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { quit(); });
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_R), [this] { service_.refresh(); });
     shortcut(QKeySequence(Qt::Key_F5), [this] { service_.refresh(); });
-    const Qt::Key digits[] = {Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4};
-    for (int i = 0; i < 4; ++i) {
+    const Qt::Key digits[] = {Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4, Qt::Key_5};
+    for (int i = 0; i < int(std::size(digits)); ++i) {
         shortcut(QKeySequence(Qt::CTRL | digits[i]), [this, i] {
             if (content_->isEnabled()) {
                 tabs_->setCurrentIndex(i);
@@ -268,15 +281,47 @@ void MainWindow::openSwitchConfirmation(const QString& keptLine) {
     if (!keptLine.isEmpty()) {
         message += QStringLiteral("\n\n") + keptLine;
     }
+    if (pendingResume_) {
+        message += QStringLiteral("\n\n") + texts::resumeAfterSwitch;
+    }
     openAlert(this, QStringLiteral("switchConfirmation"), texts::confirmSwitchTitle, message,
               {{texts::cancel, QMessageBox::RejectRole, {}},
                {texts::backUpAndSwitch, QMessageBox::AcceptRole,
                 [this] {
-                    if (pendingNode_) {
+                    if (pendingResume_) {
+                        service_.conversationArea().switchAndResume(*pendingResume_);
+                    } else if (pendingNode_) {
                         service_.nodeArea().switchNode(pendingNode_->id);
                     }
                 }}},
-              [this] { pendingNode_.reset(); });
+              [this] {
+                  pendingNode_.reset();
+                  pendingResume_.reset();
+              });
+}
+
+void MainWindow::resumeConversation(const history::ListedConversation& conversation) {
+    if (pendingNode_ || !content_->isEnabled()) {
+        return;
+    }
+    QPointer<MainWindow> self(this);
+    service_.conversationArea().needsSwitch(conversation, [self, conversation](bool needs) {
+        if (!self) {
+            return;
+        }
+        if (!needs) {
+            self->service_.conversationArea().resume(conversation);
+            return;
+        }
+        const QList<Node>& nodes = self->service_.nodeArea().nodes();
+        const auto node = std::find_if(nodes.begin(), nodes.end(),
+                                       [&](const Node& n) { return n.id == conversation.node; });
+        if (node == nodes.end() || self->pendingNode_) {
+            return;
+        }
+        self->pendingResume_ = conversation;
+        self->confirmSwitch(*node);
+    });
 }
 
 void MainWindow::openPersonalSetup() {

@@ -2,6 +2,7 @@
 
 #include "controller/node_area.h"
 #include "controller/switcher_service.h"
+#include "engine/history/conversation_list.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -16,7 +17,7 @@ namespace vantor::ui {
 class DisclosureGroup;
 class NodeTab;
 
-/// The main window (ContentView): header, status panel, the four tabs, the log and the
+/// The main window (ContentView): header, status panel, the five tabs, the log and the
 /// reminder line; it opens the node sheets and the confirmations, shows failures, and is
 /// disabled while the controller runs an action. Closing waits for a running action to end;
 /// beside a tray item, closing only hides the window and quit() ends the program.
@@ -27,7 +28,7 @@ public:
     explicit MainWindow(SwitcherService& service, QWidget* parent = nullptr);
 
     SwitcherService& service() const { return service_; }
-    /// The tabs, in order: nodes, skills, quota, backups.
+    /// The tabs, in order: nodes, skills, quota, backups, conversations.
     QTabWidget* tabs() const { return tabs_; }
     /// Whether the window waits for an action to end before it closes.
     bool closePending() const { return closePending_; }
@@ -39,6 +40,9 @@ public:
     /// Asks before a switch to `node`, with what of the user's own Codex settings the switch
     /// keeps; the alert opens once the controller has read that. One request at a time.
     void confirmSwitch(const Node& node);
+    /// Resumes `conversation` in a terminal; where its node is not the live one, after the
+    /// node tab's switch confirmation with one more paragraph.
+    void resumeConversation(const history::ListedConversation& conversation);
     void confirmPersonalSetup();
     /// A node chosen outside the window (the tray item): the node tab's confirmation, unless
     /// a sheet or an alert is open already; then the window only comes forward.
@@ -69,6 +73,8 @@ private:
     QWidget* reminder_ = nullptr;
     QPointer<QMessageBox> failureAlert_;
     std::optional<Node> pendingNode_;
+    /// The conversation that the pending switch is made for, if any.
+    std::optional<history::ListedConversation> pendingResume_;
     bool shownOnce_ = false;
     bool closePending_ = false;
     bool hidesOnClose_ = false;

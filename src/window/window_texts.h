@@ -35,6 +35,7 @@ inline const QString nodesTab = u"節點管理"_s;
 inline const QString skillsTab = u"Skills"_s;
 inline const QString quotaTab = u"額度"_s;
 inline const QString backupsTab = u"備份"_s;
+inline const QString conversationsTab = u"對話"_s;
 
 // Log and reminder
 inline const QString logTitle = u"執行紀錄"_s;
@@ -238,6 +239,24 @@ inline const QString usagePageField = u"官方用量頁網址"_s;
 inline const QString usagePageHint = u"官方網址變更時再調整，平時使用預設值即可。"_s;
 inline const QString restoreDefault = u"恢復預設"_s;
 inline const QString backupAndSave = u"備份並保存"_s;
+
+// Conversations tab
+inline const QString conversationsLoading = u"正在讀取對話紀錄…"_s;
+inline const QString noConversations = u"沒有符合的對話。"_s;
+inline const QString allNodes = u"全部節點"_s;
+inline const QString otherServices = u"其他服務"_s;
+inline const QString conversationNodeFilter = u"節點"_s;  // the node filter's accessible name
+inline const QString searchConversations = u"搜尋對話"_s;
+inline const QString resumeConversation = u"繼續對話"_s;
+inline const QString noTerminalOrCodex = u"找不到終端機或 Codex 命令列程式（codex）。"_s;
+// The switch confirmation's paragraph when the switch is made to resume a conversation.
+inline const QString resumeAfterSwitch = u"切換後會在終端機繼續這個對話。"_s;
+// "{node} · {folder} · {activity}" below a conversation's title.
+inline const QString conversationSeparator = u" · "_s;
+// %1: the tokens with a comma every three digits.
+inline const QString conversationTokens = u"%1 token"_s;
+// Between the parts of a conversation's accessible name.
+inline const QString accessibleSeparator = u"，"_s;
 
 // Backups tab
 inline const QString backupsHeading = u"設定與 Skill 備份"_s;

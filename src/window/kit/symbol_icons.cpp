@@ -33,6 +33,7 @@ const QHash<QString, QString>& table() {
         {u"exclamationmark.circle.fill"_s, u"alert-circle-filled"_s},
         {u"exclamationmark.triangle"_s, u"alert-triangle"_s},
         {u"circle.dashed"_s, u"circle-dashed"_s},
+        {u"bubble.left.and.bubble.right"_s, u"messages"_s},
     };
     return files;
 }
