@@ -2,6 +2,7 @@
 
 #include "controller/switcher_service.h"
 #include "engine/history/conversation_list.h"
+#include "engine/history/history_texts.h"  // the window words the list with these texts
 
 #include <QObject>
 #include <QString>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "controller/conversation_area.h"
 #include "controller/node_area.h"
 #include "controller/switcher_service.h"
-#include "engine/history/conversation_list.h"
 
 #include <QPointer>
 #include <QWidget>

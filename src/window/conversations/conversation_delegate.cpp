@@ -1,6 +1,6 @@
 #include "window/conversations/conversation_delegate.h"
 
-#include "engine/history/history_texts.h"
+#include "controller/conversation_area.h"
 #include "window/conversations/conversation_list_model.h"
 #include "window/kit/app_theme.h"
 #include "window/kit/typography.h"

@@ -1,6 +1,5 @@
 #include "window/conversations/conversation_list_model.h"
 
-#include "engine/history/history_texts.h"
 #include "window/window_texts.h"
 
 namespace vantor::ui {

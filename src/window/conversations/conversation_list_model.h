@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/history/conversation_list.h"
+#include "controller/conversation_area.h"
 
 #include <QAbstractListModel>
 #include <QDateTime>

@@ -1,7 +1,6 @@
 #include "window/conversations/conversations_view.h"
 
 #include "controller/node_area.h"
-#include "engine/history/history_texts.h"
 #include "window/conversations/conversation_delegate.h"
 #include "window/conversations/conversation_filter.h"
 #include "window/conversations/conversation_list_model.h"
