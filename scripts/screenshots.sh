@@ -1,7 +1,7 @@
 #!/bin/sh
 # Builds the window and draws it under Xvfb over a prepared temporary home (Personal, Tarn and
 # two added nodes, a switch notice, the log open, a month of Codex sessions for the quota tab's
-# usage), in the light and the dark appearance.
+# usage and the conversations tab), in the light and the dark appearance.
 # The pictures land in build/screenshots/.
 set -eu
 cd "$(dirname "$0")/.."

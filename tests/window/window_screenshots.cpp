@@ -1,7 +1,8 @@
 // Draws the window in the states worth looking at and writes one PNG each into the folder
 // given as the only argument: the node tab with a switch notice and the log open, the node
 // tab over a live service that no node stands for, the quota tab's usage over a month of
-// Codex sessions and without any, the sheets and the alerts. Runs over a temporary home of its
+// Codex sessions and without any, the conversations of that month, the sheets and the
+// alerts. Runs over a temporary home of its
 // own; the appearance comes from VANTOR_APPEARANCE as in the program.
 #include "controller/login_start.h"
 #include "controller/usage_area.h"
@@ -24,6 +25,8 @@
 #include <QDir>
 #include <QFile>
 #include <QHelpEvent>
+#include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QRandomGenerator>
@@ -69,10 +72,27 @@ void prepareHome(const QString& home) {
     }
 }
 
+// What the user asked each conversation for, and where.
+const QStringList kTitles{
+    u"修正 Debian 12 上的建置錯誤"_s,
+    u"Add a --json flag to the export command and document it"_s,
+    u"幫我看一下為什麼切換節點之後設定檔沒有更新"_s,
+    u"Refactor the image upload into its own module"_s,
+    u"整理圖片 API 的錯誤訊息，並補上測試"_s,
+    u"Why does the CI job time out on the second run?"_s,
+    u"把這個函式改成非同步的"_s,
+    u"Write release notes for 2.6 from the merged pull requests"_s,
+    u"比較兩種快取格式的讀取速度"_s,
+    u"Explain what this regular expression matches"_s,
+};
+const QStringList kFolders{u"/src/vantor"_s, u"/src/lab-notebooks"_s, u"/src/tarn-client"_s,
+                           u"/thesis"_s};
+
 // A month of Codex sessions: Personal most days, Tarn on workdays, the added nodes now and
 // then, a service of no node for a few days; today's Personal session read the plan's limits,
-// with the weekly one reached. Two broken lines show the caption about skipped lines. The
-// figures are drawn from a fixed seed, so both appearances show the same month.
+// with the weekly one reached. Two broken lines show the caption about skipped lines; one
+// conversation is archived. The figures are drawn from a fixed seed, so both appearances show
+// the same month.
 void prepareHistory(const QString& home) {
     QStringList providers{u"openai"_s, u"custom"_s};
     for (const history::ProviderOwner& owner : SwitcherCore(home).providerOwners()) {
@@ -101,7 +121,15 @@ void prepareHistory(const QString& home) {
             if (start > now) {
                 start = now.addSecs(-3600);
             }
-            test::Rollout session(u"%1-%2"_s.arg(daysAgo).arg(p), start, providers.at(p));
+            const QString id =
+                u"01a2%1-%2-7%3-8%4-%5"_s.arg(random.bounded(0x10000), 4, 16, QChar(u'0'))
+                    .arg(random.bounded(0x10000), 4, 16, QChar(u'0'))
+                    .arg(random.bounded(0x1000), 3, 16, QChar(u'0'))
+                    .arg(random.bounded(0x1000), 3, 16, QChar(u'0'))
+                    .arg(qint64(random.bounded(0x7fffffff)), 12, 16, QChar(u'0'));
+            test::Rollout session(id, start, providers.at(p));
+            session.meta(u"cwd"_s, QString(home + kFolders.at(int(random.bounded(4)))))
+                .said(start, kTitles.at(int(random.bounded(int(kTitles.size())))));
             const int turns = 2 + int(random.bounded(5));
             for (int turn = 0; turn < turns; ++turn) {
                 const qint64 tokens =
@@ -111,11 +139,18 @@ void prepareHistory(const QString& home) {
             if (daysAgo == 3 && p == 0) {
                 session.line("{\"timestamp\": broken").line("not json at all");
             }
-            session.write(home);
+            const QString file = session.write(home);
+            if (daysAgo == 20 && p == 0) {
+                QDir().mkpath(home + u"/.codex/archived_sessions"_s);
+                QFile::rename(file,
+                              home + u"/.codex/archived_sessions/"_s + file.section(u'/', -1));
+            }
         }
     }
     const QDateTime read = now.addSecs(-25 * 60);
-    test::Rollout(u"today-with-limits"_s, read.addSecs(-600))
+    test::Rollout(u"01a2ffff-0000-7000-8000-000000000001"_s, read.addSecs(-600))
+        .meta(u"cwd"_s, QString(home + u"/src/vantor"_s))
+        .said(read.addSecs(-600), u"讓用量圖表在深色模式也清楚"_s)
         .turn(read, 1800000, test::RateWindow{37, 300, now.addSecs(2 * 3600 + 15 * 60)},
               test::RateWindow{100, 10080, QDateTime(today.addDays(2), QTime(8, 30))})
         .write(home);
@@ -171,6 +206,14 @@ int main(int argc, char** argv) {
     test::TempHome home;
     prepareHome(home.path());
     prepareHistory(home.path());
+    // A terminal and a codex program on PATH, as a desktop with the Codex CLI has them; the
+    // pictures open no terminal.
+    for (const QString& program : {u"x-terminal-emulator"_s, u"codex"_s}) {
+        const QString path = home / u"bin/"_s + program;
+        test::writeFile(path, "#!/bin/sh\nexit 0\n");
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    qputenv("PATH", QFile::encodeName(home / u"bin"_s) + ':' + qgetenv("PATH"));
     QApplication app(argc, argv);
     outputFolder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
     QDir().mkpath(outputFolder);
@@ -313,6 +356,30 @@ int main(int argc, char** argv) {
     QWidget* preview = dialog(window, u"cleanupPreviewSheet"_s);
     save(preview, u"17-cleanup-preview"_s);
     closeDialog(preview);
+
+    // Conversations tab: the list, one conversation of another node than the live one (Tarn)
+    // chosen, the confirmation of the switch made to resume it, and a search.
+    window.tabs()->setCurrentIndex(4);
+    save(&window, u"23-conversations"_s);
+    auto* conversations = window.findChild<QListView*>(u"conversationList"_s);
+    for (int row = 0; row < conversations->model()->rowCount(); ++row) {
+        const QModelIndex index = conversations->model()->index(row, 0);
+        if (!index.data(Qt::UserRole + 1).toString().startsWith(u"Personal"_s)) {
+            continue;
+        }
+        conversations->setCurrentIndex(index);
+        conversations->setFocus();
+        break;
+    }
+    save(&window, u"23a-conversation-chosen"_s);
+    window.findChild<QAbstractButton*>(u"resumeConversation"_s)->click();
+    QWidget* resume = dialog(window, u"switchConfirmation"_s);
+    save(resume, u"23b-resume-confirmation"_s);
+    closeDialog(resume);
+    auto* search = window.findChild<QLineEdit*>(u"conversationSearch"_s);
+    search->setText(u"API"_s);
+    save(&window, u"23c-conversations-searched"_s);
+    search->clear();
     window.tabs()->setCurrentIndex(0);
 
     // A change that was interrupted and waits for the next one.
