@@ -347,6 +347,9 @@ TEST(TreeWatchTest, AfterLostEventsNewFoldersAreWatched) {
 TEST(TreeWatchTest, WithoutInotifyNothingIsWatched) {
     test::TempHome home;
     buildSessions(home.path());
+    // One watch first, with descriptors to spare: UndefinedBehaviorSanitizer checks a type on
+    // its first member call with a pipe of its own, which the full table below would refuse.
+    TreeWatch({home / u".codex/sessions"_s});
     // No descriptor left for inotify_init1: the lowest free one is at the limit.
     const int lowestFree = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     ASSERT_GE(lowestFree, 0);
