@@ -15,4 +15,9 @@ inline const QString codexHome =
 // %1: the autostart entry's path. Also the tooltip of the start-at-login setting.
 inline const QString autostartForeign = u"登入時啟動的設定檔不是 Vantor 建立的，未變更：%1"_s;
 
+// A conversation resumed in a terminal; the conversations tab words the same case before.
+inline const QString noTerminalOrCodex = u"找不到終端機或 Codex 命令列程式（codex）。"_s;
+// The id follows.
+inline const QString notAConversationId = u"不是 Codex 對話的 ID："_s;
+
 }  // namespace vantor::platform_texts

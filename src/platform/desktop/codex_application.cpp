@@ -3,6 +3,7 @@
 #include "platform/codex_resume.h"
 #include "platform/desktop/desktop_entry.h"
 #include "platform/desktop/process_launch.h"
+#include "platform/platform_texts.h"
 
 #include <QFileInfo>
 #include <QMetaObject>
@@ -67,13 +68,13 @@ void LinuxCodexTerminal::resume(const QString& id, const QString& folder, QObjec
     // Some terminals hand what follows -e to a shell: only an id of a conversation's form
     // goes there.
     if (!conversationId(id)) {
-        reportLater(context, std::move(done), QStringLiteral("Not a conversation id: ") + id);
+        reportLater(context, std::move(done), platform_texts::notAConversationId + id);
         return;
     }
     const QString terminal = terminalEmulator();
     const std::optional<QString> codex = codexProgram();
     if (terminal.isEmpty() || !codex) {
-        reportLater(context, std::move(done), QStringLiteral("No terminal or codex program"));
+        reportLater(context, std::move(done), platform_texts::noTerminalOrCodex);
         return;
     }
     reportLater(context, std::move(done),
