@@ -24,6 +24,7 @@ enum class AccessibleRole : uint {
     Dialog = 16,
     Frame = 23,
     Label = 29,
+    ListItem = 32,
     Menu = 33,
     MenuItem = 35,
     PageTab = 37,

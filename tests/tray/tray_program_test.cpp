@@ -186,7 +186,8 @@ TEST(TrayProgram, TheMenuOffersTheNodesAndAChosenNodeSwitchesOnlyWhenConfirmed) 
 }
 
 // Codex's session logs as the real program reads them: the tray's tooltip and the quota tab
-// show the plan's limits, and follow a turn that Codex appends while Vantor runs.
+// show the plan's limits, and follow a turn that Codex appends while Vantor runs; the
+// conversations tab lists the conversation for screen readers.
 TEST(TrayProgram, TheTooltipAndTheQuotaTabFollowCodexsSessionLogs) {
     DesktopSession session;
     ASSERT_TRUE(session.a11yOn);
@@ -244,6 +245,23 @@ TEST(TrayProgram, TheTooltipAndTheQuotaTabFollowCodexsSessionLogs) {
                texts.contains(u"5 小時：已用 50%，明天 10:00 重置"_s) &&
                texts.contains(u"近 30 天 token 用量"_s);
     })) << texts.join(u" | "_s).toStdString();
+
+    // The conversations tab lists it, its row named by the texts it shows.
+    const std::optional<Accessible> conversationsTab =
+        session.a11y.waitFor(*application, AccessibleRole::PageTab, u"對話"_s);
+    ASSERT_TRUE(conversationsTab);
+    ASSERT_TRUE(session.a11y.press(*conversationsTab));
+    QString rowName;
+    EXPECT_TRUE(waitUntil([&] {
+        for (const Accessible& row : session.a11y.findAll(*application, AccessibleRole::ListItem)) {
+            rowName = session.a11y.name(row);
+            if (rowName.startsWith(u"（沒有文字的對話），Personal ChatGPT / Codex · "_s)) {
+                return true;
+            }
+        }
+        return false;
+    })) << session.a11y.tree(*application).toStdString();
+    EXPECT_TRUE(rowName.endsWith(u"，1,500 token"_s)) << rowName.toStdString();
     EXPECT_TRUE(vantor.stop()) << output(vantor);
 }
 

@@ -80,6 +80,21 @@ bool sameAsRead(const RolloutFile& file, const Found& met) {
            file.size == met.size && file.modifiedNs == met.modifiedNs;
 }
 
+// Whether every file found is the cached record of the same place, unchanged since.
+bool unchangedSince(const CachedIndex& cached, const QList<Found>& found) {
+    if (cached.files.size() != found.size()) {
+        return false;
+    }
+    for (qsizetype i = 0; i < found.size(); ++i) {
+        const RolloutFile& file = cached.files[i];
+        if (file.path != found[i].path || file.conversation.archived != found[i].archived ||
+            !sameAsRead(file, found[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
 quint64 nodeKey(quint64 device, quint64 inode) {
     return device * 1000003ull ^ inode;
 }
@@ -160,6 +175,14 @@ HistorySnapshot SessionHistory::read(ReadStats* stats) const {
 
     std::optional<CachedIndex> cached = loadCache(cachePath, codexFolder);
     counted.cacheUsed = cached.has_value();
+    // The usual case: the walk meets the cached files in the cached order, none of them
+    // touched since. Their records are the reading as they stand.
+    if (cached && unchangedSince(*cached, found)) {
+        if (stats) {
+            *stats = counted;
+        }
+        return snapshotOf(cached->files, unreadableFolders);
+    }
     // Records are looked up by device and inode, which a move to the archive keeps; by path
     // only where that finds none, so the table of paths is made only when it is needed.
     QHash<quint64, qsizetype> byNode;
