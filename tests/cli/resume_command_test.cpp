@@ -29,14 +29,7 @@ const QString otherMinute = u"01a2aaaa-0000-7000-8000-000000000006"_s;
 // (3) and an archived one on Lab (5).
 struct ResumeHome {
     ResumeHome() {
-        const SwitcherCore core(home.path());
-        core.addNode(u"Lab"_s, u"https://lab.example.org/v1"_s, u"gpt-lab"_s,
-                     u"sk-test-resume-0123"_s, QString());
-        for (const Node& node : core.nodes()) {
-            if (node.name == u"Lab") {
-                lab = node.id;
-            }
-        }
+        lab = test::addKeyNode(home, u"Lab"_s);
         project = home / u"src/lab project"_s;
         QDir().mkpath(project);
         const QDateTime now = QDateTime::currentDateTimeUtc();
@@ -44,10 +37,7 @@ struct ResumeHome {
         test::Rollout(id(1), at(1)).turn(at(1), 10).write(home.path());
         test::Rollout(id(2), at(2), lab).meta(u"cwd"_s, project).turn(at(2), 10).write(home.path());
         test::Rollout(id(3), at(3), u"lab-proxy"_s).turn(at(3), 10).write(home.path());
-        const QString archived =
-            test::Rollout(id(5), at(5), lab).turn(at(5), 10).write(home.path());
-        QDir().mkpath(home / u".codex/archived_sessions"_s);
-        QFile::rename(archived, home / u".codex/archived_sessions/"_s + archived.section(u'/', -1));
+        test::Rollout(id(5), at(5), lab).turn(at(5), 10).writeArchived(home.path());
         test::Rollout(otherMinute, at(6), lab).turn(at(6), 10).write(home.path());
     }
 

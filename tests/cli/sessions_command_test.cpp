@@ -26,14 +26,7 @@ QString id(int n) {
 // sub-agent and one archived; conversation n was last active n hours ago.
 struct SessionsHome {
     SessionsHome() {
-        const SwitcherCore core(home.path());
-        core.addNode(u"Lab"_s, u"https://lab.example.org/v1"_s, u"gpt-lab"_s,
-                     u"sk-test-sessions-0123"_s, QString());
-        for (const Node& node : core.nodes()) {
-            if (node.name == u"Lab") {
-                lab = node.id;
-            }
-        }
+        lab = test::addKeyNode(home, u"Lab"_s);
         const QDateTime now = QDateTime::currentDateTimeUtc();
         const auto at = [&](int hours) { return now.addSecs(-3600 * hours); };
         test::Rollout(id(1), at(1), QString())
@@ -49,10 +42,10 @@ struct SessionsHome {
             .meta(u"source"_s, QJsonObject{{u"subagent"_s, u"review"_s}})
             .turn(at(4), 30)
             .write(home.path());
-        const QString archived =
-            test::Rollout(id(5), at(5)).said(at(5), u"Old"_s).turn(at(5), 40).write(home.path());
-        QDir().mkpath(home / u".codex/archived_sessions"_s);
-        QFile::rename(archived, home / u".codex/archived_sessions/"_s + archived.section(u'/', -1));
+        test::Rollout(id(5), at(5))
+            .said(at(5), u"Old"_s)
+            .turn(at(5), 40)
+            .writeArchived(home.path());
     }
 
     QStringList ids(const QStringList& arguments) const {

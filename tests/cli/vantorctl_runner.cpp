@@ -1,5 +1,6 @@
 #include "cli/vantorctl_runner.h"
 
+#include "engine/switcher_core.h"
 #include "support/program_run.h"
 
 #include <QProcessEnvironment>
@@ -33,6 +34,18 @@ CliOutcome runVantorctl(const TempHome& home, const QStringList& arguments, cons
         environment.insert(QStringLiteral("CODEX_HOME"), *codexHome);
     }
     return run(arguments, environment, input);
+}
+
+QString addKeyNode(const TempHome& home, const QString& name) {
+    const SwitcherCore core(home.path());
+    core.addNode(name, QStringLiteral("https://lab.example.org/v1"), QStringLiteral("gpt-lab"),
+                 QStringLiteral("sk-test-cli-0123"), QString());
+    for (const Node& node : core.nodes()) {
+        if (node.name == name) {
+            return node.id;
+        }
+    }
+    return {};
 }
 
 CliOutcome runVantorctlOnPath(const TempHome& home, const QStringList& arguments,

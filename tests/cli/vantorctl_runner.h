@@ -22,6 +22,9 @@ CliOutcome runVantorctl(const TempHome& home, const QStringList& arguments,
                         const QByteArray& input = {},
                         const std::optional<QString>& codexHome = std::nullopt);
 
+/// Adds a key node named `name` (a made-up key of the tests) and returns its id.
+QString addKeyNode(const TempHome& home, const QString& name);
+
 /// As runVantorctl, with PATH set to `path`.
 CliOutcome runVantorctlOnPath(const TempHome& home, const QStringList& arguments,
                               const QString& path);

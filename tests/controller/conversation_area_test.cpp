@@ -41,10 +41,7 @@ struct ConversationRig {
             .write(rig.home.path());
         test::Rollout(id(2), at(2), u"custom"_s).turn(at(2), 10).write(rig.home.path());
         test::Rollout(id(3), at(3), u"lab-proxy"_s).turn(at(3), 10).write(rig.home.path());
-        const QString archived = test::Rollout(id(4), at(4)).turn(at(4), 10).write(rig.home.path());
-        QDir().mkpath(rig.home / u".codex/archived_sessions"_s);
-        QFile::rename(archived,
-                      rig.home / u".codex/archived_sessions/"_s + archived.section(u'/', -1));
+        test::Rollout(id(4), at(4)).turn(at(4), 10).writeArchived(rig.home.path());
         rig.service->refresh();
         rig.settle();
         rig.service->usageArea().start();

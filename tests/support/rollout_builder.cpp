@@ -2,6 +2,8 @@
 
 #include "support/file_builders.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -118,6 +120,17 @@ QString Rollout::write(const QString& home) const {
         id_ + QStringLiteral(".jsonl");
     writeFile(path, lines_.join('\n') + '\n');
     return path;
+}
+
+QString Rollout::writeArchived(const QString& home) const {
+    const QString written = write(home);
+    const QString folder = home + QStringLiteral("/.codex/archived_sessions");
+    QDir().mkpath(folder);
+    const QString archived = folder + u'/' + written.section(u'/', -1);
+    if (!QFile::rename(written, archived)) {
+        std::abort();
+    }
+    return archived;
 }
 
 }  // namespace vantor::test

@@ -42,6 +42,9 @@ public:
     /// Writes the file below `home`/.codex/sessions/YYYY/MM/DD/ of its start (local time, as
     /// Codex names it) and returns its path.
     QString write(const QString& home) const;
+    /// Writes the file and moves it into `home`/.codex/archived_sessions/, as Codex archives a
+    /// conversation; returns its path there.
+    QString writeArchived(const QString& home) const;
 
 private:
     QString id_;

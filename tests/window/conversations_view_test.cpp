@@ -49,10 +49,7 @@ void prepareHistory(const QString& home) {
         .turn(at(2), 500)
         .write(home);
     test::Rollout(id(3), at(3), u"lab-proxy"_s).turn(at(3), 20).write(home);
-    const QString archived =
-        test::Rollout(id(4), at(4)).said(at(4), u"Old work"_s).turn(at(4), 30).write(home);
-    QDir().mkpath(home + u"/.codex/archived_sessions"_s);
-    QFile::rename(archived, home + u"/.codex/archived_sessions/"_s + archived.section(u'/', -1));
+    test::Rollout(id(4), at(4)).said(at(4), u"Old work"_s).turn(at(4), 30).writeArchived(home);
 }
 
 struct ConversationsTab {
