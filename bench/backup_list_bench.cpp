@@ -11,7 +11,6 @@
 #include "window/backups/backup_list_model.h"
 #include "window/backups/backup_list_view.h"
 #include "window/backups/backup_view.h"
-#include "window/kit/typography.h"
 #include "window/main_window.h"
 
 #include <benchmark/benchmark.h>
