@@ -47,7 +47,7 @@ constexpr int tabHeight = 365;
 }  // namespace
 
 MainWindow::MainWindow(SwitcherService& service, QWidget* parent)
-    : QWidget(parent),
+    : QMainWindow(parent),
       service_(service),
       content_(new QWidget(this)),
       tabs_(new QTabWidget(content_)) {
@@ -55,11 +55,9 @@ MainWindow::MainWindow(SwitcherService& service, QWidget* parent)
     setWindowTitle(texts::windowTitle);
     setAccessibleName(texts::windowTitle);
 
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    setCentralWidget(content_);
     // Fixed width; the height follows the content (the log opens and closes).
-    outer->setSizeConstraint(QLayout::SetFixedSize);
-    outer->addWidget(content_);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
     content_->setObjectName(QStringLiteral("content"));
     content_->setFixedWidth(windowWidth);
 
@@ -186,7 +184,7 @@ void MainWindow::installShortcuts() {
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
+    QMainWindow::showEvent(event);
     if (!shownOnce_) {
         shownOnce_ = true;
         // A window opened later (from the tray) still shows a failure raised before it existed.
@@ -208,7 +206,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         hide();
         return;
     }
-    QWidget::closeEvent(event);
+    QMainWindow::closeEvent(event);
     if (quitting_) {
         QCoreApplication::quit();
     }

@@ -4,8 +4,8 @@
 #include "controller/node_area.h"
 #include "controller/switcher_service.h"
 
+#include <QMainWindow>
 #include <QPointer>
-#include <QWidget>
 #include <optional>
 
 class QMessageBox;
@@ -20,8 +20,9 @@ class NodeTab;
 /// The main window (ContentView): header, status panel, the five tabs, the log and the
 /// reminder line; it opens the node sheets and the confirmations, shows failures, and is
 /// disabled while the controller runs an action. Closing waits for a running action to end;
-/// beside a tray item, closing only hides the window and quit() ends the program.
-class MainWindow : public QWidget {
+/// beside a tray item, closing only hides the window and quit() ends the program. A
+/// QMainWindow, so that screen readers meet it as a window (a frame), not as a plain panel.
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     /// Shows `service`, which must outlive the window.

@@ -83,14 +83,19 @@ struct DesktopSession {
     bool a11yOn = false;
 };
 
-// Whether the program shows its main window (titled "Vantor") on screen now.
-bool windowShowing(const AccessibilityClient& a11y, const Accessible& application) {
+// The program's main window (titled "Vantor") while it is on screen.
+std::optional<Accessible> shownWindow(const AccessibilityClient& a11y,
+                                      const Accessible& application) {
     for (const Accessible& window : a11y.children(application)) {
         if (a11y.name(window) == u"Vantor" && a11y.has(window, AccessibleState::Showing)) {
-            return true;
+            return window;
         }
     }
-    return false;
+    return std::nullopt;
+}
+
+bool windowShowing(const AccessibilityClient& a11y, const Accessible& application) {
+    return shownWindow(a11y, application).has_value();
 }
 
 std::string output(RunningProgram& program) {
@@ -278,6 +283,10 @@ TEST(TrayProgram, WithoutATrayTheWindowOpensInstead) {
     // After the wait for a panel (five seconds), never nothing on screen.
     EXPECT_TRUE(waitUntil([&] { return windowShowing(session.a11y, *application); }, 30000))
         << output(vantor);
+    // A screen reader announces it as a window.
+    const std::optional<Accessible> window = shownWindow(session.a11y, *application);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(session.a11y.role(*window), AccessibleRole::Frame) << session.a11y.roleName(*window).toStdString();
     EXPECT_TRUE(vantor.stop()) << output(vantor);
 }
 
