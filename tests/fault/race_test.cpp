@@ -114,6 +114,35 @@ TEST_F(Races, TwoSkillsOfOneNameAreRefused) {
     discard(place);
 }
 
+// Codex writes a ChatGPT login while `personal prepare` waits for the lock: what the
+// preparation decides is read under the lock, so the new login stays live.
+TEST(LoginRace, ALoginWrittenWhilePrepareWaitsForTheLockStaysLive) {
+    Workbench bench(scenarioNamed(u"PersonalPrepare"_s));
+    ASSERT_TRUE(bench.ready());
+    const RunPlace place = bench.copy();
+    FaultPlan hold;
+    hold.mode = u"delay"_s;
+    hold.calls = u"mkdir"_s;
+    hold.pathFragment = u"/.vantor/gui.lock"_s;
+    hold.delayMs = 1500;
+    StartedRun prepare(place, {u"personal"_s, u"prepare"_s, u"--yes"_s}, {}, hold);
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFileInfo::exists(place.report) && waited.elapsed() < 60000) {
+        QThread::msleep(10);
+    }
+    ASSERT_TRUE(QFileInfo::exists(place.report)) << "the preparation never reached the lock";
+    QThread::msleep(700);
+    const QByteArray login = R"({"auth_mode": "chatgpt", "tokens": {"access_token": ")" +
+                             secrets::chatgptRefreshed + R"(", "refresh_token": "r"}})";
+    const QString auth = place.home + u"/.codex/auth.json"_s;
+    writeFile(auth, login);
+    const RunResult result = prepare.wait();
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(readBytes(auth), login) << "the login written before the lock was removed";
+    discard(place);
+}
+
 // Another program makes an empty folder in the Trash under the very name that a backup is
 // about to take there: the backup moves under another name and the folder stays as it was.
 TEST(TrashRace, AFolderMadeMeanwhileUnderTheSameNameIsNotReplaced) {

@@ -49,21 +49,57 @@ QString GuardedOperation::stamp() {
         QStringLiteral("yyyyMMdd-HHmmss"));
 }
 
-bool GuardedOperation::takeLock() const {
-    // Counted before the folder exists, so that no moment shows the folder as nobody's.
-    ++locksHeld;
-    // mkdir is atomic and fails when anything of that name exists, a link included.
-    if (::mkdir(fs::encodePath(store_.layout.lock()).constData(), 0700) == 0) {
-        return true;
-    }
-    --locksHeld;
-    return false;
-}
+namespace {
 
-void GuardedOperation::releaseLock() const {
-    ::rmdir(fs::encodePath(store_.layout.lock()).constData());
-    --locksHeld;
-}
+// ~/.vantor, made for a run's lock where it did not exist; removed again on the way out unless
+// the run kept it (it then holds the run's backup). Removal needs it empty, so it never takes
+// anything else with it.
+class NewStateFolder {
+public:
+    explicit NewStateFolder(const Store& store)
+        : path_(store.layout.state()), made_(!fs::present(path_)) {
+        store.files.makeDirectory(path_);
+    }
+    ~NewStateFolder() {
+        if (made_ && !kept_) {
+            ::rmdir(fs::encodePath(path_).constData());
+        }
+    }
+    NewStateFolder(const NewStateFolder&) = delete;
+    NewStateFolder& operator=(const NewStateFolder&) = delete;
+    void keep() const { kept_ = true; }
+
+private:
+    QString path_;
+    bool made_;
+    mutable bool kept_ = false;
+};
+
+}  // namespace
+
+// The home's lock folder, held from construction to destruction: released on every way out
+// of an operation, a failure included.
+class GuardedOperation::LockHold {
+public:
+    LockHold(const Store& store, const QString& refusal) : lock_(store.layout.lock()) {
+        // Counted before the folder exists, so that no moment shows the folder as nobody's.
+        ++locksHeld;
+        // mkdir is atomic and fails when anything of that name exists, a link included.
+        if (::mkdir(fs::encodePath(lock_).constData(), 0700) != 0) {
+            --locksHeld;
+            throw SwitcherFailure(refusal);
+        }
+    }
+    ~LockHold() {
+        ::rmdir(fs::encodePath(lock_).constData());
+        --locksHeld;
+    }
+    LockHold(const LockHold&) = delete;
+    LockHold& operator=(const LockHold&) = delete;
+
+private:
+    QString lock_;
+};
 
 bool GuardedOperation::lockHeldByThisProcess() {
     return locksHeld.load() > 0;
@@ -76,67 +112,47 @@ void GuardedOperation::recoverUnderLock(const QList<BackupInput>& inputs) const 
     JournalRecovery(store_, *this).recover();
 }
 
+bool GuardedOperation::changePending() const {
+    return JournalRecovery::anythingLeft(store_);
+}
+
 void GuardedOperation::finishInterrupted() const {
     if (!JournalRecovery::anythingLeft(store_)) {
         return;
     }
-    if (!takeLock()) {
-        throw SwitcherFailure(guard::texts::lockHeld);
-    }
-    try {
-        recoverUnderLock({});
-    } catch (...) {
-        releaseLock();
-        throw;
-    }
-    releaseLock();
+    const LockHold lock(store_, guard::texts::lockHeld);
+    recoverUnderLock({});
 }
 
 QString GuardedOperation::setAsideInterrupted() const {
     store_.files.makeDirectory(store_.layout.state());
-    if (!takeLock()) {
-        throw SwitcherFailure(guard::texts::lockHeld);
-    }
-    try {
-        const QString text = JournalRecovery(store_, *this).setAside();
-        releaseLock();
-        return text;
-    } catch (...) {
-        releaseLock();
-        throw;
-    }
+    const LockHold lock(store_, guard::texts::lockHeld);
+    return JournalRecovery(store_, *this).setAside();
 }
 
-QString GuardedOperation::mutate(const QList<BackupInput>& inputs,
-                                 const std::function<QString(ChangeJournal&)>& change,
+QString GuardedOperation::mutate(const QList<BackupInput>& inputs, const Change& change,
                                  const Check& check) const {
-    store_.files.makeDirectory(store_.layout.state());
-    if (!takeLock()) {
-        throw SwitcherFailure(guard::texts::lockHeld);
-    }
-    QString backup;
-    QString kind;
-    QDateTime started;
-    std::optional<QString> answer;
-    try {
-        // A change killed part-way is recovered before anything reads the files it touched.
-        recoverUnderLock(inputs);
-        answer = check ? check() : std::nullopt;
-        if (answer) {
-            releaseLock();
-            return *answer;
-        }
-        backup = snapshot(inputs);
-        kind = backupKindOf(inputs);
-        started = QDateTime::currentDateTimeUtc();
-        BackupManager(store_, backupTrash_)
-            .record(backup, kind, QStringLiteral("pending"), started);
-    } catch (...) {
-        releaseLock();
-        throw;
-    }
+    return run(inputs, check, change);
+}
 
+QString GuardedOperation::run(const QList<BackupInput>& inputs, const Check& decide,
+                              const Change& change) const {
+    // A run that refuses or finds nothing to change leaves no ~/.vantor of its own behind:
+    // the folder it made for the lock goes again once the lock is released.
+    const NewStateFolder state(store_);
+    const LockHold lock(store_, guard::texts::lockHeld);
+    // A change killed part-way is recovered before anything reads the files it touched.
+    recoverUnderLock(inputs);
+    if (const std::optional<QString> answer = decide ? decide() : std::nullopt) {
+        return *answer;
+    }
+    state.keep();
+    const QString backup = snapshot(inputs);
+    const QString kind = backupKindOf(inputs);
+    const QDateTime started = QDateTime::currentDateTimeUtc();
     const BackupManager manager(store_, backupTrash_);
+    manager.record(backup, kind, QStringLiteral("pending"), started);
+
     QString result;
     bool undone = true;
     try {
@@ -155,16 +171,12 @@ QString GuardedOperation::mutate(const QList<BackupInput>& inputs,
         } catch (const std::exception&) {
             // the record stays "pending"; the message below still names the backup
         }
-        releaseLock();
         // What could not be put back now (a full disk cannot make a folder again) waits in the
         // journal for the next guarded operation, and the message says so.
         throw SwitcherFailure(describe(error) + guard::texts::verifiedBackupLine + backup +
                                   guard::texts::failedBackupKept +
                                   (undone ? QString() : u'\n' + guard::texts::changePending),
                               reasonOf(error));
-    } catch (...) {
-        releaseLock();
-        throw;
     }
 
     QString note;
@@ -174,7 +186,6 @@ QString GuardedOperation::mutate(const QList<BackupInput>& inputs,
     } catch (const std::exception&) {
         note = guard::texts::cleanupIncomplete;
     }
-    releaseLock();
     return result + guard::texts::verifiedBackupLine + backup + u'\n' + note;
 }
 
@@ -217,20 +228,11 @@ QString GuardedOperation::snapshot(const QList<BackupInput>& inputs) const {
 QString GuardedOperation::cleanupBackups(bool includeLegacy, const QSet<QString>& approvedIDs,
                                          TrashOperation trash) const {
     store_.files.makeDirectory(store_.layout.state());
-    if (!takeLock()) {
-        throw SwitcherFailure(guard::texts::lockHeldForCleanup);
-    }
-    try {
-        FreedesktopTrash(store_.layout.home()).removeInterruptedMoves(store_.layout.backups());
-        const QString message = BackupManager(store_, std::move(trash))
-                                    .cleanup(includeLegacy, std::nullopt, approvedIDs)
-                                    .message();
-        releaseLock();
-        return message;
-    } catch (...) {
-        releaseLock();
-        throw;
-    }
+    const LockHold lock(store_, guard::texts::lockHeldForCleanup);
+    FreedesktopTrash(store_.layout.home()).removeInterruptedMoves(store_.layout.backups());
+    return BackupManager(store_, std::move(trash))
+        .cleanup(includeLegacy, std::nullopt, approvedIDs)
+        .message();
 }
 
 }  // namespace vantor

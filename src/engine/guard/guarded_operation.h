@@ -30,17 +30,25 @@ public:
     /// to change), no text lets the change run.
     using Check = std::function<std::optional<QString>()>;
 
-    /// Runs `change` under the lock after `check` and a verified backup of `inputs`; returns the
-    /// combined text. Stale temporary files of the folders it writes are removed and an
-    /// interrupted change is recovered first. The change makes every file change through the
-    /// journal it is given, which is closed before "success" is recorded: a change that fails,
-    /// or whose journal cannot be closed, is put back and the operation fails.
-    QString mutate(const QList<BackupInput>& inputs,
-                   const std::function<QString(ChangeJournal& journal)>& change,
+    /// The change of a guarded run: every file change goes through the journal it is given.
+    using Change = std::function<QString(ChangeJournal& journal)>;
+
+    /// The one guarded run: takes the lock (held until the run ends, whatever happens), removes
+    /// stale temporary files of the folders it writes and recovers an interrupted change, then
+    /// lets `decide` read the files and refuse (a failure), end the run with a text (nothing to
+    /// change) or let `change` run; then a verified backup of `inputs`, the change, the journal
+    /// closed before "success" is recorded, and the cleanup of old backups. A change that
+    /// fails, or whose journal cannot be closed, is put back and the run fails. What `decide`
+    /// found is what `change` writes: both run under the same lock.
+    QString run(const QList<BackupInput>& inputs, const Check& decide, const Change& change) const;
+    /// run() with its decision after the change's arguments.
+    QString mutate(const QList<BackupInput>& inputs, const Change& change,
                    const Check& check = {}) const;
-    /// Recovers a change that was killed part-way (under the lock, when one is pending), so
-    /// that the decisions a change takes before the lock read the files as they are.
+    /// Recovers a change that was killed part-way (under the lock, when one is pending).
     void finishInterrupted() const;
+    /// Whether an interrupted change waits for the next guarded run. While one waits, the
+    /// files are not what they seem, and no decision may be taken before the lock.
+    bool changePending() const;
     /// Sets aside an interrupted change's journal under the lock (see JournalRecovery).
     QString setAsideInterrupted() const;
     /// Reports one line through the notice given at construction.
@@ -61,8 +69,7 @@ public:
     static bool lockHeldByThisProcess();
 
 private:
-    bool takeLock() const;
-    void releaseLock() const;
+    class LockHold;
 
     /// Removes what killed writers left and recovers an interrupted change.
     void recoverUnderLock(const QList<BackupInput>& inputs) const;

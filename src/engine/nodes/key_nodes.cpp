@@ -89,10 +89,9 @@ QString Nodes::updateTarnKey(const QString& key, bool codexClosed) const {
     if (!validTarnKey(key)) {
         throw SwitcherFailure(nodes::texts::tarnKeyInvalid);
     }
-    guard_.finishInterrupted();
-    QString now = current();
-    bool isNew = !complete(kTarnNodeId);
-    // Decided again under the lock: another process may have switched or made the node.
+    QString now;
+    bool isNew = false;
+    // Decided under the lock: another process may have switched or made the node.
     const auto decide = [&]() -> std::optional<QString> {
         now = current();
         isNew = !complete(kTarnNodeId);
@@ -102,13 +101,16 @@ QString Nodes::updateTarnKey(const QString& key, bool codexClosed) const {
         }
         return std::nullopt;
     };
-    decide();
+    // The refusal while Codex runs comes at once, where no interrupted change leaves the
+    // files other than they seem.
+    if (!guard_.changePending()) {
+        decide();
+    }
     const QString folder = store_.layout.node(kTarnNodeId);
     const QByteArray auth = keyForm(key, tarnBaseURL());
 
-    return guard_.mutate(
-        settingsInputsOf(store_.layout),
-        [&](ChangeJournal& journal) -> QString {
+    return guard_.run(
+        settingsInputsOf(store_.layout), decide, [&](ChangeJournal& journal) -> QString {
             if (isNew) {
                 // Keep a ChatGPT login that was never saved before the tarn node appears.
                 if (now == kPersonalNodeId && !complete(kPersonalNodeId) && hasPersonalLogin()) {
@@ -124,8 +126,7 @@ QString Nodes::updateTarnKey(const QString& key, bool codexClosed) const {
                 journal.write(auth, store_.layout.liveAuth());
             }
             return isNew ? nodes::texts::tarnNodeCreated : nodes::texts::tarnKeyUpdated;
-        },
-        decide);
+        });
 }
 
 QString Nodes::addNode(const QString& name, const QString& baseURL, const QString& model,
@@ -148,11 +149,10 @@ QString Nodes::addNodeWith(const QString& name, const QString& website,
         }
         return read;
     };
-    NodeService input = checked();
-    guard_.finishInterrupted();
-    // Checked again under the lock, where another process cannot add the same name meanwhile
-    // nor change what the service is read from.
-    const auto nameFree = [&]() -> std::optional<QString> {
+    NodeService input;
+    // Decided under the lock, where another process cannot add the same name meanwhile nor
+    // change what the service is read from.
+    const auto decide = [&]() -> std::optional<QString> {
         input = checked();
         for (const Node& node : nodes()) {
             if (node.name.compare(trimmedName, Qt::CaseInsensitive) == 0) {
@@ -161,7 +161,11 @@ QString Nodes::addNodeWith(const QString& name, const QString& website,
         }
         return std::nullopt;
     };
-    nameFree();
+    // Wrong input or a name in use is told at once, where no interrupted change leaves the
+    // files (the live service is read from them) other than they seem.
+    if (!guard_.changePending()) {
+        decide();
+    }
 
     const QString id = QStringLiteral("node-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     const QString folder = store_.layout.node(id);
@@ -169,9 +173,8 @@ QString Nodes::addNodeWith(const QString& name, const QString& website,
     // rename, so a failure halfway never leaves a node folder without its node.json.
     const QString staging = fs::join(store_.layout.nodesFolder(), QStringLiteral(".staging-") + id);
 
-    return guard_.mutate(
-        settingsInputsOf(store_.layout),
-        [&](ChangeJournal& journal) -> QString {
+    return guard_.run(
+        settingsInputsOf(store_.layout), decide, [&](ChangeJournal& journal) -> QString {
             // From the service as read under the lock.
             const QString base = trimSlashes(input.baseURL);
             const Node added{id, trimmedName, base, input.model, website};
@@ -201,8 +204,7 @@ QString Nodes::addNodeWith(const QString& name, const QString& website,
                 throw;  // the journal takes the new node back out if it had moved in
             }
             return nodes::texts::nodeAdded.arg(trimmedName);
-        },
-        nameFree);
+        });
 }
 
 }  // namespace vantor

@@ -89,7 +89,6 @@ QString Nodes::addNodeFromLive(const QString& name, const QString& website) cons
         return NodeService{*base, document->string({QStringLiteral("model")}).value_or(QString()),
                            *key};
     };
-    guard_.finishInterrupted();
     return addNodeWith(name, website, read);
 }
 

@@ -45,15 +45,16 @@ QString Nodes::switchNode(const QString& id, bool codexClosed) const {
         return std::nullopt;
     };
 
-    // Refusals need no lock; the same decisions are taken again under it. After a change that
-    // was killed part-way the live files are not what they seem until it is put back.
-    guard_.finishInterrupted();
-    if (const std::optional<QString> answer = check()) {
-        return *answer;
+    // A quick answer before the lock ("already in use" needs no backup), taken only while no
+    // interrupted change leaves the live files other than they seem; the decision that counts
+    // is the one under the lock.
+    if (!guard_.changePending()) {
+        if (const std::optional<QString> answer = check()) {
+            return *answer;
+        }
     }
-    return guard_.mutate(
-        settingsInputsOf(store_.layout),
-        [&](ChangeJournal& journal) -> QString {
+    return guard_.run(
+        settingsInputsOf(store_.layout), check, [&](ChangeJournal& journal) -> QString {
             // Codex may have refreshed the login while the node was in use: keep the newest one.
             if ((leaving == kPersonalNodeId && hasPersonalLogin()) ||
                 (leaving != kPersonalNodeId && leaving != u"unknown" && hasAPIKey())) {
@@ -92,8 +93,7 @@ QString Nodes::switchNode(const QString& id, bool codexClosed) const {
                 result += u'\n' + nodes::texts::configFallback;
             }
             return result;
-        },
-        check);
+        });
 }
 
 config::KeptSettings Nodes::keptSettings(const QString& id) const {

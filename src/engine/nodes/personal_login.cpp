@@ -52,29 +52,33 @@ QString Nodes::preparePersonalLogin(bool codexClosed) const {
     if (!codexClosed) {
         throw SwitcherFailure(nodes::texts::codexRunningForPrepare, FailureReason::codexRunning);
     }
-    guard_.finishInterrupted();
-    if (complete(kPersonalNodeId)) {
-        throw SwitcherFailure(nodes::texts::personalAlreadySaved);
-    }
     const QString configPath = store_.layout.liveConfig();
     const QString authPath = store_.layout.liveAuth();
-    store_.files.rejectLinks(configPath);
-    store_.files.rejectLinks(authPath);
-    const QString rewritten =
-        personalLoginConfig(fs::exists(configPath) ? readUtf8File(configPath) : QString());
-    if (fs::exists(authPath)) {
-        const QJsonDocument auth = json::parseDocument(fs::readFile(authPath), authPath);
-        if (!auth.isObject()) {
-            throw SwitcherFailure(nodes::texts::loginFileIncomplete);
+    QString rewritten;
+    bool usableLogin = false;
+    // Read and decided under the lock: a login that Codex writes until then is the one kept.
+    const auto decide = [&]() -> std::optional<QString> {
+        if (complete(kPersonalNodeId)) {
+            throw SwitcherFailure(nodes::texts::personalAlreadySaved);
         }
-        if (auth.object().value(u"auth_mode") == QJsonValue(QStringLiteral("chatgpt")) &&
-            !hasPersonalLogin()) {
-            throw SwitcherFailure(nodes::texts::loginFileIncomplete);
+        store_.files.rejectLinks(configPath);
+        store_.files.rejectLinks(authPath);
+        rewritten =
+            personalLoginConfig(fs::exists(configPath) ? readUtf8File(configPath) : QString());
+        if (fs::exists(authPath)) {
+            const QJsonDocument auth = json::parseDocument(fs::readFile(authPath), authPath);
+            if (!auth.isObject()) {
+                throw SwitcherFailure(nodes::texts::loginFileIncomplete);
+            }
+            if (auth.object().value(u"auth_mode") == QJsonValue(QStringLiteral("chatgpt")) &&
+                !hasPersonalLogin()) {
+                throw SwitcherFailure(nodes::texts::loginFileIncomplete);
+            }
         }
-    }
-    const bool usableLogin = hasPersonalLogin();
-
-    return guard_.mutate(settingsInputsOf(store_.layout), [&](ChangeJournal& journal) -> QString {
+        usableLogin = hasPersonalLogin();
+        return std::nullopt;
+    };
+    return guard_.run(settingsInputsOf(store_.layout), decide, [&](ChangeJournal& journal) {
         journal.write(rewritten.toUtf8(), configPath);
         if (!usableLogin) {
             journal.remove(authPath);
@@ -88,14 +92,16 @@ QString Nodes::savePersonal(bool codexClosed) const {
     if (!codexClosed) {
         throw SwitcherFailure(nodes::texts::codexRunningForSave, FailureReason::codexRunning);
     }
-    guard_.finishInterrupted();
-    if (current() != kPersonalNodeId || !hasPersonalLogin()) {
-        throw SwitcherFailure(nodes::texts::noPersonalLoginToSave);
-    }
-    if (complete(kPersonalNodeId)) {
-        return nodes::texts::personalKept;
-    }
-    return guard_.mutate(settingsInputsOf(store_.layout), [&](ChangeJournal& journal) -> QString {
+    const auto decide = [&]() -> std::optional<QString> {
+        if (current() != kPersonalNodeId || !hasPersonalLogin()) {
+            throw SwitcherFailure(nodes::texts::noPersonalLoginToSave);
+        }
+        if (complete(kPersonalNodeId)) {
+            return nodes::texts::personalKept;
+        }
+        return std::nullopt;
+    };
+    return guard_.run(settingsInputsOf(store_.layout), decide, [&](ChangeJournal& journal) {
         capture(store_.layout.live(), store_.layout.node(kPersonalNodeId), &journal);
         return nodes::texts::personalSaved;
     });

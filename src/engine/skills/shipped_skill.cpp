@@ -8,7 +8,9 @@ namespace vantor {
 QString Skills::installShippedTarn(bool repair) const {
     const QString& name = kShippedSkillName;
     const SkillSource source = SkillSource::shipped();
-    // Whether a receipt exists decides between install and update.
+    // Whether a receipt exists decides between install and update, before the lock: an
+    // interrupted change is settled first, so that the receipt read is the real one. Another
+    // process that installs or removes the skill meanwhile makes the run refuse under the lock.
     guard_.finishInterrupted();
     if (repair) {
         return installSkill(source, std::nullopt, true);

@@ -52,7 +52,6 @@ void copyStaged(const SafeFiles& core, const QString& from, const QString& to) {
 
 QString Skills::installSkill(const SkillSource& source, const std::optional<QString>& updating,
                              bool replacingShipped) const {
-    guard_.finishInterrupted();
     const PreparedSource candidate = prepared(source);
 
     const QString name = validateSkill(candidate.folder);
@@ -74,8 +73,9 @@ QString Skills::installSkill(const SkillSource& source, const std::optional<QStr
             throw SwitcherFailure(skills::texts::repairOnlyShipped);
         }
     }
-    // Taken before the lock for a quick answer, and again under it, where no other process can
-    // install or change the skill meanwhile.
+    // Taken under the lock, where no other process can install or change the skill meanwhile;
+    // and before it for a quick answer ("already this version", a name in use) where no
+    // interrupted change leaves the skill other than it seems.
     const auto decide = [&]() -> std::optional<QString> {
         if (replacingShipped) {
             return std::nullopt;
@@ -98,8 +98,10 @@ QString Skills::installSkill(const SkillSource& source, const std::optional<QStr
         }
         return std::nullopt;
     };
-    if (const std::optional<QString> answer = decide()) {
-        return *answer;
+    if (!guard_.changePending()) {
+        if (const std::optional<QString> answer = decide()) {
+            return *answer;
+        }
     }
 
     const SkillReceipt receipt{name, source, candidate.revision, store_.files.hashes(stage.path()),
@@ -109,9 +111,8 @@ QString Skills::installSkill(const SkillSource& source, const std::optional<QStr
                                           : skills::texts::verbInstalled;
     const QList<BackupInput> inputs{{QStringLiteral("skill"), dest},
                                     {QStringLiteral("receipt"), receiptFile}};
-    return guard_.mutate(
-        inputs,
-        [&](ChangeJournal& journal) -> QString {
+    return guard_.run(
+        inputs, decide, [&](ChangeJournal& journal) -> QString {
             // The installed folder waits aside until the journal is closed; a failure, or a
             // recovery after a kill, moves it back.
             journal.replaceFolder(dest, receipt.hashes, [&](const QString& incoming) {
@@ -122,8 +123,7 @@ QString Skills::installSkill(const SkillSource& source, const std::optional<QStr
             });
             journal.write(json::encode(receipt.toJson()), receiptFile);
             return skills::texts::result.arg(verb, name, receipt.revision);
-        },
-        decide);
+        });
 }
 
 QString Skills::updateSkill(const SkillItem& item) const {
