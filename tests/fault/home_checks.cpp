@@ -128,7 +128,13 @@ QMap<QString, QByteArray> guardedFiles(const QString& home) {
          {QStringLiteral(".vantor/profiles"), QStringLiteral(".vantor/skill-receipts"),
           QStringLiteral(".agents/skills")}) {
         for (const QString& file : filesBelow(home + u'/' + root)) {
-            files.insert(file.mid(home.size() + 1), readOr(file, {}));
+            const QString relative = file.mid(home.size() + 1);
+            // What a replacement set aside is not part of its result: the next guarded
+            // operation backs it up and removes it.
+            if (relative.startsWith(QStringLiteral(".agents/skills/.vantor-aside-"))) {
+                continue;
+            }
+            files.insert(relative, readOr(file, {}));
         }
     }
     return files;

@@ -32,6 +32,9 @@ inline const QString emptySource = u"備份發現空檔 %1，未進行修改。"
 inline const QString snapshotHashMismatch = u"備份雜湊不符，已停止。"_s;
 inline const QString verifiedBackupLine = u"\n已驗證備份："_s;
 inline const QString failedBackupKept = u"\n失敗備份會保留，不會自動清理或還原。"_s;
+// %1: the folder. The verified backup's line follows.
+inline const QString leftoverAsideRemoved =
+    u"已移除先前變更未能移除的 Skill 暫存資料夾：%1（移除前已備份）"_s;
 inline const QString cleanupIncomplete = u"操作已完成；備份清理未完成，舊備份已保留。"_s;
 
 }  // namespace vantor::guard::texts

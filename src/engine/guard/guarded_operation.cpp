@@ -110,10 +110,27 @@ void GuardedOperation::recoverUnderLock(const QList<BackupInput>& inputs) const 
     // killed writer's empty file would stop recovery's backup.
     removeStaleFiles(inputs, store_.layout);
     JournalRecovery(store_, *this).recover();
+    // What a finished change moved aside and could not remove goes now, after a verified
+    // backup: no copy of a skill stays where Codex looks for skills, and the name is free for
+    // the next replacement.
+    for (const QString& aside : leftoverAsides(store_.layout)) {
+        try {
+            const QList<BackupInput> leftover{{QStringLiteral("skill"), aside}};
+            const QString backup = snapshot(leftover);
+            BackupManager(store_, backupTrash_)
+                .record(backup, backupKindOf(leftover), QStringLiteral("success"),
+                        QDateTime::currentDateTimeUtc());
+            fs::removeTree(aside);
+            notify(guard::texts::leftoverAsideRemoved.arg(aside) +
+                   guard::texts::verifiedBackupLine + backup);
+        } catch (const std::exception&) {
+            // tried again by the next guarded operation
+        }
+    }
 }
 
 bool GuardedOperation::changePending() const {
-    return JournalRecovery::anythingLeft(store_);
+    return JournalRecovery::anythingLeft(store_) || !leftoverAsides(store_.layout).isEmpty();
 }
 
 void GuardedOperation::finishInterrupted() const {

@@ -46,8 +46,9 @@ public:
                    const Check& check = {}) const;
     /// Recovers a change that was killed part-way (under the lock, when one is pending).
     void finishInterrupted() const;
-    /// Whether an interrupted change waits for the next guarded run. While one waits, the
-    /// files are not what they seem, and no decision may be taken before the lock.
+    /// Whether an interrupted change, or what a finished one could not remove, waits for the
+    /// next guarded run. While one waits, the files are not what they seem, and no decision
+    /// may be taken before the lock.
     bool changePending() const;
     /// Sets aside an interrupted change's journal under the lock (see JournalRecovery).
     QString setAsideInterrupted() const;

@@ -78,6 +78,20 @@ void returnOrphanAsides(const HomeLayout& layout) {
 
 }  // namespace
 
+QStringList leftoverAsides(const HomeLayout& layout) {
+    QStringList found;
+    if (fs::lstatPath(layout.changeJournal())) {
+        return found;  // an interrupted change may still need what it moved aside
+    }
+    for (const QString& name : hiddenFolders(layout.skillsRoot(), kSkillAsidePrefix)) {
+        const QString skill = name.mid(kSkillAsidePrefix.size());
+        if (HomeLayout::safeName(skill) && fs::lstatPath(fs::join(layout.skillsRoot(), skill))) {
+            found.append(fs::join(layout.skillsRoot(), name));
+        }
+    }
+    return found;
+}
+
 void removeStaleFiles(const QList<BackupInput>& inputs, const HomeLayout& layout) {
     for (const BackupInput& input : inputs) {
         if (input.label == u"skill") {

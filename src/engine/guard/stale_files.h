@@ -4,6 +4,7 @@
 #include "engine/store/home_layout.h"
 
 #include <QList>
+#include <QStringList>
 
 namespace vantor {
 
@@ -14,5 +15,10 @@ namespace vantor {
 /// the Trash was cut short. Called only while the lock is held, when no
 /// writer of these folders can be at work; nothing else is touched.
 void removeStaleFiles(const QList<BackupInput>& inputs, const HomeLayout& layout);
+
+/// Skill folders that a finished replacement moved aside and could not remove: hidden folders
+/// of the skills folder that no journal speaks for, beside the skill that took their place.
+/// The caller backs them up and removes them, under the lock.
+QStringList leftoverAsides(const HomeLayout& layout);
 
 }  // namespace vantor
