@@ -114,9 +114,9 @@ inline const QString stateKeyMissing = u"尚未設定 Key"_s;
 // %1: installed skills; %2: those that Vantor manages.
 inline const QString statusSkills = u"Skill：已安裝 %1 個（本 App 管理 %2 個）"_s;
 inline const QString statusBackupsNone = u"備份：尚無備份"_s;
-// %1: all backups; %2: verified; %3: unverifiable; %4: those a cleanup would move.
-inline const QString statusBackups =
-    u"備份：共 %1 份（已驗證 %2 份，無法驗證 %3 份）；可清理 %4 份"_s;
+// %1: all backups; %2: when the newest status record was made (local, "yyyy-MM-dd HH:mm").
+// Checking the copies is `vantorctl backups`' work; status opens no backup.
+inline const QString statusBackups = u"備份：共 %1 份，最新 %2（vantorctl backups 會逐一驗證）"_s;
 
 inline const QString noSkills = u"沒有已安裝的 Skill。"_s;
 inline const QString noBackups = u"尚無備份。"_s;

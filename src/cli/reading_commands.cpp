@@ -126,16 +126,14 @@ QString statusCommand() {
     out +=
         texts::statusSkills.arg(QString::number(skills.size()), QString::number(managed)) + u'\n';
 
-    const QList<BackupItem> items = core.backupParts().inventory();
-    if (items.isEmpty()) {
+    const BackupManager::Summary backups = core.backupParts().summary();
+    if (backups.count == 0) {
         out += texts::statusBackupsNone;
     } else {
-        const auto verified = std::count_if(items.begin(), items.end(),
-                                            [](const BackupItem& item) { return item.valid; });
-        out += texts::statusBackups.arg(
-            QString::number(items.size()), QString::number(verified),
-            QString::number(items.size() - verified),
-            QString::number(BackupManager::candidates(items, false, std::nullopt).size()));
+        const QString newest = backups.newest
+                                   ? backups.newest->toLocalTime().toString(u"yyyy-MM-dd HH:mm"_s)
+                                   : texts::statusUnknownNode;
+        out += texts::statusBackups.arg(QString::number(backups.count), newest);
     }
     if (const std::optional<QString> line = JournalRecovery::pendingLine(core.storeParts())) {
         out += u'\n' + *line;

@@ -11,11 +11,13 @@
  *                       "full": a full disk, the Nth call that takes space and every later one
  *                       fails (write, fsync, mkdir and creating opens; removals and renames
  *                       still work); "kill": the process is killed with SIGKILL at call N;
- *                       "delay": every matching call waits VANTOR_FAULT_DELAY_MS first
+ *                       "delay": every matching call waits VANTOR_FAULT_DELAY_MS first;
+ *                       "log": nothing fails, every matching call is written to the report
  *   VANTOR_FAULT_AT     N, counted from 1
  *   VANTOR_FAULT_ERRNO  the error number or its name (EIO, ENOSPC, ...); EIO by default
  *   VANTOR_FAULT_REPORT a file that receives one line "hit CALL PATH" when the fault strikes
- *                       (in "delay" mode: when the first delay starts)
+ *                       (in "delay" mode: when the first delay starts; in "log" mode: one
+ *                       line "call CALL PATH" per matching call)
  */
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -43,7 +45,7 @@ enum family {
     F_RMDIR = 64,
     F_CHMOD = 128
 };
-enum mode { M_NONE, M_ONCE, M_FROM, M_FULL, M_KILL, M_DELAY };
+enum mode { M_NONE, M_ONCE, M_FROM, M_FULL, M_KILL, M_DELAY, M_LOG };
 
 static struct {
     int ready;
@@ -119,6 +121,8 @@ static void configure(void) {
             config.mode = M_KILL;
         else if (strcmp(mode, "delay") == 0)
             config.mode = M_DELAY;
+        else if (strcmp(mode, "log") == 0)
+            config.mode = M_LOG;
     }
     const char* at = getenv("VANTOR_FAULT_AT");
     config.at = at ? atol(at) : 0;
@@ -132,8 +136,17 @@ static void configure(void) {
 
 #define REAL(name) ((__typeof__(&name))dlsym(RTLD_NEXT, #name))
 
+static void writeReport(const char* kind, const char* call, const char* path);
+
 static void note(const char* call, const char* path) {
     if (config.report == NULL || atomic_exchange(&reported, 1)) {
+        return;
+    }
+    writeReport("hit", call, path);
+}
+
+static void writeReport(const char* kind, const char* call, const char* path) {
+    if (config.report == NULL) {
         return;
     }
     int (*realOpen)(const char*, int, ...) =
@@ -144,7 +157,7 @@ static void note(const char* call, const char* path) {
         return;
     }
     char line[PATH_MAX + 64];
-    const int n = snprintf(line, sizeof line, "hit %s %s\n", call, path ? path : "");
+    const int n = snprintf(line, sizeof line, "%s %s %s\n", kind, call, path ? path : "");
     if (n > 0) {
         realWrite(fd, line, (size_t)n < sizeof line ? (size_t)n : sizeof line - 1);
     }
@@ -193,6 +206,10 @@ static int decide(int family, const char* call, const char* path, int takesSpace
         return 0;
     }
     if (config.path != NULL && *config.path != '\0' && !pathMatches(path)) {
+        return 0;
+    }
+    if (config.mode == M_LOG) {
+        writeReport("call", call, path);
         return 0;
     }
     if (config.mode == M_DELAY) {

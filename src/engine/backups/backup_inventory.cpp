@@ -119,6 +119,41 @@ QList<BackupItem> BackupManager::inventory() const {
     return items;
 }
 
+BackupManager::Summary BackupManager::summary() const {
+    store_.files.rejectLinks(root());
+    store_.files.rejectLinks(records());
+    Summary summary;
+    if (!fs::exists(root())) {
+        return summary;
+    }
+    for (const QString& name : fs::listNames(root())) {
+        const QString folder = fs::join(root(), name);
+        const auto st = fs::lstatPath(folder);
+        if (!st) {
+            SwitcherFailure::throwSystem(folder, errno);
+        }
+        if (!S_ISDIR(st->st_mode) && !S_ISLNK(st->st_mode)) {
+            continue;
+        }
+        ++summary.count;
+        // The status record lives beside the backups, not in the folder.
+        const QString recordPath = fs::join(records(), name + QStringLiteral(".json"));
+        try {
+            if (!fs::lstatPath(recordPath)) {
+                continue;
+            }
+            const BackupRecord entry = BackupRecord::fromJson(
+                json::parseObject(fs::readFile(recordPath, false), recordPath), recordPath);
+            if (!summary.newest || entry.createdAt > *summary.newest) {
+                summary.newest = entry.createdAt;
+            }
+        } catch (const SwitcherFailure&) {
+            // a damaged record dates nothing; `vantorctl backups` reports the folder
+        }
+    }
+    return summary;
+}
+
 QList<BackupItem> BackupManager::plan(bool includeLegacy,
                                       const std::optional<QString>& protecting) const {
     return candidates(inventory(), includeLegacy, protecting);

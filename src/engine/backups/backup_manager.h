@@ -30,6 +30,13 @@ public:
 
     /// Every backup folder with its verdict, newest first.
     QList<BackupItem> inventory() const;
+    /// How many backup folders there are and when the newest status record was made, read
+    /// without opening any backup folder: what a summary line needs, and nothing verified.
+    struct Summary {
+        qsizetype count = 0;
+        std::optional<QDateTime> newest;  ///< the newest record's createdAt (UTC)
+    };
+    Summary summary() const;
     /// The cleanup candidates: verified successes beyond the newest `keep` of each kind.
     QList<BackupItem> plan(bool includeLegacy, const std::optional<QString>& protecting) const;
     /// The cleanup rule over a listing in inventory order (newest first): per kind, node then
