@@ -1,6 +1,7 @@
 #!/bin/sh
 # Sets up a fresh Debian 12 machine, builds every target and runs every test: once in the debug
-# build (with the bounded fault-injection loops and the fuzz corpus replay), then once more under
+# build (with the layers' include rules, the bounded fault-injection loops and the fuzz corpus
+# replay), then once more under
 # AddressSanitizer and UndefinedBehaviorSanitizer (without the LD_PRELOAD fault loops, which need
 # the plain C library under the program, without the end-to-end test against the real Codex
 # CLI and without the tests of the real programs in a desktop session of their own, which the
@@ -10,7 +11,6 @@
 set -eu
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-scripts/check-boundaries.sh
 scripts/check-format.sh
 cmake --preset test
 cmake --build --preset test
