@@ -87,7 +87,7 @@ TEST(ResumeCommand, RefusalsChangeNothing) {
         const QStringList arguments = QStringList{u"resume"_s} + c.arguments;
         const test::CliOutcome r = c.path.isEmpty()
                                        ? test::runVantorctl(h.home, arguments)
-                                       : test::runVantorctlOnPath(h.home, arguments, c.path);
+                                       : test::runVantorctl(h.home, arguments, {.path = c.path});
         EXPECT_EQ(r.exitCode, c.exitCode) << c.name;
         EXPECT_TRUE(r.err.startsWith(c.message)) << c.name << ": " << r.err.toStdString();
         EXPECT_TRUE(r.out.isEmpty()) << c.name;
@@ -121,8 +121,8 @@ TEST(ResumeCommand, SwitchesToTheConversationsNodeThenPrintsOrRunsCodex) {
                     "#!/bin/sh\nprintf '%s\\n' \"$PWD\" \"$@\" > '" + record.toUtf8() + "'\n");
     QFile::setPermissions(bin.filePath(u"codex"_s),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const test::CliOutcome run =
-        test::runVantorctlOnPath(h.home, {u"resume"_s, id(2)}, bin.path() + u":/usr/bin:/bin"_s);
+    const test::CliOutcome run = test::runVantorctl(h.home, {u"resume"_s, id(2)},
+                                                    {.path = bin.path() + u":/usr/bin:/bin"_s});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(test::readBytes(record), (h.project + u"\nresume\n"_s + id(2) + u'\n').toUtf8());
 }

@@ -1,4 +1,5 @@
 // vantorctl settings, settings set and check-key, run as the real program with a temporary home.
+#include "cli/vantorctl_runner.h"
 #include "service/service_texts.h"
 #include "service/tarn_service_settings.h"
 #include "service_origin.h"
@@ -19,7 +20,6 @@ namespace vantor {
 namespace {
 
 using namespace Qt::Literals::StringLiterals;
-using test::ProgramResult;
 using test::TempHome;
 
 const QString kReady =
@@ -35,9 +35,14 @@ QProcessEnvironment environmentFor(const TempHome& home, const QString& key = {}
     return environment;
 }
 
-ProgramResult vantorctl(const QStringList& arguments, const QProcessEnvironment& environment,
-                        const QString& program = QStringLiteral(VANTORCTL_PATH)) {
-    return test::runProgram(program, arguments, environment);
+// vantorctl with only HOME and PATH (and TARN_API_KEY when given), as a desktop session starts
+// it; `program` is another copy of it.
+test::VantorctlRun bare(const QString& key = {}, const QString& program = {}) {
+    test::VantorctlRun run{.path = u"/usr/bin:/bin"_s, .program = program, .bareEnvironment = true};
+    if (!key.isEmpty()) {
+        run.variables.insert(u"TARN_API_KEY"_s, key);
+    }
+    return run;
 }
 
 TEST(CheckKeyCommand, ReportsTheHelpersVerdict) {
@@ -68,12 +73,12 @@ TEST(CheckKeyCommand, ReportsTheHelpersVerdict) {
         if (!row.keyFile.isEmpty()) {
             test::writeFile(keyPath, row.keyFile);
         }
-        const ProgramResult result =
-            vantorctl({u"check-key"_s}, environmentFor(home, row.environmentKey));
+        const test::CliOutcome result =
+            test::runVantorctl(home, {u"check-key"_s}, bare(row.environmentKey));
         EXPECT_EQ(result.exitCode, row.exitCode);
-        EXPECT_EQ(result.outText(), row.out);
-        EXPECT_EQ(result.errText(), row.err);
-        EXPECT_FALSE(result.out.contains("sk-") || result.err.contains("sk-"));
+        EXPECT_EQ(result.out, row.out);
+        EXPECT_EQ(result.err, row.err);
+        EXPECT_FALSE(result.out.contains(u"sk-"_s) || result.err.contains(u"sk-"_s));
     }
 }
 
@@ -85,15 +90,16 @@ TEST(CheckKeyCommand, MissingHelperFolder) {
     QDir().mkpath(install.filePath(u"bin"_s));
     const QString copy = install.filePath(u"bin/vantorctl"_s);
     ASSERT_TRUE(QFile::copy(QStringLiteral(VANTORCTL_PATH), copy));
-    const ProgramResult result = vantorctl({u"check-key"_s}, environmentFor(home, u"k"_s), copy);
+    const test::CliOutcome result = test::runVantorctl(home, {u"check-key"_s}, bare(u"k"_s, copy));
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.errText(), service::texts::helperMissing + u'\n');
+    EXPECT_EQ(result.err, service::texts::helperMissing + u'\n');
 
     // A skill folder without a runnable helper: the system's own error text.
     QDir().mkpath(install.filePath(u"share/vantor/tarn-llm-api/scripts"_s));
-    const ProgramResult noProgram = vantorctl({u"check-key"_s}, environmentFor(home, u"k"_s), copy);
+    const test::CliOutcome noProgram =
+        test::runVantorctl(home, {u"check-key"_s}, bare(u"k"_s, copy));
     EXPECT_EQ(noProgram.exitCode, 1);
-    EXPECT_EQ(noProgram.errText(),
+    EXPECT_EQ(noProgram.err,
               QFileInfo(install.path()).canonicalFilePath() +
                   u"/share/vantor/tarn-llm-api/scripts/tarn-api: No such file or directory\n"_s);
 }
@@ -150,46 +156,48 @@ TEST(CheckKeyCommand, RunsTheHelperAsTheWindowDoes) {
 
 TEST(SettingsCommands, ShowAndSave) {
     TempHome home;
-    const QProcessEnvironment environment = environmentFor(home);
     const QString origin = serviceOrigin();
 
-    const ProgramResult shown = vantorctl({u"settings"_s, u"--json"_s}, environment);
+    const test::CliOutcome shown = test::runVantorctl(home, {u"settings"_s, u"--json"_s}, bare());
     EXPECT_EQ(shown.exitCode, 0);
-    EXPECT_EQ(QJsonDocument::fromJson(shown.out).object(),
+    EXPECT_EQ(QJsonDocument::fromJson(shown.out.toUtf8()).object(),
               (QJsonObject{{u"usageWebsite"_s, QString(origin + u"/mireloapi/me"_s)},
                            {u"quotaEndpoint"_s, u""_s}}));
-    EXPECT_TRUE(shown.out.endsWith("}\n"));
+    EXPECT_TRUE(shown.out.endsWith(u"}\n"_s));
     EXPECT_FALSE(test::exists(home / u".vantor"_s));
 
-    const ProgramResult table = vantorctl({u"settings"_s}, environment);
+    const test::CliOutcome table = test::runVantorctl(home, {u"settings"_s}, bare());
     EXPECT_EQ(table.exitCode, 0);
-    EXPECT_TRUE(table.outText().contains(origin + u"/mireloapi/me"_s));
+    EXPECT_TRUE(table.out.contains(origin + u"/mireloapi/me"_s));
 
     // Without --yes and without a terminal: refused, nothing written.
-    const ProgramResult refused =
-        vantorctl({u"settings"_s, u"set"_s, u"--usage-website"_s, origin + u"/x"_s}, environment);
+    const test::CliOutcome refused = test::runVantorctl(
+        home, {u"settings"_s, u"set"_s, u"--usage-website"_s, origin + u"/x"_s}, bare());
     EXPECT_EQ(refused.exitCode, 2);
     EXPECT_FALSE(test::exists(home / u".vantor"_s));
 
-    const ProgramResult invalid = vantorctl(
+    const test::CliOutcome invalid = test::runVantorctl(
+        home,
         {u"settings"_s, u"set"_s, u"--usage-website"_s, u"https://evil.example/me"_s, u"--yes"_s},
-        environment);
+        bare());
     EXPECT_EQ(invalid.exitCode, 1);
-    EXPECT_EQ(invalid.errText(), service::texts::serviceAddressInvalid + u'\n');
+    EXPECT_EQ(invalid.err, service::texts::serviceAddressInvalid + u'\n');
     EXPECT_FALSE(test::exists(home / u".vantor"_s));
 
-    const ProgramResult missing = vantorctl({u"settings"_s, u"set"_s, u"-y"_s}, environment);
+    const test::CliOutcome missing =
+        test::runVantorctl(home, {u"settings"_s, u"set"_s, u"-y"_s}, bare());
     EXPECT_EQ(missing.exitCode, 2);
 
     // The typed address is trimmed; the quota endpoint is emptied.
     TarnServiceSettings{origin + u"/old"_s, origin + u"/quota"_s}.save(home.path());
-    const ProgramResult saved = vantorctl({u"settings"_s, u"set"_s, u"-y"_s, u"--usage-website"_s,
-                                           u"  "_s + origin + u"/mireloapi/new \n"_s},
-                                          environment);
+    const test::CliOutcome saved =
+        test::runVantorctl(home,
+                           {u"settings"_s, u"set"_s, u"-y"_s, u"--usage-website"_s,
+                            u"  "_s + origin + u"/mireloapi/new \n"_s},
+                           bare());
     EXPECT_EQ(saved.exitCode, 0);
-    EXPECT_TRUE(
-        saved.outText().startsWith(service::texts::serviceSettingsSaved + u"\n已驗證備份："_s))
-        << saved.outText().toStdString();
+    EXPECT_TRUE(saved.out.startsWith(service::texts::serviceSettingsSaved + u"\n已驗證備份："_s))
+        << saved.out.toStdString();
     EXPECT_EQ(TarnServiceSettings::load(home.path()),
               (TarnServiceSettings{origin + u"/mireloapi/new"_s, QString()}));
 }

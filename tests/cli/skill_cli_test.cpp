@@ -1,3 +1,4 @@
+#include "cli/vantorctl_runner.h"
 #include "github_host.h"
 #include "support/file_builders.h"
 #include "support/temp_home.h"
@@ -8,17 +9,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 
 namespace vantor {
 namespace {
 
-struct Outcome {
-    int status = -1;
-    QString out;
-    QString err;
-};
+using Outcome = test::CliOutcome;
 
 // Runs the real vantorctl with the test's home, its own temporary folder and no terminal.
 class SkillCommands : public ::testing::Test {
@@ -27,21 +23,9 @@ protected:
     QTemporaryDir temp;
 
     Outcome run(const QStringList& arguments, const QString& folder = {}) const {
-        QProcess process;
-        process.setProgram(QStringLiteral(VANTORCTL_PATH));
-        process.setArguments(arguments);
-        process.setWorkingDirectory(folder.isEmpty() ? home.path() : folder);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), home.path());
-        environment.insert(QStringLiteral("TMPDIR"), temp.path());
-        process.setProcessEnvironment(environment);
-        process.setStandardInputFile(QProcess::nullDevice());
-        process.start();
-        if (!process.waitForFinished(60000)) {
-            ADD_FAILURE() << "vantorctl did not finish";
-        }
-        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
+        return test::runVantorctl(home, arguments,
+                                  {.folder = folder.isEmpty() ? home.path() : folder,
+                                   .variables = {{QStringLiteral("TMPDIR"), temp.path()}}});
     }
     void writeSkill(const QString& folder, const QString& name) const {
         test::writeText(
@@ -57,7 +41,7 @@ TEST_F(SkillCommands, InstallFromAFolderThenUpdate) {
         run({QStringLiteral("skill"), QStringLiteral("install"), QStringLiteral("--folder"),
              QStringLiteral("pdf"), QStringLiteral("--yes")},
             home / QStringLiteral("work"));
-    EXPECT_EQ(installed.status, 0) << installed.err.toStdString();
+    EXPECT_EQ(installed.exitCode, 0) << installed.err.toStdString();
     EXPECT_TRUE(installed.out.startsWith(u"已安裝 Skill：pdf\n來源版本：本機來源\n"));
     EXPECT_TRUE(installed.out.endsWith(u'\n'));
     EXPECT_TRUE(installed.err.contains(QStringLiteral("來源：") +
@@ -74,13 +58,13 @@ TEST_F(SkillCommands, InstallFromAFolderThenUpdate) {
 
     const Outcome same = run({QStringLiteral("skill"), QStringLiteral("update"),
                               QStringLiteral("pdf"), QStringLiteral("-y")});
-    EXPECT_EQ(same.status, 0);
+    EXPECT_EQ(same.exitCode, 0);
     EXPECT_EQ(same.out, u"Skill：pdf 已是相同版本，未改寫檔案，也未產生備份。\n");
 
     test::writeText(home / QStringLiteral(".agents/skills/pdf/notes.txt"), QStringLiteral("mine"));
     const Outcome refused = run({QStringLiteral("skill"), QStringLiteral("update"),
                                  QStringLiteral("pdf"), QStringLiteral("-y")});
-    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.exitCode, 1);
     EXPECT_EQ(refused.out, QString());
     EXPECT_TRUE(refused.err.endsWith(
         u"新增：notes.txt\n可在 Skills 的「使用說明與修復」選擇「修復 Skill…」。\n"))
@@ -88,7 +72,7 @@ TEST_F(SkillCommands, InstallFromAFolderThenUpdate) {
 
     const Outcome unknown = run({QStringLiteral("skill"), QStringLiteral("update"),
                                  QStringLiteral("nope"), QStringLiteral("-y")});
-    EXPECT_EQ(unknown.status, 1);
+    EXPECT_EQ(unknown.exitCode, 1);
     EXPECT_EQ(unknown.err, u"~/.agents/skills 中沒有名為 nope 的 Skill。\n");
 }
 
@@ -110,7 +94,7 @@ TEST_F(SkillCommands, ConfirmationAndUsageErrorsChangeNothing) {
     };
     for (const QStringList& arguments : refusals) {
         const Outcome outcome = run(arguments);
-        EXPECT_EQ(outcome.status, 2) << arguments.join(u' ').toStdString();
+        EXPECT_EQ(outcome.exitCode, 2) << arguments.join(u' ').toStdString();
         EXPECT_EQ(outcome.out, QString());
     }
     EXPECT_FALSE(QFile::exists(home / QStringLiteral(".agents")));
@@ -121,7 +105,7 @@ TEST_F(SkillCommands, GitHubAddressIsCheckedBeforeAnyDownload) {
     const Outcome outcome = run(
         {QStringLiteral("skill"), QStringLiteral("install"), QStringLiteral("--github"),
          QStringLiteral("http://") + gitHubHost() + QStringLiteral("/o/r"), QStringLiteral("-y")});
-    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_TRUE(outcome.err.endsWith(QStringLiteral("請使用公開的 https://") + gitHubHost() +
                                      QStringLiteral("/擁有者/儲存庫 URL。\n")));
     EXPECT_FALSE(QFile::exists(home / QStringLiteral(".vantor")));
@@ -130,7 +114,7 @@ TEST_F(SkillCommands, GitHubAddressIsCheckedBeforeAnyDownload) {
 TEST_F(SkillCommands, ShippedSkillInstallAndRepair) {
     const Outcome installed =
         run({QStringLiteral("skill"), QStringLiteral("tarn"), QStringLiteral("--yes")});
-    EXPECT_EQ(installed.status, 0) << installed.err.toStdString();
+    EXPECT_EQ(installed.exitCode, 0) << installed.err.toStdString();
     EXPECT_TRUE(installed.out.startsWith(u"已安裝 Skill：tarn-llm-api\n來源版本："));
     EXPECT_TRUE(QFile::exists(home / QStringLiteral(".agents/skills/tarn-llm-api/SKILL.md")));
 
@@ -140,7 +124,7 @@ TEST_F(SkillCommands, ShippedSkillInstallAndRepair) {
 
     const Outcome repaired = run({QStringLiteral("skill"), QStringLiteral("tarn"),
                                   QStringLiteral("--repair"), QStringLiteral("-y")});
-    EXPECT_EQ(repaired.status, 0);
+    EXPECT_EQ(repaired.exitCode, 0);
     EXPECT_TRUE(repaired.out.startsWith(u"已修復 Skill：tarn-llm-api\n"));
 }
 

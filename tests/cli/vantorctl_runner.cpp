@@ -7,33 +7,32 @@
 
 namespace vantor::test {
 
-namespace {
-
-QProcessEnvironment environmentFor(const TempHome& home) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+CliOutcome runVantorctl(const TempHome& home, const QStringList& arguments,
+                        const VantorctlRun& how) {
+    QProcessEnvironment environment =
+        how.bareEnvironment ? QProcessEnvironment() : QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), home.path());
     environment.remove(QStringLiteral("XDG_DATA_HOME"));
     environment.remove(QStringLiteral("XDG_CACHE_HOME"));
     environment.remove(QStringLiteral("CODEX_HOME"));
-    return environment;
-}
-
-CliOutcome run(const QStringList& arguments, const QProcessEnvironment& environment,
-               const QByteArray& input) {
+    if (how.codexHome) {
+        environment.insert(QStringLiteral("CODEX_HOME"), *how.codexHome);
+    }
+    if (!how.path.isEmpty()) {
+        environment.insert(QStringLiteral("PATH"), how.path);
+    }
+    for (auto it = how.variables.begin(); it != how.variables.end(); ++it) {
+        environment.insert(it.key(), it.value());
+    }
     const ProgramResult result =
-        runProgram(QStringLiteral(VANTORCTL_PATH), arguments, environment, input);
+        runProgram(how.program.isEmpty() ? QStringLiteral(VANTORCTL_PATH) : how.program, arguments,
+                   environment, how.input, how.folder);
     return {result.exitCode, result.outText(), result.errText()};
 }
 
-}  // namespace
-
 CliOutcome runVantorctl(const TempHome& home, const QStringList& arguments, const QByteArray& input,
                         const std::optional<QString>& codexHome) {
-    QProcessEnvironment environment = environmentFor(home);
-    if (codexHome) {
-        environment.insert(QStringLiteral("CODEX_HOME"), *codexHome);
-    }
-    return run(arguments, environment, input);
+    return runVantorctl(home, arguments, VantorctlRun{.input = input, .codexHome = codexHome});
 }
 
 QString addKeyNode(const TempHome& home, const QString& name) {
@@ -46,13 +45,6 @@ QString addKeyNode(const TempHome& home, const QString& name) {
         }
     }
     return {};
-}
-
-CliOutcome runVantorctlOnPath(const TempHome& home, const QStringList& arguments,
-                              const QString& path) {
-    QProcessEnvironment environment = environmentFor(home);
-    environment.insert(QStringLiteral("PATH"), path);
-    return run(arguments, environment, {});
 }
 
 }  // namespace vantor::test

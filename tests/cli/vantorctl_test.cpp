@@ -1,8 +1,8 @@
+#include "cli/vantorctl_runner.h"
 #include "engine/backups/backup_manager.h"
 #include "engine/switcher_core.h"
 #include "support/backup_fixtures.h"
 #include "support/file_builders.h"
-#include "support/program_run.h"
 #include "support/temp_home.h"
 
 #include <gtest/gtest.h>
@@ -16,17 +16,10 @@ namespace {
 using namespace Qt::Literals::StringLiterals;
 using test::TempHome;
 
-struct Outcome {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
 // The real vantorctl with the test's HOME; standard input is never a terminal.
-Outcome vantorctl(const QStringList& arguments, const QByteArray& input = {}) {
-    const test::ProgramResult result = test::runProgram(
-        QStringLiteral(VANTORCTL_PATH), arguments, QProcessEnvironment::systemEnvironment(), input);
-    return {result.exitCode, result.outText(), result.errText()};
+test::CliOutcome vantorctl(const TempHome& home, const QStringList& arguments,
+                           const QByteArray& input = {}) {
+    return test::runVantorctl(home, arguments, input);
 }
 
 QJsonArray jsonArray(const QString& text) {
@@ -37,12 +30,12 @@ TEST(Vantorctl, HelpVersionAndUsageErrors) {
     TempHome home;
     for (const QStringList& args :
          {QStringList{}, QStringList{u"help"_s}, QStringList{u"-h"_s}, QStringList{u"--help"_s}}) {
-        const auto r = vantorctl(args);
+        const auto r = vantorctl(home, args);
         EXPECT_EQ(r.exitCode, 0);
         EXPECT_TRUE(r.out.startsWith(u"用法：vantorctl"_s));
         EXPECT_TRUE(r.err.isEmpty());
     }
-    EXPECT_TRUE(vantorctl({u"--version"_s}).out.startsWith(u"vantorctl "_s));
+    EXPECT_TRUE(vantorctl(home, {u"--version"_s}).out.startsWith(u"vantorctl "_s));
 
     const QList<QStringList> wrong{{u"frobnicate"_s},
                                    {u"current"_s, u"extra"_s},
@@ -50,13 +43,13 @@ TEST(Vantorctl, HelpVersionAndUsageErrors) {
                                    {u"current"_s, u"--json"_s},
                                    {u"backups"_s, u"clean"_s, u"--name"_s}};
     for (const QStringList& args : wrong) {
-        const auto r = vantorctl(args);
+        const auto r = vantorctl(home, args);
         EXPECT_EQ(r.exitCode, 2) << args.join(u' ').toStdString();
         EXPECT_TRUE(r.out.isEmpty());
         EXPECT_FALSE(r.err.isEmpty());
     }
     // Qt's own options are not taken away from the user's arguments.
-    const auto kept = vantorctl({u"current"_s, u"-qmljsdebugger=port:1"_s});
+    const auto kept = vantorctl(home, {u"current"_s, u"-qmljsdebugger=port:1"_s});
     EXPECT_EQ(kept.exitCode, 2);
     EXPECT_TRUE(kept.err.contains(u"-qmljsdebugger=port:1"_s)) << kept.err.toStdString();
 
@@ -70,11 +63,11 @@ TEST(Vantorctl, ReadingCommandsOnAFreshHome) {
     test::writeFile(home / u".vantor/profiles/personal/auth.json"_s, "{}");
     test::writeFile(home / u".vantor/profiles/personal/config.toml"_s, "model = \"gpt\"\n");
 
-    auto r = vantorctl({u"current"_s});
+    auto r = vantorctl(home, {u"current"_s});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, u"personal\n");
 
-    r = vantorctl({u"--json"_s, u"nodes"_s});  // options may stand anywhere
+    r = vantorctl(home, {u"--json"_s, u"nodes"_s});  // options may stand anywhere
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QJsonArray nodes = jsonArray(r.out);
     ASSERT_EQ(nodes.size(), 2);
@@ -86,7 +79,7 @@ TEST(Vantorctl, ReadingCommandsOnAFreshHome) {
     EXPECT_TRUE(personal.value(u"builtin").toBool());
     EXPECT_FALSE(nodes[1].toObject().value(u"ready").toBool());
 
-    r = vantorctl({u"status"_s});
+    r = vantorctl(home, {u"status"_s});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.startsWith(u"目前節點：Personal ChatGPT / Codex（personal）\n"_s))
         << r.out.toStdString();
@@ -95,8 +88,8 @@ TEST(Vantorctl, ReadingCommandsOnAFreshHome) {
     EXPECT_TRUE(r.out.contains(u"Skill：已安裝 0 個"_s));
     EXPECT_TRUE(r.out.endsWith(u"備份：尚無備份\n"_s));
 
-    EXPECT_EQ(jsonArray(vantorctl({u"skills"_s, u"--json"_s}).out).size(), 0);
-    EXPECT_EQ(vantorctl({u"backups"_s, u"--json"_s}).out, u"[\n]\n");
+    EXPECT_EQ(jsonArray(vantorctl(home, {u"skills"_s, u"--json"_s}).out).size(), 0);
+    EXPECT_EQ(vantorctl(home, {u"backups"_s, u"--json"_s}).out, u"[\n]\n");
 }
 
 TEST(Vantorctl, BackupsListing) {
@@ -104,7 +97,7 @@ TEST(Vantorctl, BackupsListing) {
     const SwitcherCore core(home.path());
     const QString ok = test::makeBackup(core, u"live"_s, u"success"_s, test::minutesAgo(0));
     test::makeFolder(home / u".vantor/backups/broken"_s);
-    const auto r = vantorctl({u"backups"_s, u"--json"_s});
+    const auto r = vantorctl(home, {u"backups"_s, u"--json"_s});
     ASSERT_EQ(r.exitCode, 0);
     const QJsonArray items = jsonArray(r.out);
     ASSERT_EQ(items.size(), 2);
@@ -120,7 +113,7 @@ TEST(Vantorctl, BackupsListing) {
     EXPECT_EQ(good.value(u"reason").toString(), u"操作成功 · SHA-256 已驗證");
     EXPECT_FALSE(first.value(u"valid").toBool());
 
-    const auto table = vantorctl({u"backups"_s});
+    const auto table = vantorctl(home, {u"backups"_s});
     EXPECT_EQ(table.exitCode, 0);
     EXPECT_TRUE(table.out.contains(QFileInfo(ok).fileName()));
     EXPECT_TRUE(table.out.contains(u"無法驗證，保留"_s));
@@ -134,13 +127,13 @@ TEST(Vantorctl, BackupsCleanAsksAndMovesOnlyWhatItShowed) {
         backups.append(test::makeBackup(core, u"live"_s, u"success"_s, test::minutesAgo(100 - i)));
     }
     // Without a terminal and without --yes: refused, nothing moved.
-    auto r = vantorctl({u"backups"_s, u"clean"_s});
+    auto r = vantorctl(home, {u"backups"_s, u"clean"_s});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_TRUE(r.out.isEmpty());
     EXPECT_TRUE(r.err.contains(QFileInfo(backups[0]).fileName()));  // the preview
     EXPECT_TRUE(test::exists(backups[0]));
 
-    r = vantorctl({u"backups"_s, u"clean"_s, u"-y"_s});
+    r = vantorctl(home, {u"backups"_s, u"clean"_s, u"-y"_s});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, u"已將 2 份舊備份移到垃圾桶；可從垃圾桶放回。\n");
     EXPECT_FALSE(test::exists(backups[0]));
@@ -148,7 +141,7 @@ TEST(Vantorctl, BackupsCleanAsksAndMovesOnlyWhatItShowed) {
         test::exists(home / (u".local/share/Trash/files/"_s + QFileInfo(backups[0]).fileName())));
 
     // Nothing left to move: the answer needs no confirmation and changes nothing.
-    r = vantorctl({u"backups"_s, u"clean"_s});
+    r = vantorctl(home, {u"backups"_s, u"clean"_s});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, u"沒有需要清理的備份。\n");
 }
@@ -160,13 +153,13 @@ TEST(Vantorctl, FailuresGoToStandardErrorWithStatusOne) {
         test::makeBackup(core, u"live"_s, u"success"_s, test::minutesAgo(100 - i));
     }
     test::makeFolder(home / u".vantor/gui.lock"_s);
-    auto r = vantorctl({u"backups"_s, u"clean"_s, u"--yes"_s});
+    auto r = vantorctl(home, {u"backups"_s, u"clean"_s, u"--yes"_s});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.out.isEmpty());
     EXPECT_TRUE(r.err.endsWith(u"另一項操作正在執行，暫時無法清理。\n"_s)) << r.err.toStdString();
 
     test::writeFile(home / u".vantor/profiles/node-a/node.json"_s, "{");
-    r = vantorctl({u"nodes"_s});
+    r = vantorctl(home, {u"nodes"_s});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.out.isEmpty());
     EXPECT_TRUE(r.err.startsWith(home / u".vantor/profiles/node-a/node.json: "_s))

@@ -6,9 +6,13 @@
 namespace vantor::test {
 
 ProgramResult runProgram(const QString& program, const QStringList& arguments,
-                         const QProcessEnvironment& environment, const QByteArray& input) {
+                         const QProcessEnvironment& environment, const QByteArray& input,
+                         const QString& folder) {
     QProcess process;
     process.setProcessEnvironment(environment);
+    if (!folder.isEmpty()) {
+        process.setWorkingDirectory(folder);
+    }
     if (input.isEmpty()) {
         process.setStandardInputFile(QProcess::nullDevice());
     }

@@ -17,10 +17,10 @@ struct ProgramResult {
 };
 
 /// Runs `program` with `arguments` and `environment`, standard input from the null device (or
-/// `input`), and waits for it (at most five minutes).
+/// `input`), in `folder` (the test's own when empty), and waits for it (at most five minutes).
 ProgramResult runProgram(
     const QString& program, const QStringList& arguments,
     const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
-    const QByteArray& input = {});
+    const QByteArray& input = {}, const QString& folder = {});
 
 }  // namespace vantor::test
