@@ -12,6 +12,23 @@
 namespace vantor {
 namespace {
 
+// The backup folders: the entries of `root` that are folders, or links where one should be
+// (judged, never followed, by the inventory).
+QStringList listedFolders(const QString& root) {
+    QStringList folders;
+    for (const QString& name : fs::listNames(root)) {
+        const QString folder = fs::join(root, name);
+        const auto st = fs::lstatPath(folder);
+        if (!st) {
+            SwitcherFailure::throwSystem(folder, errno);
+        }
+        if (S_ISDIR(st->st_mode) || S_ISLNK(st->st_mode)) {
+            folders.append(folder);
+        }
+    }
+    return folders;
+}
+
 QDateTime earliestDate() {
     return QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC);
 }
@@ -94,15 +111,7 @@ QList<BackupItem> BackupManager::inventory() const {
         QDateTime created;
     };
     QList<Entry> entries;
-    for (const QString& name : fs::listNames(root())) {
-        const QString folder = fs::join(root(), name);
-        const auto st = fs::lstatPath(folder);
-        if (!st) {
-            SwitcherFailure::throwSystem(folder, errno);
-        }
-        if (!S_ISDIR(st->st_mode) && !S_ISLNK(st->st_mode)) {
-            continue;
-        }
+    for (const QString& folder : listedFolders(root())) {
         entries.append(Entry{folder, fs::birthTime(folder).value_or(earliestDate())});
     }
     // Each folder is judged on its own; verifying them is the cost that grows.
@@ -126,18 +135,11 @@ BackupManager::Summary BackupManager::summary() const {
     if (!fs::exists(root())) {
         return summary;
     }
-    for (const QString& name : fs::listNames(root())) {
-        const QString folder = fs::join(root(), name);
-        const auto st = fs::lstatPath(folder);
-        if (!st) {
-            SwitcherFailure::throwSystem(folder, errno);
-        }
-        if (!S_ISDIR(st->st_mode) && !S_ISLNK(st->st_mode)) {
-            continue;
-        }
+    for (const QString& folder : listedFolders(root())) {
         ++summary.count;
         // The status record lives beside the backups, not in the folder.
-        const QString recordPath = fs::join(records(), name + QStringLiteral(".json"));
+        const QString recordPath =
+            fs::join(records(), fs::lastComponent(folder) + QStringLiteral(".json"));
         try {
             if (!fs::lstatPath(recordPath)) {
                 continue;
