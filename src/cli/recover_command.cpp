@@ -77,7 +77,7 @@ QString described(const JournalReport& report) {
 
 QString recoverCommand(const CommandLine& line) {
     const SwitcherCore core = engine();
-    const JournalReport report = JournalRecovery(core.storeParts(), core.guardParts()).inspect();
+    const JournalReport report = JournalRecovery(core.storeParts()).inspect();
     if (!line.has(options::setAside)) {
         return line.has(options::json) ? json(report) : described(report);
     }

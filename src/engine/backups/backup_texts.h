@@ -8,6 +8,10 @@ namespace vantor::backups::texts {
 
 using namespace Qt::Literals::StringLiterals;
 
+// The backup writer's refusals.
+inline const QString emptySource = u"備份發現空檔 %1，未進行修改。"_s;
+inline const QString snapshotHashMismatch = u"備份雜湊不符，已停止。"_s;
+
 inline const QString recordInvalid = u"備份狀態格式不正確。"_s;
 inline const QString manifestListMismatch = u"備份檔案清單不符"_s;
 inline const QString manifestHashMismatch = u"備份雜湊不符"_s;

@@ -28,8 +28,6 @@ inline const QString journalActionRemove = u"移除"_s;
 inline const QString lockHeld =
     u"另一項操作正在執行。若先前異常結束，請確認沒有操作後再移除空的 gui.lock 資料夾。"_s;
 inline const QString lockHeldForCleanup = u"另一項操作正在執行，暫時無法清理。"_s;
-inline const QString emptySource = u"備份發現空檔 %1，未進行修改。"_s;
-inline const QString snapshotHashMismatch = u"備份雜湊不符，已停止。"_s;
 inline const QString verifiedBackupLine = u"\n已驗證備份："_s;
 inline const QString failedBackupKept = u"\n失敗備份會保留，不會自動清理或還原。"_s;
 // %1: the folder. The verified backup's line follows.

@@ -1,10 +1,9 @@
 #include "engine/guard/guarded_operation.h"
 
 #include "base/file_system.h"
-#include "base/json_codec.h"
-#include "base/sha256.h"
 #include "base/switcher_failure.h"
 #include "engine/backups/backup_manager.h"
+#include "engine/backups/backup_writer.h"
 #include "engine/backups/freedesktop_trash.h"
 #include "engine/guard/change_journal.h"
 #include "engine/guard/guard_texts.h"
@@ -12,8 +11,6 @@
 #include "engine/guard/stale_files.h"
 
 #include <unistd.h>
-#include <QTimeZone>
-#include <QUuid>
 #include <atomic>
 
 namespace vantor {
@@ -21,13 +18,6 @@ namespace {
 
 // Operations run on worker threads; the count is read on the GUI thread.
 std::atomic<int> locksHeld{0};
-
-// Only absence markers may be empty; an empty live file means something went wrong.
-bool isAbsenceMarker(const QString& file) {
-    const QString name = fs::lastComponent(file);
-    const qsizetype dot = name.lastIndexOf(u'.');
-    return dot > 0 && QStringView(name).mid(dot + 1) == u"absent";
-}
 
 }  // namespace
 
@@ -41,12 +31,7 @@ void GuardedOperation::notify(const QString& line) const {
 }
 
 QString GuardedOperation::stamp() {
-    QTimeZone zone(QByteArrayLiteral("Asia/Taipei"));
-    if (!zone.isValid()) {
-        zone = QTimeZone::systemTimeZone();
-    }
-    return QDateTime::currentDateTime().toTimeZone(zone).toString(
-        QStringLiteral("yyyyMMdd-HHmmss"));
+    return BackupWriter::stamp();
 }
 
 namespace {
@@ -109,7 +94,7 @@ void GuardedOperation::recoverUnderLock(const QList<BackupInput>& inputs) const 
     // Every writer of these folders holds the lock: what such a writer left is stale, and a
     // killed writer's empty file would stop recovery's backup.
     removeStaleFiles(inputs, store_.layout);
-    JournalRecovery(store_, *this).recover();
+    JournalRecovery(store_, backupTrash_, notice_).recover();
     // What a finished change moved aside and could not remove goes now, after a verified
     // backup: no copy of a skill stays where Codex looks for skills, and the name is free for
     // the next replacement.
@@ -144,7 +129,7 @@ void GuardedOperation::finishInterrupted() const {
 QString GuardedOperation::setAsideInterrupted() const {
     store_.files.makeDirectory(store_.layout.state());
     const LockHold lock(store_, guard::texts::lockHeld);
-    return JournalRecovery(store_, *this).setAside();
+    return JournalRecovery(store_, backupTrash_, notice_).setAside();
 }
 
 QString GuardedOperation::mutate(const QList<BackupInput>& inputs, const Change& change,
@@ -207,39 +192,7 @@ QString GuardedOperation::run(const QList<BackupInput>& inputs, const Check& dec
 }
 
 QString GuardedOperation::snapshot(const QList<BackupInput>& inputs) const {
-    const QString folder = fs::join(
-        store_.layout.backups(), QStringLiteral("v2-") + stamp() + u'-' +
-                                     QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
-    store_.files.makeDirectory(folder);
-    QMap<QString, QString> manifest;
-    SafeFiles::WriteBatch batch;
-    for (const BackupInput& input : inputs) {
-        for (const SafeFiles::WalkedFile& walked : store_.files.walk(input.path)) {
-            const QString& file = walked.path;
-            const QString& rel = walked.relative;
-            const QByteArray bytes = fs::readFile(file);
-            // An empty settings file means something went wrong; a skill may well hold empty
-            // files (an empty __init__.py), and refusing them would block every update; a set-aside
-            // journal holds the copies of empty absence markers.
-            if (bytes.isEmpty() && !isAbsenceMarker(file) && input.label != u"skill" &&
-                input.label != u"change-journal") {
-                throw SwitcherFailure(guard::texts::emptySource.arg(fs::lastComponent(file)));
-            }
-            const QString key = input.label + u'/' + rel;
-            const QString copy = fs::join(folder, key);
-            store_.files.write(bytes, copy, &batch);
-            const QString digest = sha256Hex(bytes);
-            if (sha256Hex(fs::readFile(copy)) != digest) {
-                throw SwitcherFailure(guard::texts::snapshotHashMismatch);
-            }
-            manifest.insert(key, digest);
-        }
-    }
-    // The copies' names are durable before the manifest that lists them.
-    batch.sync();
-    store_.files.write(json::encode(json::fromStringMap(manifest)),
-                       fs::join(folder, QStringLiteral("SHA256.json")));
-    return folder;
+    return BackupWriter(store_).write(inputs);
 }
 
 QString GuardedOperation::cleanupBackups(bool includeLegacy, const QSet<QString>& approvedIDs,

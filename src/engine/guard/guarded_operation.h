@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/backups/backup_types.h"
+#include "engine/backups/notice.h"
 #include "engine/store/store.h"
 
 #include <QList>
@@ -12,10 +13,6 @@
 namespace vantor {
 
 class ChangeJournal;
-
-/// Receives the lines that a guarded operation reports before its own result: what it found
-/// and did about a change that was interrupted before it.
-using Notice = std::function<void(const QString& line)>;
 
 /// Every change of the user's files runs here: under the lock, after a verified backup of what
 /// it may change, with the backup's status recorded and old backups cleaned up afterwards.

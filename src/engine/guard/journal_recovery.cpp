@@ -3,8 +3,8 @@
 #include "base/file_system.h"
 #include "base/switcher_failure.h"
 #include "engine/backups/backup_manager.h"
+#include "engine/backups/backup_writer.h"
 #include "engine/guard/guard_texts.h"
-#include "engine/guard/guarded_operation.h"
 #include "engine/guard/journal_record.h"
 #include "engine/guard/journal_states.h"
 
@@ -152,8 +152,14 @@ void removeTemporariesBeside(const Store& store, const Found& found) {
 
 }  // namespace
 
-JournalRecovery::JournalRecovery(const Store& store, const GuardedOperation& guard)
-    : store_(store), guard_(guard) {}
+JournalRecovery::JournalRecovery(const Store& store, TrashOperation backupTrash, Notice notice)
+    : store_(store), backupTrash_(std::move(backupTrash)), notice_(std::move(notice)) {}
+
+void JournalRecovery::notify(const QString& line) const {
+    if (notice_) {
+        notice_(line);
+    }
+}
 
 bool JournalRecovery::pending(const Store& store) {
     return fs::lstatPath(store.layout.changeJournal()).has_value();
@@ -235,13 +241,13 @@ void JournalRecovery::removeJournal() const {
 }
 
 JournalRecovery::Backup JournalRecovery::backUp(const QList<BackupInput>& inputs) const {
-    Backup backup{guard_.snapshot(inputs), inputs, QDateTime::currentDateTimeUtc()};
+    Backup backup{BackupWriter(store_).write(inputs), inputs, QDateTime::currentDateTimeUtc()};
     record(backup, QStringLiteral("pending"));
     return backup;
 }
 
 void JournalRecovery::record(const Backup& backup, const QString& status) const {
-    BackupManager(store_, guard_.backupTrash())
+    BackupManager(store_, backupTrash_)
         .record(backup.folder, backupKindOf(backup.inputs), status, backup.created);
 }
 
@@ -261,7 +267,7 @@ void JournalRecovery::recover() const {
             const Backup backup = backUp({{QStringLiteral("change-journal"), folder}});
             record(backup, QStringLiteral("success"));
             removeJournal();
-            guard_.notify(guard::texts::oldJournalKept.arg(backup.folder));
+            notify(guard::texts::oldJournalKept.arg(backup.folder));
             return;
         }
         case Found::Kind::current:
@@ -277,7 +283,7 @@ void JournalRecovery::recover() const {
             }
         }
         removeJournal();
-        guard_.notify(guard::texts::changeKept.arg(pendingBackup));
+        notify(guard::texts::changeKept.arg(pendingBackup));
         return;
     }
 
@@ -309,7 +315,7 @@ void JournalRecovery::recover() const {
     removeJournal();
     if (backup) {
         record(*backup, QStringLiteral("success"));
-        guard_.notify(guard::texts::changeRecovered.arg(changed).arg(backup->folder));
+        notify(guard::texts::changeRecovered.arg(changed).arg(backup->folder));
     }
 }
 

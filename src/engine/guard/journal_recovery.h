@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/backups/backup_types.h"
+#include "engine/backups/notice.h"
 #include "engine/store/store.h"
 
 #include <QDateTime>
@@ -10,8 +11,6 @@
 #include <optional>
 
 namespace vantor {
-
-class GuardedOperation;
 
 /// What an interrupted change left in its journal, and what recovery will do with it.
 struct JournalReport {
@@ -40,10 +39,13 @@ struct JournalReport {
 /// state the change found or one it left, the change is put back everywhere after a verified
 /// backup of its inputs; when anything else is found, somebody wrote after the change, and
 /// everything stays as it is (the change's own backup holds the state before it). Either way
-/// one line is reported through the guarded operation's notice.
+/// one line is reported through `notice`. It writes its backups itself: the guarded operation
+/// runs it, never the other way round.
 class JournalRecovery {
 public:
-    JournalRecovery(const Store& store, const GuardedOperation& guard);
+    /// `backupTrash` and `notice` as the guarded operation that runs it has them.
+    explicit JournalRecovery(const Store& store, TrashOperation backupTrash = {},
+                             Notice notice = {});
 
     /// Whether a change waits for recovery. Reads only.
     static bool pending(const Store& store);
@@ -75,8 +77,11 @@ private:
     Backup backUp(const QList<BackupInput>& inputs) const;
     void record(const Backup& backup, const QString& status) const;
 
+    void notify(const QString& line) const;
+
     const Store& store_;
-    const GuardedOperation& guard_;
+    TrashOperation backupTrash_;
+    Notice notice_;
 };
 
 }  // namespace vantor

@@ -90,8 +90,7 @@ TEST(ChangeJournal, AKilledChangeIsPutBackWholeAfterABackupOfWhatItLeft) {
     Workshop w;
     w.killedSwitch();
 
-    const JournalReport report =
-        JournalRecovery(w.core.storeParts(), w.core.guardParts()).inspect();
+    const JournalReport report = JournalRecovery(w.core.storeParts()).inspect();
     EXPECT_EQ(report.which, JournalReport::Case::putBack);
     ASSERT_EQ(report.items.size(), 3);
     EXPECT_EQ(report.items.first().path, u".codex/auth.json");
@@ -135,8 +134,7 @@ TEST_P(WrittenAfterTheKill, KeepsEveryFileAsItIsAndNamesTheBackupFromBefore) {
     Workshop w;
     const QString pending = w.killedSwitch();
     GetParam().write(w);
-    const JournalReport report =
-        JournalRecovery(w.core.storeParts(), w.core.guardParts()).inspect();
+    const JournalReport report = JournalRecovery(w.core.storeParts()).inspect();
     EXPECT_EQ(report.which, JournalReport::Case::keep);
     EXPECT_EQ(report.backup, pending);
     for (const JournalReport::Item& item : report.items) {
@@ -289,7 +287,7 @@ TEST_P(PlantedJournal, IsRefusedAndChangesNothingUntilSetAside) {
 
     const QString refusal = guard::texts::journalRefused.arg(w.journal());
     EXPECT_EQ(test::failureOf([&] { w.nextChange(); }), refusal);
-    EXPECT_EQ(JournalRecovery(w.core.storeParts(), w.core.guardParts()).inspect().refusal, refusal);
+    EXPECT_EQ(JournalRecovery(w.core.storeParts()).inspect().refusal, refusal);
     EXPECT_EQ(test::readBytes(outside), "outside secret");
     EXPECT_EQ(test::modeOf(outside), mode_t(0600));
     EXPECT_EQ(test::readBytes(w.home / u".bashrc"_s), "# shell\n");
