@@ -20,10 +20,8 @@ BackupArea::BackupArea(SwitcherService& controller, const SwitcherService::Platf
 void BackupArea::cleanBackups(bool includeLegacy, const QSet<QString>& approvedIDs,
                               SwitcherService::Done done) {
     controller_.action(
-        [home = controller_.home_, shipped = controller_.shippedSkill(), includeLegacy,
-         approvedIDs](const Notice&) {
-            return SwitcherService::engine(home, shipped)
-                .cleanupBackups(includeLegacy, approvedIDs);
+        [engine = controller_.engineMaker(), includeLegacy, approvedIDs](const Notice&) {
+            return engine().cleanupBackups(includeLegacy, approvedIDs);
         },
         std::move(done));
 }
@@ -35,9 +33,9 @@ void BackupArea::refreshBackups(std::function<void()> done) {
     using Result = std::pair<QList<BackupItem>, std::optional<QString>>;
     runOffThread(
         this,
-        [home = controller_.home_, shipped = controller_.shippedSkill()]() -> Result {
+        [engine = controller_.engineMaker()]() -> Result {
             try {
-                const SwitcherCore core = SwitcherService::engine(home, shipped);
+                const SwitcherCore core = engine();
                 return {core.backupParts().inventory(), std::nullopt};
             } catch (const std::exception& failure) {
                 return {{}, describe(failure)};
@@ -62,9 +60,8 @@ QString BackupArea::restoreAlreadyEqual() {
 
 void BackupArea::restoreBackup(const QString& id, SwitcherService::Done done) {
     controller_.actionWithCodexClosed(
-        [home = controller_.home_, shipped = controller_.shippedSkill(), id](bool closed,
-                                                                             const Notice& notice) {
-            const SwitcherCore core = SwitcherService::engine(home, shipped, notice);
+        [engine = controller_.engineMaker(), id](bool closed, const Notice& notice) {
+            const SwitcherCore core = engine(notice);
             return core.restoreParts().restore(id, closed);
         },
         std::move(done));
@@ -74,9 +71,9 @@ void BackupArea::previewRestore(const QString& id, PreviewDone done) {
     using Result = std::pair<QList<RestoreChange>, std::optional<QString>>;
     runOffThread(
         this,
-        [home = controller_.home_, shipped = controller_.shippedSkill(), id]() -> Result {
+        [engine = controller_.engineMaker(), id]() -> Result {
             try {
-                const SwitcherCore core = SwitcherService::engine(home, shipped);
+                const SwitcherCore core = engine();
                 return {core.restoreParts().preview(id), std::nullopt};
             } catch (const std::exception& failure) {
                 return {{}, describe(failure)};

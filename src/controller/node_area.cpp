@@ -1,5 +1,6 @@
 #include "controller/node_area.h"
 
+#include "controller/assign.h"
 #include "controller/controller_texts.h"
 #include "controller/off_thread.h"
 #include "controller/service_area.h"
@@ -12,6 +13,14 @@ namespace texts = controller_texts;
 NodeArea::NodeArea(SwitcherService& controller)
     : controller_(controller), currentNodeId_(QStringLiteral("unknown")) {}
 
+void NodeArea::show(Reading reading) {
+    assign(*this, nodes_, std::move(reading.nodes), &NodeArea::nodesChanged);
+    assign(*this, currentNodeId_, std::move(reading.currentNodeId),
+           &NodeArea::currentNodeIdChanged);
+    assign(*this, ready_, std::move(reading.ready), &NodeArea::readyChanged);
+    assign(*this, liveService_, std::move(reading.liveService), &NodeArea::liveServiceChanged);
+}
+
 void NodeArea::switchNode(const QString& id, SwitcherService::Done done) {
     if (controller_.busy()) {
         if (done) {
@@ -21,9 +30,8 @@ void NodeArea::switchNode(const QString& id, SwitcherService::Done done) {
     }
     controller_.setSwitchNotice(std::nullopt, std::nullopt);
     controller_.actionWithCodexClosed(
-        [home = controller_.home_, shipped = controller_.shippedSkill(), id](bool closed,
-                                                                             const Notice& notice) {
-            return SwitcherService::engine(home, shipped, notice).switchNode(id, closed);
+        [engine = controller_.engineMaker(), id](bool closed, const Notice& notice) {
+            return engine(notice).switchNode(id, closed);
         },
         [this, id, done = std::move(done)](bool succeeded) {
             // Only when the switch took effect, as the re-read current node shows.
@@ -38,18 +46,16 @@ void NodeArea::switchNode(const QString& id, SwitcherService::Done done) {
 
 void NodeArea::preparePersonalLogin(SwitcherService::Done done) {
     controller_.actionWithCodexClosed(
-        [home = controller_.home_, shipped = controller_.shippedSkill()](bool closed,
-                                                                         const Notice& notice) {
-            return SwitcherService::engine(home, shipped, notice).preparePersonalLogin(closed);
+        [engine = controller_.engineMaker()](bool closed, const Notice& notice) {
+            return engine(notice).preparePersonalLogin(closed);
         },
         std::move(done));
 }
 
 void NodeArea::savePersonal(SwitcherService::Done done) {
     controller_.actionWithCodexClosed(
-        [home = controller_.home_, shipped = controller_.shippedSkill()](bool closed,
-                                                                         const Notice& notice) {
-            return SwitcherService::engine(home, shipped, notice).savePersonal(closed);
+        [engine = controller_.engineMaker()](bool closed, const Notice& notice) {
+            return engine(notice).savePersonal(closed);
         },
         std::move(done));
 }
@@ -58,9 +64,8 @@ void NodeArea::updateKey(const QString& key, SwitcherService::Done done) {
     // The continuation also runs, at once, when the request is refused: the key status is
     // written either way.
     controller_.actionWithCodexClosed(
-        [home = controller_.home_, shipped = controller_.shippedSkill(), key](
-            bool closed, const Notice& notice) {
-            return SwitcherService::engine(home, shipped, notice).updateTarnKey(key, closed);
+        [engine = controller_.engineMaker(), key](bool closed, const Notice& notice) {
+            return engine(notice).updateTarnKey(key, closed);
         },
         [this, done = std::move(done)](bool succeeded) {
             controller_.serviceArea().keyReplaced();
@@ -73,10 +78,9 @@ void NodeArea::updateKey(const QString& key, SwitcherService::Done done) {
 void NodeArea::addNode(const QString& name, const QString& baseURL, const QString& model,
                        const QString& key, const QString& website, SwitcherService::Done done) {
     controller_.action(
-        [home = controller_.home_, shipped = controller_.shippedSkill(), name, baseURL, model, key,
+        [engine = controller_.engineMaker(), name, baseURL, model, key,
          website](const Notice& notice) {
-            return SwitcherService::engine(home, shipped, notice)
-                .addNode(name, baseURL, model, key, website);
+            return engine(notice).addNode(name, baseURL, model, key, website);
         },
         std::move(done));
 }
@@ -84,9 +88,8 @@ void NodeArea::addNode(const QString& name, const QString& baseURL, const QStrin
 void NodeArea::addNodeFromLive(const QString& name, const QString& website,
                                SwitcherService::Done done) {
     controller_.action(
-        [home = controller_.home_, shipped = controller_.shippedSkill(), name,
-         website](const Notice& notice) {
-            return SwitcherService::engine(home, shipped, notice).addNodeFromLive(name, website);
+        [engine = controller_.engineMaker(), name, website](const Notice& notice) {
+            return engine(notice).addNodeFromLive(name, website);
         },
         std::move(done));
 }
@@ -94,10 +97,10 @@ void NodeArea::addNodeFromLive(const QString& name, const QString& website,
 void NodeArea::keptSettingsLine(const QString& id, KeptLineDone done) {
     runOffThread(
         this,
-        [home = controller_.home_, shipped = controller_.shippedSkill(), id] {
+        [engine = controller_.engineMaker(), id] {
             // Only a hint: the switch itself reports whatever stops it.
             try {
-                const SwitcherCore core = SwitcherService::engine(home, shipped);
+                const SwitcherCore core = engine();
                 return Nodes::keptSettingsLine(core.nodeParts().keptSettings(id));
             } catch (const std::exception&) {
                 return QString();

@@ -64,6 +64,17 @@ public:
     void addNodeFromLive(const QString& name, const QString& website,
                          SwitcherService::Done done = {});
 
+    /// What the controller's reading found of the nodes.
+    struct Reading {
+        QList<Node> nodes;
+        QString currentNodeId = QStringLiteral("unknown");
+        QSet<QString> ready;
+        std::optional<LiveService> liveService;
+    };
+    /// Takes the controller's reading (SwitcherService::reload hands it over); each part that
+    /// changed is announced, the nodes first.
+    void show(Reading reading);
+
 Q_SIGNALS:
     void nodesChanged();
     void currentNodeIdChanged();
@@ -71,9 +82,6 @@ Q_SIGNALS:
     void liveServiceChanged();
 
 private:
-    // The controller's reading writes the lists.
-    friend class SwitcherService;
-
     SwitcherService& controller_;
     QList<Node> nodes_;
     QString currentNodeId_;

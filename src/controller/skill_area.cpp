@@ -23,9 +23,8 @@ void SkillArea::installTarnSkill(bool repair, SwitcherService::Done done) {
     assign(*this, tarnInstallState_, SkillInstallState::installing,
            &SkillArea::tarnInstallStateChanged);
     controller_.action(
-        [home = controller_.home_, shipped = controller_.shippedSkill(),
-         repair](const Notice& notice) {
-            return SwitcherService::engine(home, shipped, notice).installShippedTarn(repair);
+        [engine = controller_.engineMaker(), repair](const Notice& notice) {
+            return engine(notice).installShippedTarn(repair);
         },
         [this, done = std::move(done)](bool succeeded) {
             assign(*this, tarnInstallState_,
@@ -38,23 +37,26 @@ void SkillArea::installTarnSkill(bool repair, SwitcherService::Done done) {
         });
 }
 
+void SkillArea::show(QList<SkillItem> skills) {
+    assign(*this, skills_, std::move(skills), &SkillArea::skillsChanged);
+    if (!tarnInstalled() && tarnInstallState_ == SkillInstallState::succeeded) {
+        assign(*this, tarnInstallState_, SkillInstallState::idle,
+               &SkillArea::tarnInstallStateChanged);
+    }
+}
+
 void SkillArea::install(const SkillSource& source, SwitcherService::Done done) {
     controller_.action(
-        [home = controller_.home_, shipped = controller_.shippedSkill(),
-         source](const Notice& notice) {
-            return SwitcherService::engine(home, shipped, notice)
-                .installSkill(source, std::nullopt, false);
+        [engine = controller_.engineMaker(), source](const Notice& notice) {
+            return engine(notice).installSkill(source, std::nullopt, false);
         },
         std::move(done));
 }
 
 void SkillArea::updateSkill(const SkillItem& item, SwitcherService::Done done) {
-    controller_.action(
-        [home = controller_.home_, shipped = controller_.shippedSkill(),
-         item](const Notice& notice) {
-            return SwitcherService::engine(home, shipped, notice).updateSkill(item);
-        },
-        std::move(done));
+    controller_.action([engine = controller_.engineMaker(),
+                        item](const Notice& notice) { return engine(notice).updateSkill(item); },
+                       std::move(done));
 }
 
 void SkillArea::copyTarnPrompt() {

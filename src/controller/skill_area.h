@@ -36,14 +36,16 @@ public:
     void updateSkill(const SkillItem& item, SwitcherService::Done done = {});
     void copyTarnPrompt();
 
+    /// Takes the installed skills as the controller's reading found them (SwitcherService::
+    /// reload hands them over), and ends a success of the shipped skill's installation whose
+    /// skill has gone since.
+    void show(QList<SkillItem> skills);
+
 Q_SIGNALS:
     void skillsChanged();
     void tarnInstallStateChanged();
 
 private:
-    // The controller's reading writes the list and ends a success whose skill has gone.
-    friend class SwitcherService;
-
     SwitcherService& controller_;
     const SwitcherService::Platform& platform_;
     QList<SkillItem> skills_;

@@ -74,44 +74,31 @@ void SwitcherService::setSwitchNotice(std::optional<QString> notice, std::option
 }
 
 void SwitcherService::reload() {
-    NodeArea& nodeArea = *nodeArea_;
-    SkillArea& skillArea = *skillArea_;
     try {
         const SwitcherCore core = engine(home_, shippedSkill());
-        QList<Node> nodes = core.nodes();
-        QString current = core.current();
-        std::optional<LiveService> live =
-            current == u"unknown" ? core.nodeParts().liveService() : std::nullopt;
-        QList<SkillItem> skills = core.skills();
-        QSet<QString> ready;
-        for (const Node& node : nodes) {
+        NodeArea::Reading nodes;
+        nodes.nodes = core.nodes();
+        nodes.currentNodeId = core.current();
+        if (nodes.currentNodeId == u"unknown") {
+            nodes.liveService = core.nodeParts().liveService();
+        }
+        for (const Node& node : std::as_const(nodes.nodes)) {
             if (core.complete(node.id)) {
-                ready.insert(node.id);
+                nodes.ready.insert(node.id);
             }
         }
-        assign(nodeArea, nodeArea.nodes_, std::move(nodes), &NodeArea::nodesChanged);
-        assign(nodeArea, nodeArea.currentNodeId_, std::move(current),
-               &NodeArea::currentNodeIdChanged);
-        assign(skillArea, skillArea.skills_, std::move(skills), &SkillArea::skillsChanged);
-        if (!skillArea.tarnInstalled() &&
-            skillArea.tarnInstallState_ == SkillInstallState::succeeded) {
-            assign(skillArea, skillArea.tarnInstallState_, SkillInstallState::idle,
-                   &SkillArea::tarnInstallStateChanged);
-        }
-        if (noticeNode_ && *noticeNode_ != nodeArea.currentNodeId_) {
+        QList<SkillItem> skills = core.skills();
+        std::optional<QString> pending = JournalRecovery::pendingLine(core.storeParts());
+        nodeArea_->show(std::move(nodes));
+        skillArea_->show(std::move(skills));
+        if (noticeNode_ && *noticeNode_ != nodeArea_->currentNodeId()) {
             setSwitchNotice(std::nullopt, std::nullopt);
         }
-        assign(nodeArea, nodeArea.ready_, std::move(ready), &NodeArea::readyChanged);
-        assign(nodeArea, nodeArea.liveService_, std::move(live), &NodeArea::liveServiceChanged);
-        assign(*this, interruptedChange_, JournalRecovery::pendingLine(core.storeParts()),
+        assign(*this, interruptedChange_, std::move(pending),
                &SwitcherService::interruptedChangeChanged);
     } catch (const std::exception& failure) {
-        assign(nodeArea, nodeArea.nodes_, {}, &NodeArea::nodesChanged);
-        assign(nodeArea, nodeArea.ready_, {}, &NodeArea::readyChanged);
-        assign(nodeArea, nodeArea.liveService_, {}, &NodeArea::liveServiceChanged);
-        assign(skillArea, skillArea.skills_, {}, &SkillArea::skillsChanged);
-        assign(nodeArea, nodeArea.currentNodeId_, QStringLiteral("unknown"),
-               &NodeArea::currentNodeIdChanged);
+        nodeArea_->show({});
+        skillArea_->show({});
         setSwitchNotice(std::nullopt, std::nullopt);
         setError(describe(failure));
     }

@@ -158,6 +158,16 @@ private:
     /// The engine as every reading and operation uses it: over the user's home folder.
     static SwitcherCore engine(const QString& home, const std::optional<QString>& shippedSkill,
                                Notice notice = {});
+    /// Makes that engine on any thread: what the areas' work captures, instead of the home
+    /// folder and the shipped skill one by one.
+    struct EngineMaker {
+        QString home;
+        std::optional<QString> shippedSkill;
+        SwitcherCore operator()(Notice notice = {}) const {
+            return engine(home, shippedSkill, std::move(notice));
+        }
+    };
+    EngineMaker engineMaker() const { return {home_, shippedSkill()}; }
     std::optional<QString> shippedSkill() const;
     /// Runs one engine call that needs Codex closed, with the state found now; a refusal
     /// because only Codex's background daemon runs gets the line that names it.
