@@ -31,14 +31,8 @@ QString SwitcherCore::state() const {
 QString SwitcherCore::live() const {
     return store_.layout.live();
 }
-QString SwitcherCore::nodesFolder() const {
-    return store_.layout.nodesFolder();
-}
 QString SwitcherCore::skillsRoot() const {
     return store_.layout.skillsRoot();
-}
-QString SwitcherCore::receipts() const {
-    return store_.layout.receipts();
 }
 QString SwitcherCore::path(const QString& node) const {
     return store_.layout.node(node);

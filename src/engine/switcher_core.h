@@ -42,7 +42,7 @@ public:
     /// The parts, for callers that need what only one of them offers.
     const Store& storeParts() const { return store_; }
     const GuardedOperation& guardParts() const { return guard_; }
-    /// The backups of this home; a cleanup moves them with backupTrash().
+    /// The backups of this home; a cleanup moves them with the trash operation given above.
     BackupManager backupParts() const;
     BackupRestore restoreParts() const;
     const Nodes& nodeParts() const { return nodes_; }
@@ -52,11 +52,8 @@ public:
     const QString& home() const { return store_.layout.home(); }
     QString state() const;
     QString live() const;
-    QString nodesFolder() const;
     QString skillsRoot() const;
-    QString receipts() const;
     const std::optional<QString>& shippedSkill() const { return skills_.shipped(); }
-    const TrashOperation& backupTrash() const { return guard_.backupTrash(); }
 
     // The home's file primitives (HomeLayout, SafeFiles, base/json_codec.h, base/sha256.h)
     QString path(const QString& node) const;
