@@ -11,8 +11,6 @@
 #include "engine/switcher_core.h"
 #include "platform/codex_resume.h"
 
-#include <QFileInfo>
-
 namespace vantor::cli {
 
 using namespace Qt::Literals::StringLiterals;
@@ -51,14 +49,15 @@ history::ListedConversation conversationFor(const SwitcherCore& core, const QStr
 
 // Why the conversation cannot be resumed on its node; nothing when it can.
 std::optional<QString> refusal(const SwitcherCore& core, const history::ListedConversation& c) {
-    if (c.node.isEmpty()) {
-        return history::texts::providerOfNoNode(c.conversation.provider);
-    }
-    if (c.conversation.archived) {
-        return history::texts::archivedCannotResume;
-    }
-    if (!core.complete(c.node)) {
-        return c.node == kPersonalNodeId ? texts::statePersonalMissing : texts::stateKeyMissing;
+    switch (history::resumeBlock(c, [&](const QString& node) { return core.complete(node); })) {
+        case history::ResumeBlock::none:
+            return std::nullopt;
+        case history::ResumeBlock::noNode:
+            return history::texts::providerOfNoNode(c.conversation.provider);
+        case history::ResumeBlock::archived:
+            return history::texts::archivedCannotResume;
+        case history::ResumeBlock::notReady:
+            return c.node == kPersonalNodeId ? texts::statePersonalMissing : texts::stateKeyMissing;
     }
     return std::nullopt;
 }
@@ -81,11 +80,7 @@ QString resumeCommand(const CommandLine& line, const QString& id) {
         printErr(confirmedSwitch(line, listed.node) + u'\n');
     }
 
-    const QFileInfo folder(conversation.folder);
-    const QString workFolder =
-        !conversation.folder.isEmpty() && folder.isAbsolute() && folder.isDir()
-            ? conversation.folder
-            : core.home();
+    const QString workFolder = platform::resumeFolder(conversation.folder, core.home());
     const QStringList arguments = platform::codexResumeArguments(conversation.id);
     if (printOnly) {
         QString command = u"cd "_s + platform::shellWord(workFolder) + u" && codex"_s;

@@ -6,8 +6,8 @@
 #include "controller/usage_area.h"
 #include "engine/history/history_texts.h"
 #include "engine/switcher_core.h"
+#include "platform/codex_resume.h"
 
-#include <QFileInfo>
 #include <QPointer>
 
 namespace vantor {
@@ -30,14 +30,17 @@ const QList<history::ListedConversation>& ConversationArea::conversations() cons
 
 ConversationArea::Block ConversationArea::block(
     const history::ListedConversation& conversation) const {
-    if (conversation.node.isEmpty()) {
-        return Block::noNode;
-    }
-    if (conversation.conversation.archived) {
-        return Block::archived;
-    }
-    if (!controller_.nodeArea().ready().contains(conversation.node)) {
-        return Block::notReady;
+    const QSet<QString>& ready = controller_.nodeArea().ready();
+    switch (history::resumeBlock(conversation,
+                                 [&](const QString& node) { return ready.contains(node); })) {
+        case history::ResumeBlock::none:
+            break;
+        case history::ResumeBlock::noNode:
+            return Block::noNode;
+        case history::ResumeBlock::archived:
+            return Block::archived;
+        case history::ResumeBlock::notReady:
+            return Block::notReady;
     }
     const auto& terminal = platform_.desktop.terminal;
     if (!terminal || !terminal->available()) {
@@ -50,19 +53,15 @@ void ConversationArea::needsSwitch(const history::ListedConversation& conversati
                                    std::function<void(bool)> done) {
     runOffThread(
         this,
-        [home = controller_.home(), provider = conversation.conversation.provider] {
-            return SwitcherCore(home).nodeParts().liveProvider() != provider;
+        [engine = controller_.engineMaker(), provider = conversation.conversation.provider] {
+            return engine().nodeParts().liveProvider() != provider;
         },
         [done = std::move(done)](bool needs) { done(needs); });
 }
 
 void ConversationArea::resume(const history::ListedConversation& conversation) {
     const history::Conversation& c = conversation.conversation;
-    // Codex starts in the conversation's folder; where that is gone, in the home folder.
-    const QFileInfo folder(c.folder);
-    const QString workFolder = !c.folder.isEmpty() && folder.isAbsolute() && folder.isDir()
-                                   ? c.folder
-                                   : controller_.home();
+    const QString workFolder = platform::resumeFolder(c.folder, controller_.home());
     const auto& terminal = platform_.desktop.terminal;
     if (!terminal) {
         return;

@@ -4,6 +4,7 @@
 #include "base/switcher_failure.h"
 
 #include <unistd.h>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <algorithm>
 #include <cerrno>
@@ -18,6 +19,11 @@ std::optional<QString> codexProgram() {
         return std::nullopt;
     }
     return found;
+}
+
+QString resumeFolder(const QString& folder, const QString& home) {
+    const QFileInfo info(folder);
+    return !folder.isEmpty() && info.isAbsolute() && info.isDir() ? folder : home;
 }
 
 QStringList codexResumeArguments(const QString& id) {

@@ -10,6 +10,10 @@ namespace vantor::platform {
 /// The `codex` program on PATH; nothing when there is none.
 std::optional<QString> codexProgram();
 
+/// Where Codex resumes a conversation of `folder`: that folder, or `home` where it is gone (or
+/// was never an absolute folder).
+QString resumeFolder(const QString& folder, const QString& home);
+
 /// The arguments with which `codex` resumes the conversation `id`.
 QStringList codexResumeArguments(const QString& id);
 

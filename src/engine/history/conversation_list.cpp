@@ -7,6 +7,20 @@
 
 namespace vantor::history {
 
+ResumeBlock resumeBlock(const ListedConversation& conversation,
+                        const std::function<bool(const QString& node)>& nodeReady) {
+    if (conversation.node.isEmpty()) {
+        return ResumeBlock::noNode;
+    }
+    if (conversation.conversation.archived) {
+        return ResumeBlock::archived;
+    }
+    if (!nodeReady(conversation.node)) {
+        return ResumeBlock::notReady;
+    }
+    return ResumeBlock::none;
+}
+
 QList<ListedConversation> listedConversations(const HistorySnapshot& history,
                                               const QList<ProviderOwner>& owners) {
     QList<ListedConversation> listed;
