@@ -95,10 +95,9 @@ QMap<QString, QString> SwitcherCore::hashes(const QString& root) const {
 }
 
 QString SwitcherCore::mutate(const QList<BackupInput>& inputs,
-                             const std::function<QString()>& change,
+                             const GuardedOperation::Change& change,
                              const GuardedOperation::Check& check) const {
-    return guard_.mutate(
-        inputs, [&](ChangeJournal&) { return change(); }, check);
+    return guard_.mutate(inputs, change, check);
 }
 QString SwitcherCore::snapshot(const QList<BackupInput>& inputs) const {
     return guard_.snapshot(inputs);

@@ -84,7 +84,7 @@ public:
     QMap<QString, QString> hashes(const QString& root) const;
 
     // Guarded operations (GuardedOperation; capture is Nodes')
-    QString mutate(const QList<BackupInput>& inputs, const std::function<QString()>& change,
+    QString mutate(const QList<BackupInput>& inputs, const GuardedOperation::Change& change,
                    const GuardedOperation::Check& check = {}) const;
     QString snapshot(const QList<BackupInput>& inputs) const;
     void capture(const QString& source, const QString& node) const;

@@ -34,12 +34,10 @@ QString GuardedOperation::stamp() {
     return BackupWriter::stamp();
 }
 
-namespace {
-
 // ~/.vantor, made for a run's lock where it did not exist; removed again on the way out unless
 // the run kept it (it then holds the run's backup). Removal needs it empty, so it never takes
 // anything else with it.
-class NewStateFolder {
+class GuardedOperation::NewStateFolder {
 public:
     explicit NewStateFolder(const Store& store)
         : path_(store.layout.state()), made_(!fs::present(path_)) {
@@ -59,8 +57,6 @@ private:
     bool made_;
     mutable bool kept_ = false;
 };
-
-}  // namespace
 
 // The home's lock folder, held from construction to destruction: released on every way out
 // of an operation, a failure included.
@@ -91,8 +87,8 @@ bool GuardedOperation::lockHeldByThisProcess() {
 }
 
 void GuardedOperation::recoverUnderLock(const QList<BackupInput>& inputs) const {
-    // Every writer of these folders holds the lock: what such a writer left is stale, and a
-    // killed writer's empty file would stop recovery's backup.
+    // Every writer of the folders of `inputs` holds the lock: what such a writer left is
+    // stale, and a killed writer's empty file would stop recovery's backup.
     removeStaleFiles(inputs, store_.layout);
     JournalRecovery(store_, backupTrash_, notice_).recover();
     // What a finished change moved aside and could not remove goes now, after a verified
@@ -118,18 +114,33 @@ bool GuardedOperation::changePending() const {
     return JournalRecovery::anythingLeft(store_) || !leftoverAsides(store_.layout).isEmpty();
 }
 
+QString GuardedOperation::locked(const QString& refusal, Recovery recovery,
+                                 const QList<BackupInput>& inputs,
+                                 const std::function<QString(const NewStateFolder&)>& work) const {
+    // A run that refuses or finds nothing to change leaves no ~/.vantor of its own behind:
+    // the folder it made for the lock goes again once the lock is released.
+    const NewStateFolder state(store_);
+    const LockHold lock(store_, refusal);
+    // A change killed part-way is recovered before anything reads the files it touched.
+    if (recovery == Recovery::first) {
+        recoverUnderLock(inputs);
+    }
+    return work(state);
+}
+
 void GuardedOperation::finishInterrupted() const {
     if (!JournalRecovery::anythingLeft(store_)) {
         return;
     }
-    const LockHold lock(store_, guard::texts::lockHeld);
-    recoverUnderLock({});
+    locked(guard::texts::lockHeld, Recovery::first, {},
+           [](const NewStateFolder&) { return QString(); });
 }
 
 QString GuardedOperation::setAsideInterrupted() const {
-    store_.files.makeDirectory(store_.layout.state());
-    const LockHold lock(store_, guard::texts::lockHeld);
-    return JournalRecovery(store_, backupTrash_, notice_).setAside();
+    // Setting aside is the other answer to an interrupted change: it must not be recovered first.
+    return locked(guard::texts::lockHeld, Recovery::none, {}, [&](const NewStateFolder&) {
+        return JournalRecovery(store_, backupTrash_, notice_).setAside();
+    });
 }
 
 QString GuardedOperation::mutate(const QList<BackupInput>& inputs, const Change& change,
@@ -139,16 +150,17 @@ QString GuardedOperation::mutate(const QList<BackupInput>& inputs, const Change&
 
 QString GuardedOperation::run(const QList<BackupInput>& inputs, const Check& decide,
                               const Change& change) const {
-    // A run that refuses or finds nothing to change leaves no ~/.vantor of its own behind:
-    // the folder it made for the lock goes again once the lock is released.
-    const NewStateFolder state(store_);
-    const LockHold lock(store_, guard::texts::lockHeld);
-    // A change killed part-way is recovered before anything reads the files it touched.
-    recoverUnderLock(inputs);
-    if (const std::optional<QString> answer = decide ? decide() : std::nullopt) {
-        return *answer;
-    }
-    state.keep();
+    return locked(guard::texts::lockHeld, Recovery::first, inputs, [&](const NewStateFolder& state) {
+        if (const std::optional<QString> answer = decide ? decide() : std::nullopt) {
+            return *answer;
+        }
+        state.keep();
+        return changeBackedUp(inputs, change);
+    });
+}
+
+QString GuardedOperation::changeBackedUp(const QList<BackupInput>& inputs,
+                                         const Change& change) const {
     const QString backup = snapshot(inputs);
     const QString kind = backupKindOf(inputs);
     const QDateTime started = QDateTime::currentDateTimeUtc();
@@ -197,12 +209,12 @@ QString GuardedOperation::snapshot(const QList<BackupInput>& inputs) const {
 
 QString GuardedOperation::cleanupBackups(bool includeLegacy, const QSet<QString>& approvedIDs,
                                          TrashOperation trash) const {
-    store_.files.makeDirectory(store_.layout.state());
-    const LockHold lock(store_, guard::texts::lockHeldForCleanup);
-    FreedesktopTrash(store_.layout.home()).removeInterruptedMoves(store_.layout.backups());
-    return BackupManager(store_, std::move(trash))
-        .cleanup(includeLegacy, std::nullopt, approvedIDs)
-        .message();
+    return locked(guard::texts::lockHeldForCleanup, Recovery::first, {}, [&](const NewStateFolder&) {
+        FreedesktopTrash(store_.layout.home()).removeInterruptedMoves(store_.layout.backups());
+        return BackupManager(store_, std::move(trash))
+            .cleanup(includeLegacy, std::nullopt, approvedIDs)
+            .message();
+    });
 }
 
 }  // namespace vantor

@@ -68,6 +68,18 @@ public:
 
 private:
     class LockHold;
+    class NewStateFolder;
+    enum class Recovery { first, none };
+
+    /// The steps every run shares: ~/.vantor made when missing (and removed again unless
+    /// `work` keeps it), the lock taken or refused with `refusal`, an interrupted change
+    /// recovered when `recovery` asks for it (stale files of the folders of `inputs` first),
+    /// then `work`; the lock is released on every way out.
+    QString locked(const QString& refusal, Recovery recovery, const QList<BackupInput>& inputs,
+                   const std::function<QString(const NewStateFolder&)>& work) const;
+    /// The verified backup of `inputs`, its status record, `change` through the journal, and
+    /// the automatic cleanup of old backups.
+    QString changeBackedUp(const QList<BackupInput>& inputs, const Change& change) const;
 
     /// Removes what killed writers left and recovers an interrupted change.
     void recoverUnderLock(const QList<BackupInput>& inputs) const;

@@ -52,10 +52,22 @@ void copyStaged(const SafeFiles& core, const QString& from, const QString& to) {
 
 QString Skills::installSkill(const SkillSource& source, const std::optional<QString>& updating,
                              bool replacingShipped) const {
+    if (replacingShipped) {
+        // A repair replaces whatever is installed; it is never an update.
+        if (updating) {
+            throw SwitcherFailure(skills::texts::repairOnlyShipped);
+        }
+        return writeSkill(source, Write::repair, {});
+    }
+    return updating ? writeSkill(source, Write::update, *updating)
+                    : writeSkill(source, Write::install, {});
+}
+
+QString Skills::writeSkill(const SkillSource& source, Write mode, const QString& expected) const {
     const PreparedSource candidate = prepared(source);
 
     const QString name = validateSkill(candidate.folder);
-    if (updating && name != *updating) {
+    if (mode == Write::update && name != expected) {
         throw SwitcherFailure(skills::texts::skillNameChanged);
     }
     rejectLinkedSkillFolder(candidate.folder);
@@ -67,20 +79,36 @@ QString Skills::installSkill(const SkillSource& source, const std::optional<QStr
     store_.files.rejectLinks(dest);
     store_.files.rejectLinks(receiptFile);
 
-    if (replacingShipped) {
-        // A repair replaces whatever is installed; only the shipped skill can be repaired.
-        if (source != SkillSource::shipped() || name != kShippedSkillName || updating) {
-            throw SwitcherFailure(skills::texts::repairOnlyShipped);
-        }
+    // A repair replaces whatever is installed; only the shipped skill can be repaired.
+    if (mode == Write::repair && (source != SkillSource::shipped() || name != kShippedSkillName)) {
+        throw SwitcherFailure(skills::texts::repairOnlyShipped);
     }
     // Taken under the lock, where no other process can install or change the skill meanwhile;
     // and before it for a quick answer ("already this version", a name in use) where no
-    // interrupted change leaves the skill other than it seems.
+    // interrupted change leaves the skill other than it seems. What it finds sets the verb.
+    QString verb;
     const auto decide = [&]() -> std::optional<QString> {
-        if (replacingShipped) {
+        Write found = mode;
+        if (found == Write::installOrUpdate) {
+            // Only the existence of the receipt counts: a damaged one is reported, never
+            // installed over.
+            const QString expectedReceipt =
+                fs::join(store_.layout.receipts(), expected + QStringLiteral(".json"));
+            found = fs::exists(expectedReceipt) ? Write::update : Write::install;
+            if (found == Write::update && SkillReceipt::read(expectedReceipt).source != source) {
+                throw SwitcherFailure(skills::texts::shippedSourceDiffers);
+            }
+            if (found == Write::update && name != expected) {
+                throw SwitcherFailure(skills::texts::skillNameChanged);
+            }
+        }
+        verb = found == Write::repair   ? skills::texts::verbRepaired
+               : found == Write::update ? skills::texts::verbUpdated
+                                        : skills::texts::verbInstalled;
+        if (found == Write::repair) {
             return std::nullopt;
         }
-        if (!updating) {
+        if (found == Write::install) {
             if (fs::present(dest)) {
                 throw SwitcherFailure(skills::texts::skillNameClash);
             }
@@ -106,9 +134,6 @@ QString Skills::installSkill(const SkillSource& source, const std::optional<QStr
 
     const SkillReceipt receipt{name, source, candidate.revision, store_.files.hashes(stage.path()),
                                QDateTime::currentDateTimeUtc()};
-    const QString verb = replacingShipped ? skills::texts::verbRepaired
-                         : updating       ? skills::texts::verbUpdated
-                                          : skills::texts::verbInstalled;
     const QList<BackupInput> inputs{{QStringLiteral("skill"), dest},
                                     {QStringLiteral("receipt"), receiptFile}};
     return guard_.run(

@@ -52,6 +52,11 @@ public:
     const GitRunner& git() const { return git_; }
 
 private:
+    /// What a write of a skill may find and do; `installOrUpdate` decides by the receipt found
+    /// under the lock.
+    enum class Write { install, update, installOrUpdate, repair };
+    QString writeSkill(const SkillSource& source, Write mode, const QString& expected) const;
+
     Store store_;
     GuardedOperation guard_;
     std::optional<QString> shipped_;

@@ -51,7 +51,7 @@ TEST(Mutate, SuccessBacksUpVerifiesAndRecords) {
     liveSetup(home);
     const SwitcherCore core(home.path());
     bool ran = false;
-    const QString text = core.mutate(core.settingsInputs(), [&] {
+    const QString text = core.mutate(core.settingsInputs(), [&](ChangeJournal&) {
         ran = true;
         // The backup and its pending record exist before the change runs.
         EXPECT_TRUE(test::exists(home / QStringLiteral(".vantor/gui.lock")));
@@ -88,7 +88,7 @@ TEST(Mutate, HeldLockRefusesWithoutBackup) {
     test::makeFolder(home / QStringLiteral(".vantor/gui.lock"));
     bool ran = false;
     EXPECT_EQ(failureOf([&] {
-                  core.mutate(core.settingsInputs(), [&] {
+                  core.mutate(core.settingsInputs(), [&](ChangeJournal&) {
                       ran = true;
                       return QString();
                   });
@@ -107,7 +107,7 @@ TEST(Mutate, FailedChangeNamesBackupAndRecordsFailure) {
     liveSetup(home);
     const SwitcherCore core(home.path());
     const QString text = failureOf([&] {
-        core.mutate(core.settingsInputs(), []() -> QString {
+        core.mutate(core.settingsInputs(), [](ChangeJournal&) -> QString {
             throw SwitcherFailure(QStringLiteral("節點尚未設定完成。"));
         });
     });
@@ -126,7 +126,7 @@ TEST(Mutate, EmptySourceFileStopsBeforeTheChange) {
     const SwitcherCore core(home.path());
     bool ran = false;
     EXPECT_EQ(failureOf([&] {
-                  core.mutate(core.settingsInputs(), [&] {
+                  core.mutate(core.settingsInputs(), [&](ChangeJournal&) {
                       ran = true;
                       return QString();
                   });
@@ -146,7 +146,7 @@ TEST(Mutate, EmptyFilesOfASkillAreBackedUp) {
     const QString text =
         core.mutate({{u"skill"_s, home / QStringLiteral(".agents/skills/demo")},
                      {u"receipt"_s, home / QStringLiteral(".vantor/skill-receipts/demo.json")}},
-                    [] { return QStringLiteral("ok"); });
+                    [](ChangeJournal&) { return QStringLiteral("ok"); });
     const QString backup = backupPathIn(text);
     EXPECT_EQ(test::readBytes(backup + QStringLiteral("/skill/pkg/__init__.py")), QByteArray());
     EXPECT_TRUE(core.backupParts().verifiedManifest(backup).contains(u"skill/pkg/__init__.py"_s));
@@ -155,7 +155,7 @@ TEST(Mutate, EmptyFilesOfASkillAreBackedUp) {
 TEST(Mutate, MissingInputsGiveAnEmptyManifest) {
     TempHome home;
     const SwitcherCore core(home.path());
-    const QString text = core.mutate(core.settingsInputs(), [] { return QStringLiteral("ok"); });
+    const QString text = core.mutate(core.settingsInputs(), [](ChangeJournal&) { return QStringLiteral("ok"); });
     const QString backup = backupPathIn(text);
     EXPECT_EQ(test::entries(backup), QStringList{u"SHA256.json"_s});
     EXPECT_TRUE(QJsonDocument::fromJson(test::readBytes(backup + QStringLiteral("/SHA256.json")))
@@ -175,7 +175,7 @@ TEST(Mutate, KindFollowsTheLabels) {
         const SwitcherCore core(home.path());
         const QString text =
             core.mutate({{QString::fromUtf8(c.label), home / QStringLiteral("input")}},
-                        [] { return QStringLiteral("ok"); });
+                        [](ChangeJournal&) { return QStringLiteral("ok"); });
         EXPECT_EQ(recordOf(home, backupPathIn(text)).value(u"kind").toString(),
                   QString::fromUtf8(c.kind))
             << c.label;
@@ -190,7 +190,7 @@ TEST(Mutate, TenKeptTheOldestGoesToTheTrash) {
     for (int i = 0; i < 10; ++i) {
         older.append(test::makeBackup(core, u"live"_s, u"success"_s, test::minutesAgo(100 - i)));
     }
-    const QString text = core.mutate(core.settingsInputs(), [] { return QStringLiteral("ok"); });
+    const QString text = core.mutate(core.settingsInputs(), [](ChangeJournal&) { return QStringLiteral("ok"); });
     EXPECT_TRUE(text.endsWith(QStringLiteral("\n已將 1 份舊備份移到垃圾桶；可從垃圾桶放回。")))
         << text.toStdString();
     EXPECT_FALSE(test::exists(older.first()));
@@ -212,7 +212,7 @@ TEST(Mutate, CleanupFailureIsANoteNotAFailure) {
     for (int i = 0; i < 11; ++i) {
         test::makeBackup(core, u"live"_s, u"success"_s, test::minutesAgo(100 - i));
     }
-    const QString text = core.mutate(core.settingsInputs(), [] { return QStringLiteral("ok"); });
+    const QString text = core.mutate(core.settingsInputs(), [](ChangeJournal&) { return QStringLiteral("ok"); });
     // Moving failed for each candidate: each becomes a warning, the operation still succeeds.
     EXPECT_TRUE(text.contains(QStringLiteral("沒有需要清理的備份。\n部分備份已保留：")))
         << text.toStdString();
@@ -224,7 +224,7 @@ TEST(Mutate, UnwritableSuccessRecordKeepsTheResultAndOldBackups) {
     liveSetup(home);
     const SwitcherCore core(home.path());
     const QString old = test::makeBackup(core, u"live"_s, u"success"_s, test::minutesAgo(500));
-    const QString text = core.mutate(core.settingsInputs(), [&] {
+    const QString text = core.mutate(core.settingsInputs(), [&](ChangeJournal&) {
         // The record folder turns into a link while the change runs: the success record is refused.
         QDir().rename(home / QStringLiteral(".vantor/backup-status"),
                       home / QStringLiteral("moved-status"));
