@@ -17,28 +17,14 @@ namespace {
 
 using namespace Qt::Literals::StringLiterals;
 
-QString caseName(JournalReport::Case which) {
-    switch (which) {
-        case JournalReport::Case::none:
-            return u"none"_s;
-        case JournalReport::Case::putBack:
-            return u"restore"_s;
-        case JournalReport::Case::keep:
-            return u"keep"_s;
-        case JournalReport::Case::oldFormat:
-            return u"old-format"_s;
-        case JournalReport::Case::refused:
-            return u"refused"_s;
-    }
-    return {};
-}
-
 QString json(const JournalReport& report) {
     QJsonArray entries;
     for (const JournalReport::Item& item : report.items) {
-        entries.append(QJsonObject{{u"path"_s, item.path}, {u"action"_s, item.action}});
+        entries.append(QJsonObject{{u"path"_s, item.path},
+                                   {u"action"_s, actionText(item.action)},
+                                   {u"actionId"_s, actionId(item.action)}});
     }
-    return jsonText(QJsonDocument(QJsonObject{{u"case"_s, caseName(report.which)},
+    return jsonText(QJsonDocument(QJsonObject{{u"case"_s, outcomeId(report.which)},
                                               {u"journal"_s, report.folder},
                                               {u"backup"_s, report.backup},
                                               {u"entries"_s, entries},
@@ -49,18 +35,18 @@ QString json(const JournalReport& report) {
 QString described(const JournalReport& report) {
     QString out;
     switch (report.which) {
-        case JournalReport::Case::none:
+        case RecoveryOutcome::none:
             return vantor::guard::texts::journalNone;
-        case JournalReport::Case::putBack:
+        case RecoveryOutcome::putBack:
             out = texts::recoverPutBack.arg(report.backup);
             break;
-        case JournalReport::Case::keep:
+        case RecoveryOutcome::keep:
             out = texts::recoverKeep.arg(report.backup);
             break;
-        case JournalReport::Case::oldFormat:
+        case RecoveryOutcome::oldFormat:
             out = texts::recoverOldFormat;
             break;
-        case JournalReport::Case::refused:
+        case RecoveryOutcome::refused:
             out = report.refusal;
             break;
     }
@@ -68,7 +54,7 @@ QString described(const JournalReport& report) {
     if (!report.items.isEmpty()) {
         TextTable table({texts::columnPath, texts::columnAction});
         for (const JournalReport::Item& item : report.items) {
-            table.addRow({item.path, item.action});
+            table.addRow({item.path, actionText(item.action)});
         }
         out += u'\n' + table.render();
     }
@@ -81,7 +67,7 @@ QString recoverCommand(const CommandLine& line) {
     if (!line.has(options::setAside)) {
         return line.has(options::json) ? json(report) : described(report);
     }
-    if (report.which == JournalReport::Case::none) {
+    if (report.which == RecoveryOutcome::none) {
         return vantor::guard::texts::journalNone;
     }
     printErr(described(report) + u'\n');

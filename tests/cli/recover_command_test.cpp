@@ -1,6 +1,7 @@
 // vantorctl after a switch killed part-way: status says a change waits, recover lists it, the
 // next change settles it with one line before its own result, and --set-aside leaves the files
 // as they are with the state from before in a backup that restores.
+#include "engine/guard/recovery_outcome.h"
 #include "fault/fault_run.h"
 #include "support/file_builders.h"
 
@@ -67,8 +68,15 @@ TEST_F(Recover, StatusAndRecoverSayWhatWaitsAndTheNextChangeSettlesIt) {
     EXPECT_TRUE(pending.startsWith(place.home + u"/.vantor/backups/v2-"_s));
     const QJsonArray entries = json[u"entries"_s].toArray();
     EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [](const QJsonValue& entry) {
-        return entry[u"path"_s] == u".codex/auth.json"_s && entry[u"action"_s] == u"還原"_s;
+        return entry[u"path"_s] == u".codex/auth.json"_s && entry[u"action"_s] == u"還原"_s &&
+               entry[u"actionId"_s] == u"restore"_s;
     }));
+    // Every entry's id and text say the same action.
+    for (const QJsonValue& entry : entries) {
+        const auto action = recoveryActionFrom(entry[u"actionId"_s].toString());
+        ASSERT_TRUE(action) << entry[u"path"_s].toString().toStdString();
+        EXPECT_EQ(actionText(*action), entry[u"action"_s].toString());
+    }
     const test::RunResult listed = run({u"recover"_s});
     EXPECT_TRUE(listed.out.startsWith(
         u"下一個變更操作會先還原中斷前的狀態，並先備份目前的檔案。中斷前的狀態在備份："_s +
@@ -99,6 +107,7 @@ TEST_F(Recover, SetAsideKeepsANewerLoginAndThePendingBackupRestores) {
     EXPECT_EQ(json[u"case"_s].toString(), u"keep");
     for (const QJsonValue& entry : json[u"entries"_s].toArray()) {
         EXPECT_EQ(entry[u"action"_s].toString(), u"保留");
+        EXPECT_EQ(entry[u"actionId"_s].toString(), u"keep");
     }
     const QString pending = json[u"backup"_s].toString();
 

@@ -22,9 +22,9 @@ ChangeJournal::ChangeJournal(const Store& store, QList<BackupInput> inputs, QStr
     // Recovery backs up the inputs again; it accepts only the places guarded operations write,
     // which are the only ones a journal changes.
     for (const BackupInput& input : inputs) {
-        const QString relative = store_.layout.relative(input.path);
-        if (HomeLayout::guardedFolder(relative) && HomeLayout::safeName(input.label)) {
-            head_.inputs.append({input.label, relative});
+        const BackupInput named{input.label, store_.layout.relative(input.path)};
+        if (journal::mayName(named)) {
+            head_.inputs.append(named);
         }
     }
 }
@@ -37,40 +37,44 @@ QString ChangeJournal::journalFolder() const {
     return store_.layout.changeJournal();
 }
 
-ChangeJournal::Record& ChangeJournal::recordFor(const QString& path, Entry::Kind kind) {
+ChangeJournal::Record& ChangeJournal::recordFor(const QString& path, Entry::Kind kind,
+                                                const QString& aside, const QString& staging) {
     const QString relative = store_.layout.relative(path);
     for (Record& record : records_) {
-        if (record.entry.path == relative) {
+        if (record.numbered.entry.path == relative) {
             return record;
         }
     }
-    const bool allowed = kind == Entry::Kind::file     ? HomeLayout::guardedFile(relative)
-                         : kind == Entry::Kind::folder ? HomeLayout::guardedFolder(relative)
-                                                       : HomeLayout::skillFolder(relative);
-    if (!allowed) {
+    Entry named{kind,
+                relative,
+                {},
+                {},
+                kind == Entry::Kind::tree ? store_.layout.relative(aside) : QString(),
+                kind == Entry::Kind::tree ? store_.layout.relative(staging) : QString()};
+    if (!journal::mayName(named)) {
         throw SwitcherFailure(store::texts::outsideSource);
     }
     Record record;
-    record.number = records_.isEmpty() ? 0 : records_.last().number + 1;
-    record.entry.kind = kind;
-    record.entry.path = relative;
+    record.numbered.number = records_.isEmpty() ? 0 : records_.last().numbered.number + 1;
+    record.numbered.entry = std::move(named);
     if (kind == Entry::Kind::file) {
-        record.entry.before = journal::readPrevious(path, record.previous);
-        record.copyPending = record.entry.before.kind == State::Kind::file;
+        record.numbered.entry.before = journal::readPrevious(path, record.previous);
+        record.copyPending = record.numbered.entry.before.kind == State::Kind::file;
     } else if (kind == Entry::Kind::tree) {
         const std::optional<State> now = journal::stateOf(store_, path, kind);
         if (!now) {
             throw SwitcherFailure(store::texts::walkHitLink);
         }
-        record.entry.before = *now;
+        record.numbered.entry.before = *now;
     }
     records_.append(record);
     return records_.last();
 }
 
 void ChangeJournal::expectAfter(Record& record, const State& state) {
-    if (record.entry.after.isEmpty() || record.entry.after.last() != state) {
-        record.entry.after.append(state);
+    QList<State>& after = record.numbered.entry.after;
+    if (after.isEmpty() || after.last() != state) {
+        after.append(state);
     }
     const int index = int(&record - records_.constData());
     if (!unwritten_.contains(index)) {
@@ -103,16 +107,17 @@ void ChangeJournal::commitStep() {
     }
     for (const int index : std::as_const(unwritten_)) {
         Record& record = records_[index];
+        const int number = record.numbered.number;
         if (record.copyPending) {
-            store_.files.write(
-                record.previous,
-                fs::join(folder, journal::numbered(record.number, journal::kBytesSuffix)), &batch);
+            store_.files.write(record.previous,
+                               fs::join(folder, journal::numbered(number, journal::kBytesSuffix)),
+                               &batch);
             record.copyPending = false;
             record.previous.clear();
         }
-        store_.files.write(
-            journal::encodeEntry(record.entry),
-            fs::join(folder, journal::numbered(record.number, journal::kRecordSuffix)), &batch);
+        store_.files.write(journal::encodeEntry(record.numbered.entry),
+                           fs::join(folder, journal::numbered(number, journal::kRecordSuffix)),
+                           &batch);
     }
     unwritten_.clear();
     batch.sync();
@@ -136,10 +141,11 @@ void ChangeJournal::remove(const QString& path) {
 
 void ChangeJournal::setMode(const QString& path, mode_t mode) {
     Record& record = recordFor(path, Entry::Kind::file);
-    if (record.entry.after.isEmpty() || record.entry.after.last().kind != State::Kind::file) {
+    const QList<State>& after = record.numbered.entry.after;
+    if (after.isEmpty() || after.last().kind != State::Kind::file) {
         SwitcherFailure::throwSystem(path, ENOENT);
     }
-    expectAfter(record, State{State::Kind::file, record.entry.after.last().sha256, mode});
+    expectAfter(record, State{State::Kind::file, after.last().sha256, mode});
     commitStep();
     if (::chmod(fs::encodePath(path).constData(), mode) != 0) {
         SwitcherFailure::throwSystem(path, errno);
@@ -179,10 +185,8 @@ void ChangeJournal::replaceFolder(const QString& path, const QMap<QString, QStri
                              QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
     store_.files.rejectLinks(path);
     recordMissingFolders(parent);
-    Record& record = recordFor(path, Entry::Kind::tree);
-    record.entry.aside = store_.layout.relative(aside);
-    record.entry.staging = store_.layout.relative(staging);
-    const bool replacing = record.entry.before.kind != State::Kind::absent;
+    Record& record = recordFor(path, Entry::Kind::tree, aside, staging);
+    const bool replacing = record.numbered.entry.before.kind != State::Kind::absent;
     expectAfter(record, journal::treeState(manifest));
     commitStep();
 
@@ -194,37 +198,22 @@ void ChangeJournal::replaceFolder(const QString& path, const QMap<QString, QStri
     fs::renameNoReplace(staging, path);
 }
 
+QList<journal::Numbered> ChangeJournal::written() const {
+    QList<journal::Numbered> numbered;
+    for (const Record& record : records_) {
+        numbered.append(record.numbered);
+    }
+    return numbered;
+}
+
 void ChangeJournal::close() {
     if (finished_) {
         return;
     }
-    if (!started_) {
-        finished_ = true;
-        return;
-    }
-    const QString folder = journalFolder();
-    const QString done = journal::retireJournal(store_);
-    try {
-        fs::syncFolder(store_.layout.state());
-    } catch (const SwitcherFailure&) {
-        // Not known to be durable: undone while the journal can still be put back in place.
-        if (::rename(fs::encodePath(done).constData(), fs::encodePath(folder).constData()) == 0) {
-            throw;
-        }
+    if (started_) {
+        journal::closeJournal(store_, written(), journal::Sync::required);
     }
     finished_ = true;
-    // What the change moved aside goes only now; a kill meanwhile leaves it to the next
-    // operation, which finishes a closed journal the same way.
-    try {
-        for (const Record& record : std::as_const(records_)) {
-            if (record.entry.kind == Entry::Kind::tree) {
-                journal::finishTree(store_, record.entry);
-            }
-        }
-        fs::removeTree(done);
-    } catch (const std::exception&) {
-        // finished by the next guarded operation
-    }
 }
 
 bool ChangeJournal::undo() noexcept {
@@ -235,36 +224,17 @@ bool ChangeJournal::undo() noexcept {
     if (!started_) {
         return true;
     }
-    const QString folder = journalFolder();
-    bool complete = true;
-    for (qsizetype i = records_.size() - 1; i >= 0; --i) {
-        const Record& record = records_.at(i);
-        try {
-            journal::putBack(store_, folder, record.number, record.entry);
-            fs::removeFileIfPresent(
-                fs::join(folder, journal::numbered(record.number, journal::kRecordSuffix)));
-            fs::removeFileIfPresent(
-                fs::join(folder, journal::numbered(record.number, journal::kBytesSuffix)));
-        } catch (const std::exception&) {
-            complete = false;  // the others are put back; this one waits for the next operation
-        }
+    const QList<journal::Numbered> records = written();
+    // Whatever could not be put back waits, with the journal, for the next operation.
+    if (!journal::putBackAll(store_, journalFolder(), records)) {
+        return false;
     }
-    if (complete) {
-        // Retired first, as close() does: a folder removed part-way could leave records
-        // without their head.
-        QString done;
-        try {
-            done = journal::retireJournal(store_);
-        } catch (const std::exception&) {
-            return false;
-        }
-        try {
-            fs::removeTree(done);
-        } catch (const std::exception&) {
-            // an empty closed journal, removed by the next guarded operation
-        }
+    try {
+        journal::closeJournal(store_, records, journal::Sync::bestEffort);
+    } catch (const std::exception&) {
+        return false;
     }
-    return complete;
+    return true;
 }
 
 }  // namespace vantor

@@ -60,15 +60,17 @@ public:
 
 private:
     struct Record {
-        int number = 0;
-        journal::Entry entry;
+        journal::Numbered numbered;
         QByteArray previous;  ///< a file's previous bytes until the step writes their copy
         bool copyPending = false;
     };
 
     QString journalFolder() const;
-    /// The record of `path`, made (with its previous state read) when there is none yet.
-    Record& recordFor(const QString& path, journal::Entry::Kind kind);
+    /// The record of `path`, made (with its previous state read) when there is none yet; a tree
+    /// names its folder aside and its staging folder. Refuses paths no journal may name.
+    Record& recordFor(const QString& path, journal::Entry::Kind kind, const QString& aside = {},
+                      const QString& staging = {});
+    QList<journal::Numbered> written() const;
     /// Records for the missing folders from `folder` up, outermost first.
     void recordMissingFolders(const QString& folder);
     /// Adds `state` to what the change leaves at the record's path, for the next step.

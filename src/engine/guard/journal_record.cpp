@@ -85,7 +85,17 @@ bool fits(Entry::Kind entry, const State& state) {
     return false;
 }
 
-bool validTree(const Entry& entry) {
+}  // namespace
+
+bool mayName(const Entry& entry) {
+    switch (entry.kind) {
+        case Entry::Kind::file:
+            return HomeLayout::guardedFile(entry.path);
+        case Entry::Kind::folder:
+            return HomeLayout::guardedFolder(entry.path);
+        case Entry::Kind::tree:
+            break;
+    }
     if (!HomeLayout::skillFolder(entry.path)) {
         return false;
     }
@@ -97,7 +107,9 @@ bool validTree(const Entry& entry) {
            HomeLayout::safeName(incoming.mid(kSkillIncomingPrefix.size()));
 }
 
-}  // namespace
+bool mayName(const BackupInput& input) {
+    return HomeLayout::safeName(input.label) && HomeLayout::guardedFolder(input.path);
+}
 
 QByteArray encodeHead(const Head& head) {
     QJsonArray inputs;
@@ -139,13 +151,12 @@ std::optional<Head> parseHead(const QByteArray& data) {
         return std::nullopt;
     }
     for (const QJsonValue& value : object.value(u"inputs").toArray()) {
-        const QJsonObject input = value.toObject();
-        const QString label = input.value(u"label").toString();
-        const QString path = input.value(u"path").toString();
-        if (!HomeLayout::safeName(label) || !HomeLayout::guardedFolder(path)) {
+        const QJsonObject named = value.toObject();
+        const BackupInput input{named.value(u"label").toString(), named.value(u"path").toString()};
+        if (!mayName(input)) {
             return std::nullopt;
         }
-        head.inputs.append({label, path});
+        head.inputs.append(input);
     }
     return head;
 }
@@ -173,24 +184,12 @@ std::optional<Entry> parseEntry(const QByteArray& data) {
         }
         entry.after.append(*state);
     }
-    switch (entry.kind) {
-        case Entry::Kind::file:
-            if (!HomeLayout::guardedFile(entry.path)) {
-                return std::nullopt;
-            }
-            break;
-        case Entry::Kind::folder:
-            if (!HomeLayout::guardedFolder(entry.path)) {
-                return std::nullopt;
-            }
-            break;
-        case Entry::Kind::tree:
-            entry.aside = object.value(u"aside").toString();
-            entry.staging = object.value(u"staging").toString();
-            if (!validTree(entry)) {
-                return std::nullopt;
-            }
-            break;
+    if (entry.kind == Entry::Kind::tree) {
+        entry.aside = object.value(u"aside").toString();
+        entry.staging = object.value(u"staging").toString();
+    }
+    if (!mayName(entry)) {
+        return std::nullopt;
     }
     return entry;
 }

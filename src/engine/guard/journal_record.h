@@ -52,14 +52,27 @@ struct Head {
     bool operator==(const Head&) const = default;
 };
 
+/// A record and its number in the journal folder, which names its files.
+struct Numbered {
+    int number = 0;
+    Entry entry;
+};
+
+/// The one rule for the paths a journal may name, which the writer applies before it writes a
+/// record and the reader applies to every record it reads: a file where guarded operations
+/// write files, a folder that holds such files, a skill folder with its folder aside and its
+/// staging folder beside it.
+bool mayName(const Entry& entry);
+/// The same for an input named in the head: a place guarded operations write, under a label
+/// that is a safe name.
+bool mayName(const BackupInput& input);
+
 QByteArray encodeHead(const Head& head);
 QByteArray encodeEntry(const Entry& entry);
 
-/// Reads a head; nothing when it is not one of this version or names a path that guarded
-/// operations do not write.
+/// Reads a head; nothing when it is not one of this version or an input fails mayName().
 std::optional<Head> parseHead(const QByteArray& data);
-/// Reads a record; nothing when it is malformed or its paths are not where guarded operations
-/// write (see HomeLayout::guardedFile and guardedFolder).
+/// Reads a record; nothing when it is malformed or fails mayName().
 std::optional<Entry> parseEntry(const QByteArray& data);
 
 /// The file names of a journal folder.

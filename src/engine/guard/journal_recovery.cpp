@@ -21,12 +21,13 @@ using namespace Qt::Literals::StringLiterals;
 using journal::Entry;
 using journal::State;
 
-// A journal as found on disk.
+// A journal as found on disk, and what recovery does with it.
 struct Found {
-    enum class Kind { none, empty, current, old, refused };
-    Kind kind = Kind::none;
+    RecoveryOutcome outcome = RecoveryOutcome::none;
+    bool emptyFolder = false;  ///< a folder of a change killed before its head was written
     std::optional<journal::Head> head;
-    std::map<int, Entry> entries;  ///< by number
+    QList<journal::Numbered> entries;  ///< by number
+    QString refusal;                   ///< the text for `refused`
 };
 
 bool ownFolder(const QString& path) {
@@ -34,13 +35,21 @@ bool ownFolder(const QString& path) {
     return st && S_ISDIR(st->st_mode) && st->st_uid == ::getuid();
 }
 
-// Reads a journal folder; anything that breaks the rules makes the whole journal refused.
+bool allKnown(const Store& store, const QList<journal::Numbered>& entries) {
+    return std::all_of(entries.begin(), entries.end(), [&](const journal::Numbered& item) {
+        return journal::holdsKnownState(store, item.entry);
+    });
+}
+
+// Reads a journal folder and decides: anything that breaks the rules makes the whole journal
+// refused; a readable one is put back or kept as a whole.
 Found find(const Store& store, const QString& folder) {
     Found found;
     if (!fs::lstatPath(folder)) {
         return found;
     }
-    found.kind = Found::Kind::refused;
+    found.outcome = RecoveryOutcome::refused;
+    found.refusal = guard::texts::journalRefused.arg(folder);
     if (!ownFolder(folder)) {
         return found;
     }
@@ -52,6 +61,7 @@ Found find(const Store& store, const QString& folder) {
     }
     bool old = false;
     bool headSeen = false;
+    std::map<int, Entry> entries;
     for (const QString& name : std::as_const(names)) {
         const QString path = fs::join(folder, name);
         if (isWriterTemporary(name)) {
@@ -70,7 +80,7 @@ Found find(const Store& store, const QString& folder) {
             if (!entry) {
                 return found;
             }
-            found.entries.emplace(*number, *entry);
+            entries.emplace(*number, *entry);
         } else if (journal::numberOf(name, journal::kBytesSuffix)) {
             const auto st = fs::lstatPath(path);
             if (!st || !S_ISREG(st->st_mode) || st->st_uid != ::getuid()) {
@@ -82,17 +92,25 @@ Found find(const Store& store, const QString& folder) {
             return found;
         }
     }
+    for (const auto& [number, entry] : entries) {
+        found.entries.append({number, entry});
+    }
     if (old) {
-        found.kind = headSeen || !found.entries.empty() ? Found::Kind::refused : Found::Kind::old;
+        if (!headSeen && entries.empty()) {
+            found.outcome = RecoveryOutcome::oldFormat;
+        }
         return found;
     }
     if (!headSeen) {
-        found.kind = found.entries.empty() ? Found::Kind::empty : Found::Kind::refused;
+        if (entries.empty()) {
+            found.outcome = RecoveryOutcome::none;
+            found.emptyFolder = true;
+        }
         return found;
     }
     // Every path is checked for links before anything is read or changed.
     try {
-        for (const auto& [number, entry] : found.entries) {
+        for (const auto& [number, entry] : entries) {
             store.files.rejectLinks(store.layout.absolute(entry.path));
             if (entry.kind == Entry::Kind::tree) {
                 store.files.rejectLinks(store.layout.absolute(entry.aside));
@@ -102,14 +120,14 @@ Found find(const Store& store, const QString& folder) {
     } catch (const SwitcherFailure&) {
         return found;
     }
-    found.kind = Found::Kind::current;
+    try {
+        found.outcome =
+            allKnown(store, found.entries) ? RecoveryOutcome::putBack : RecoveryOutcome::keep;
+    } catch (const std::exception& error) {
+        // A path that cannot be read: nothing is decided, the reason is said.
+        found.refusal = describe(error) + u'\n' + found.refusal;
+    }
     return found;
-}
-
-bool allKnown(const Store& store, const Found& found) {
-    return std::all_of(found.entries.begin(), found.entries.end(), [&](const auto& item) {
-        return journal::holdsKnownState(store, item.second);
-    });
 }
 
 // The change's input set as its own backup took it.
@@ -121,19 +139,22 @@ QList<BackupInput> inputsOf(const Store& store, const journal::Head& head) {
     return inputs;
 }
 
-QString actionOf(const Entry& entry) {
-    if (entry.kind == Entry::Kind::folder || entry.before.kind == State::Kind::absent) {
-        return guard::texts::journalActionRemove;
+RecoveryAction actionOf(RecoveryOutcome outcome, const Entry& entry) {
+    if (outcome == RecoveryOutcome::keep) {
+        return RecoveryAction::keep;
     }
-    return guard::texts::journalActionRestore;
+    if (entry.kind == Entry::Kind::folder || entry.before.kind == State::Kind::absent) {
+        return RecoveryAction::remove;
+    }
+    return RecoveryAction::restore;
 }
 
 // The writer's temporary files beside the journaled files: a killed write left them.
 void removeTemporariesBeside(const Store& store, const Found& found) {
     QSet<QString> folders;
-    for (const auto& [number, entry] : found.entries) {
-        if (entry.kind == Entry::Kind::file) {
-            folders.insert(store.layout.absolute(entry.path).section(u'/', 0, -2));
+    for (const journal::Numbered& item : found.entries) {
+        if (item.entry.kind == Entry::Kind::file) {
+            folders.insert(store.layout.absolute(item.entry.path).section(u'/', 0, -2));
         }
     }
     for (const QString& folder : std::as_const(folders)) {
@@ -181,32 +202,14 @@ JournalReport JournalRecovery::inspect() const {
     if (found.head) {
         report.backup = fs::join(store_.layout.backups(), found.head->backup);
     }
-    switch (found.kind) {
-        case Found::Kind::none:
-        case Found::Kind::empty:
-            return report;
-        case Found::Kind::old:
-            report.which = JournalReport::Case::oldFormat;
-            return report;
-        case Found::Kind::refused:
-            report.which = JournalReport::Case::refused;
-            report.refusal = guard::texts::journalRefused.arg(report.folder);
-            return report;
-        case Found::Kind::current:
-            break;
+    report.which = found.outcome;
+    if (found.outcome == RecoveryOutcome::refused) {
+        report.refusal = found.refusal;
     }
-    try {
-        report.which =
-            allKnown(store_, found) ? JournalReport::Case::putBack : JournalReport::Case::keep;
-    } catch (const std::exception& error) {
-        report.which = JournalReport::Case::refused;
-        report.refusal = describe(error) + u'\n' + guard::texts::journalRefused.arg(report.folder);
-        return report;
-    }
-    for (const auto& [number, entry] : found.entries) {
-        report.items.append({entry.path, report.which == JournalReport::Case::keep
-                                             ? guard::texts::journalActionKeep
-                                             : actionOf(entry)});
+    if (found.outcome == RecoveryOutcome::putBack || found.outcome == RecoveryOutcome::keep) {
+        for (const journal::Numbered& item : found.entries) {
+            report.items.append({item.entry.path, actionOf(found.outcome, item.entry)});
+        }
     }
     return report;
 }
@@ -217,27 +220,14 @@ void JournalRecovery::finishClosed() const {
         return;
     }
     // Anything else under that name (a link, a file) is only removed: removeTree never follows.
-    if (ownFolder(done)) {
-        const Found found = find(store_, done);
-        for (const auto& [number, entry] : found.entries) {
-            if (entry.kind == Entry::Kind::tree) {
-                journal::finishTree(store_, entry);
-            }
-        }
-    }
-    fs::removeTree(done);
+    journal::finishDone(store_,
+                        ownFolder(done) ? find(store_, done).entries : QList<journal::Numbered>());
 }
 
-void JournalRecovery::removeJournal() const {
-    const QString done = journal::retireJournal(store_);
-    // Best effort: a journal that comes back after a crash finds its files put back (or kept)
-    // and decides the same again.
-    try {
-        fs::syncFolder(store_.layout.state());
-    } catch (const SwitcherFailure&) {
-        // as said
-    }
-    fs::removeTree(done);
+void JournalRecovery::removeJournal(const QList<journal::Numbered>& records) const {
+    // A journal that comes back after a crash (the sync is best effort) finds its files put
+    // back, or kept, and decides the same again.
+    journal::closeJournal(store_, records, journal::Sync::bestEffort);
 }
 
 JournalRecovery::Backup JournalRecovery::backUp(const QList<BackupInput>& inputs) const {
@@ -255,64 +245,52 @@ void JournalRecovery::recover() const {
     finishClosed();
     const QString folder = store_.layout.changeJournal();
     const Found found = find(store_, folder);
-    switch (found.kind) {
-        case Found::Kind::none:
+    switch (found.outcome) {
+        case RecoveryOutcome::none:
+            if (found.emptyFolder) {
+                removeJournal({});
+            }
             return;
-        case Found::Kind::empty:
-            removeJournal();
-            return;
-        case Found::Kind::refused:
-            throw SwitcherFailure(guard::texts::journalRefused.arg(folder));
-        case Found::Kind::old: {
+        case RecoveryOutcome::refused:
+            throw SwitcherFailure(found.refusal);
+        case RecoveryOutcome::oldFormat: {
             const Backup backup = backUp({{QStringLiteral("change-journal"), folder}});
             record(backup, QStringLiteral("success"));
-            removeJournal();
+            removeJournal({});
             notify(guard::texts::oldJournalKept.arg(backup.folder));
             return;
         }
-        case Found::Kind::current:
+        case RecoveryOutcome::keep:
+            removeTemporariesBeside(store_, found);
+            for (const journal::Numbered& item : found.entries) {
+                if (item.entry.kind == Entry::Kind::tree) {
+                    journal::keepTree(store_, item.entry);
+                }
+            }
+            removeJournal(found.entries);
+            notify(guard::texts::changeKept.arg(
+                fs::join(store_.layout.backups(), found.head->backup)));
+            return;
+        case RecoveryOutcome::putBack:
             break;
     }
 
-    const QString pendingBackup = fs::join(store_.layout.backups(), found.head->backup);
     removeTemporariesBeside(store_, found);
-    if (!allKnown(store_, found)) {
-        for (const auto& [number, entry] : found.entries) {
-            if (entry.kind == Entry::Kind::tree) {
-                journal::keepTree(store_, entry);
-            }
-        }
-        removeJournal();
-        notify(guard::texts::changeKept.arg(pendingBackup));
-        return;
-    }
-
-    int changed = 0;
-    for (const auto& [number, entry] : found.entries) {
-        if (entry.kind != Entry::Kind::folder && !journal::holdsPreviousState(store_, entry)) {
-            ++changed;
-        }
-    }
-    const QList<BackupInput> inputs = inputsOf(store_, *found.head);
+    const int changed = int(std::count_if(
+        found.entries.begin(), found.entries.end(), [&](const journal::Numbered& item) {
+            return item.entry.kind != Entry::Kind::folder &&
+                   !journal::holdsPreviousState(store_, item.entry);
+        }));
     // Nothing to put back but folders the change made: no backup, nothing to say.
-    const std::optional<Backup> backup = changed > 0 ? std::optional(backUp(inputs)) : std::nullopt;
-    bool complete = true;
-    for (auto it = found.entries.rbegin(); it != found.entries.rend(); ++it) {
-        try {
-            journal::putBack(store_, folder, it->first, it->second);
-            fs::removeFileIfPresent(
-                fs::join(folder, journal::numbered(it->first, journal::kRecordSuffix)));
-        } catch (const std::exception&) {
-            complete = false;  // the others are still put back
-        }
-    }
-    if (!complete) {
+    const std::optional<Backup> backup =
+        changed > 0 ? std::optional(backUp(inputsOf(store_, *found.head))) : std::nullopt;
+    if (!journal::putBackAll(store_, folder, found.entries)) {
         if (backup) {
             record(*backup, QStringLiteral("failed"));
         }
         throw SwitcherFailure(guard::texts::journalRefused.arg(folder));
     }
-    removeJournal();
+    removeJournal(found.entries);
     if (backup) {
         record(*backup, QStringLiteral("success"));
         notify(guard::texts::changeRecovered.arg(changed).arg(backup->folder));
@@ -324,15 +302,15 @@ QString JournalRecovery::setAside() const {
     const QString folder = store_.layout.changeJournal();
     const Found found = find(store_, folder);
     QString named;
-    if (found.kind == Found::Kind::current) {
+    if (found.outcome == RecoveryOutcome::putBack || found.outcome == RecoveryOutcome::keep) {
         record(backUp(inputsOf(store_, *found.head)), QStringLiteral("success"));
-        for (const auto& [number, entry] : found.entries) {
-            if (entry.kind == Entry::Kind::tree) {
-                journal::keepTree(store_, entry);
+        for (const journal::Numbered& item : found.entries) {
+            if (item.entry.kind == Entry::Kind::tree) {
+                journal::keepTree(store_, item.entry);
             }
         }
         named = fs::join(store_.layout.backups(), found.head->backup);
-    } else if (found.kind != Found::Kind::none) {
+    } else if (found.outcome != RecoveryOutcome::none || found.emptyFolder) {
         // The journal's own files go into the backup where they can; a journal that cannot be
         // walked (a link planted in it) is no work of the user's.
         std::optional<Backup> backup;
@@ -347,7 +325,7 @@ QString JournalRecovery::setAside() const {
         return guard::texts::journalNone;
     }
     if (fs::lstatPath(folder)) {
-        removeJournal();
+        removeJournal(found.entries);
     }
     return guard::texts::journalSetAside.arg(named);
 }

@@ -2,6 +2,8 @@
 
 #include "engine/backups/backup_types.h"
 #include "engine/backups/notice.h"
+#include "engine/guard/journal_record.h"
+#include "engine/guard/recovery_outcome.h"
 #include "engine/store/store.h"
 
 #include <QDateTime>
@@ -14,24 +16,17 @@ namespace vantor {
 
 /// What an interrupted change left in its journal, and what recovery will do with it.
 struct JournalReport {
-    enum class Case {
-        none,       ///< no change waits
-        putBack,    ///< every path holds what the change found or left: all is put back
-        keep,       ///< somebody wrote after the change: everything stays as it is now
-        oldFormat,  ///< a journal of the previous release: kept as it is, set aside in a backup
-        refused,    ///< a journal that breaks the rules: nothing is changed until it is set aside
-    };
     struct Item {
-        QString path;    ///< relative to the home folder
-        QString action;  ///< "還原", "保留" or "移除"
+        QString path;  ///< relative to the home folder
+        RecoveryAction action;
     };
 
-    Case which = Case::none;
+    RecoveryOutcome which = RecoveryOutcome::none;
     QString folder;  ///< the journal folder
     /// The verified backup that the change took before it began (full path); empty when unknown.
     QString backup;
-    QList<Item> items;
-    QString refusal;  ///< the refusal's text for `refused`
+    QList<Item> items;  ///< for putBack and keep
+    QString refusal;    ///< the refusal's text for `refused`
 };
 
 /// Ends what a killed change left behind, under the lock, at the start of the next guarded
@@ -40,7 +35,8 @@ struct JournalReport {
 /// backup of its inputs; when anything else is found, somebody wrote after the change, and
 /// everything stays as it is (the change's own backup holds the state before it). Either way
 /// one line is reported through `notice`. It writes its backups itself: the guarded operation
-/// runs it, never the other way round.
+/// runs it, never the other way round. The journal's format and the whole decision table are
+/// in docs/change-journal.md.
 class JournalRecovery {
 public:
     /// `backupTrash` and `notice` as the guarded operation that runs it has them.
@@ -67,7 +63,7 @@ public:
 
 private:
     void finishClosed() const;
-    void removeJournal() const;
+    void removeJournal(const QList<journal::Numbered>& records) const;
     struct Backup {
         QString folder;
         QList<BackupInput> inputs;

@@ -105,6 +105,17 @@ void removeTreeChecked(const Store& store, const QString& path) {
     fs::removeTree(path);
 }
 
+// Removes the folder aside of a closed tree entry when it holds what the change replaced, and
+// the staging folder.
+void finishTree(const Store& store, const Entry& entry) {
+    removeTreeChecked(store, store.layout.absolute(entry.staging));
+    const QString aside = store.layout.absolute(entry.aside);
+    if (entry.before.kind != State::Kind::absent &&
+        stateOf(store, aside, Entry::Kind::tree) == entry.before) {
+        removeTreeChecked(store, aside);
+    }
+}
+
 }  // namespace
 
 State readPrevious(const QString& path, QByteArray& bytes) {
@@ -238,22 +249,50 @@ void putBack(const Store& store, const QString& folder, int number, const Entry&
     }
 }
 
-QString retireJournal(const Store& store) {
+bool putBackAll(const Store& store, const QString& folder, const QList<Numbered>& records) {
+    bool complete = true;
+    for (auto it = records.rbegin(); it != records.rend(); ++it) {
+        try {
+            putBack(store, folder, it->number, it->entry);
+            fs::removeFileIfPresent(fs::join(folder, numbered(it->number, kRecordSuffix)));
+            fs::removeFileIfPresent(fs::join(folder, numbered(it->number, kBytesSuffix)));
+        } catch (const std::exception&) {
+            complete = false;  // the others are still put back
+        }
+    }
+    return complete;
+}
+
+void closeJournal(const Store& store, const QList<Numbered>& records, Sync sync) {
     const QString folder = store.layout.changeJournal();
     const QString done = folder + kDoneSuffix;
     fs::removeTree(done);
     if (::rename(fs::encodePath(folder).constData(), fs::encodePath(done).constData()) != 0) {
         SwitcherFailure::throwSystem(folder, errno);
     }
-    return done;
+    try {
+        fs::syncFolder(store.layout.state());
+    } catch (const SwitcherFailure&) {
+        // Not known to be durable: a change that can still be undone is undone instead. A
+        // journal that cannot be put back in place stays closed.
+        if (sync == Sync::required &&
+            ::rename(fs::encodePath(done).constData(), fs::encodePath(folder).constData()) == 0) {
+            throw;
+        }
+    }
+    finishDone(store, records);
 }
 
-void finishTree(const Store& store, const Entry& entry) {
-    removeTreeChecked(store, store.layout.absolute(entry.staging));
-    const QString aside = store.layout.absolute(entry.aside);
-    if (entry.before.kind != State::Kind::absent &&
-        stateOf(store, aside, Entry::Kind::tree) == entry.before) {
-        removeTreeChecked(store, aside);
+void finishDone(const Store& store, const QList<Numbered>& records) noexcept {
+    try {
+        for (const Numbered& record : records) {
+            if (record.entry.kind == Entry::Kind::tree) {
+                finishTree(store, record.entry);
+            }
+        }
+        fs::removeTree(store.layout.changeJournal() + kDoneSuffix);
+    } catch (const std::exception&) {
+        // finished by the next guarded operation
     }
 }
 

@@ -43,15 +43,25 @@ bool holdsPreviousState(const Store& store, const Entry& entry);
 /// A file's previous bytes come from the journal's copy, checked against the record's digest;
 /// missing parent folders are made. Fails with the system's or the engine's text.
 void putBack(const Store& store, const QString& folder, int number, const Entry& entry);
+/// Puts back every record of the journal folder `folder`, the latest first, removing each
+/// record and its copy once its path holds its previous state. Returns whether all were put
+/// back; one that could not be stays on disk for the next recovery, and the others still go.
+bool putBackAll(const Store& store, const QString& folder, const QList<Numbered>& records);
 
-/// Ends the journal folder as a whole in one rename to its ".done" name (removing an earlier one
-/// first) and returns that name: from then on nothing of it is ever put back. Fails with the
-/// system's text when the rename fails.
-QString retireJournal(const Store& store);
+/// Whether a failed sync of the state folder fails closeJournal().
+enum class Sync { required, bestEffort };
+/// Ends the change journal as a whole in one rename to its ".done" name (removing an earlier
+/// one first): from then on nothing of it is ever put back. Then syncs the state folder; when
+/// that fails and `sync` is required, the rename is undone where it can be and the close fails,
+/// so that the caller can still undo the change. Last, finishDone(). Fails with the system's
+/// text when the rename fails.
+void closeJournal(const Store& store, const QList<Numbered>& records, Sync sync);
+/// Finishes a ".done" journal: removes what its tree entries moved aside when it holds what
+/// the change replaced (the change's own backup holds it too) and their staging folders, then
+/// the ".done" folder, whatever it is (never following a link). Best effort: what stays is
+/// finished by the next guarded operation.
+void finishDone(const Store& store, const QList<Numbered>& records) noexcept;
 
-/// Removes the folder aside of a closed tree entry when it holds what the change replaced (the
-/// change's own backup holds it too), and the staging folder.
-void finishTree(const Store& store, const Entry& entry);
 /// Leaves a tree entry's folder as it is now; the folder aside comes back only where no folder
 /// took its place, and otherwise goes when it holds what the change's backup holds.
 void keepTree(const Store& store, const Entry& entry);

@@ -91,10 +91,10 @@ TEST(ChangeJournal, AKilledChangeIsPutBackWholeAfterABackupOfWhatItLeft) {
     w.killedSwitch();
 
     const JournalReport report = JournalRecovery(w.core.storeParts()).inspect();
-    EXPECT_EQ(report.which, JournalReport::Case::putBack);
+    EXPECT_EQ(report.which, RecoveryOutcome::putBack);
     ASSERT_EQ(report.items.size(), 3);
     EXPECT_EQ(report.items.first().path, u".codex/auth.json");
-    EXPECT_EQ(report.items.first().action, u"還原");
+    EXPECT_EQ(report.items.first().action, RecoveryAction::restore);
     EXPECT_TRUE(JournalRecovery::pendingLine(w.core.storeParts()).has_value());
 
     w.nextChange();
@@ -135,10 +135,10 @@ TEST_P(WrittenAfterTheKill, KeepsEveryFileAsItIsAndNamesTheBackupFromBefore) {
     const QString pending = w.killedSwitch();
     GetParam().write(w);
     const JournalReport report = JournalRecovery(w.core.storeParts()).inspect();
-    EXPECT_EQ(report.which, JournalReport::Case::keep);
+    EXPECT_EQ(report.which, RecoveryOutcome::keep);
     EXPECT_EQ(report.backup, pending);
     for (const JournalReport::Item& item : report.items) {
-        EXPECT_EQ(item.action, u"保留");
+        EXPECT_EQ(item.action, RecoveryAction::keep);
     }
 
     w.nextChange();
