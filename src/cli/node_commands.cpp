@@ -68,7 +68,9 @@ QList<Command> nodeCommands() {
         {{QStringLiteral("switch")},
          1,
          {options::yes},
-         [](const CommandLine& l, const QStringList& a) { return confirmedSwitch(l, a.first()); }},
+         [](const CommandLine& l, const QStringList& a) {
+             return confirmedSwitch(l, NodeId::fromText(a.first()));
+         }},
         {{QStringLiteral("personal"), QStringLiteral("prepare")},
          0,
          {options::yes},

@@ -18,20 +18,20 @@ namespace vantor::cli {
 using namespace Qt::Literals::StringLiterals;
 namespace {
 
-QString nodeState(const QString& id, bool ready, bool current) {
+QString nodeState(const NodeId& id, bool ready, bool current) {
     if (ready && current) {
         return texts::stateCurrent;
     }
     if (ready) {
         return texts::stateSaved;
     }
-    return id == kPersonalNodeId ? texts::statePersonalMissing : texts::stateKeyMissing;
+    return id == NodeId::personal() ? texts::statePersonalMissing : texts::stateKeyMissing;
 }
 
 QString nodesCommand(const CommandLine& line) {
     const SwitcherCore core = engine();
     const QList<Node> nodes = core.nodes();
-    const QString current = core.current();
+    const NodeId current = core.current();
     if (line.has(options::json)) {
         QJsonArray array;
         for (const Node& node : nodes) {
@@ -45,7 +45,8 @@ QString nodesCommand(const CommandLine& line) {
     }
     TextTable table({texts::columnName, texts::columnId, texts::columnState});
     for (const Node& node : nodes) {
-        table.addRow({node.name, node.id, nodeState(node.id, core.complete(node.id), node.id == current)});
+        table.addRow({node.name, node.id.text(),
+                      nodeState(node.id, core.complete(node.id), node.id == current)});
     }
     return table.render();
 }
@@ -103,7 +104,7 @@ QString backupsCommand(const CommandLine& line) {
 QString statusCommand() {
     const SwitcherCore core = engine();
     const QList<Node> nodes = core.nodes();
-    const QString current = core.current();
+    const NodeId current = core.current();
 
     QString currentName = texts::statusUnknownNode;
     for (const Node& node : nodes) {
@@ -111,10 +112,12 @@ QString statusCommand() {
             currentName = node.name;
         }
     }
-    QString out = texts::statusCurrent + currentName + u"（" + current + u"）\n" + texts::statusNodes + u'\n';
+    QString out = texts::statusCurrent + currentName + u"（" + current.text() + u"）\n" +
+                  texts::statusNodes + u'\n';
     TextTable table({texts::columnName, texts::columnId, texts::columnState});
     for (const Node& node : nodes) {
-        table.addRow({node.name, node.id, nodeState(node.id, core.complete(node.id), node.id == current)});
+        table.addRow({node.name, node.id.text(),
+                      nodeState(node.id, core.complete(node.id), node.id == current)});
     }
     for (const QString& row : table.render().split(u'\n')) {
         out += u"  " + row + u'\n';
@@ -156,7 +159,7 @@ QList<Command> readingCommands() {
         {{u"current"_s},
          0,
          {},
-         [](const CommandLine&, const QStringList&) { return engine().current(); }},
+         [](const CommandLine&, const QStringList&) { return engine().current().text(); }},
         {{u"skills"_s},
          0,
          {options::json},

@@ -49,7 +49,8 @@ history::ListedConversation conversationFor(const SwitcherCore& core, const QStr
 
 // Why the conversation cannot be resumed on its node; nothing when it can.
 std::optional<QString> refusal(const SwitcherCore& core, const history::ListedConversation& c) {
-    switch (history::resumeBlock(c, [&](const QString& node) { return core.complete(node); })) {
+    const auto ready = [&](const QString& node) { return core.complete(NodeId::fromText(node)); };
+    switch (history::resumeBlock(c, ready)) {
         case history::ResumeBlock::none:
             return std::nullopt;
         case history::ResumeBlock::noNode:
@@ -57,7 +58,8 @@ std::optional<QString> refusal(const SwitcherCore& core, const history::ListedCo
         case history::ResumeBlock::archived:
             return history::texts::archivedCannotResume;
         case history::ResumeBlock::notReady:
-            return c.node == kPersonalNodeId ? texts::statePersonalMissing : texts::stateKeyMissing;
+            return NodeId::fromText(c.node) == NodeId::personal() ? texts::statePersonalMissing
+                                                                  : texts::stateKeyMissing;
     }
     return std::nullopt;
 }
@@ -77,7 +79,7 @@ QString resumeCommand(const CommandLine& line, const QString& id) {
 
     // Codex resumes a conversation only with the provider it was started with.
     if (core.nodeParts().liveProvider() != conversation.provider) {
-        printErr(confirmedSwitch(line, listed.node) + u'\n');
+        printErr(confirmedSwitch(line, NodeId::fromText(listed.node)) + u'\n');
     }
 
     const QString workFolder = platform::resumeFolder(conversation.folder, core.home());

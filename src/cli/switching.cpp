@@ -8,7 +8,7 @@
 
 namespace vantor::cli {
 
-QString confirmedSwitch(const CommandLine& line, const QString& id) {
+QString confirmedSwitch(const CommandLine& line, const NodeId& id) {
     // What of the user's own Codex settings stays is told before the question, and also with
     // --yes: it is the answer to "what will this switch overwrite?".
     const SwitcherCore core = engine();

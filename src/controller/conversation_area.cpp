@@ -30,9 +30,10 @@ const QList<history::ListedConversation>& ConversationArea::conversations() cons
 
 ConversationArea::Block ConversationArea::block(
     const history::ListedConversation& conversation) const {
-    const QSet<QString>& ready = controller_.nodeArea().ready();
-    switch (history::resumeBlock(conversation,
-                                 [&](const QString& node) { return ready.contains(node); })) {
+    const QSet<NodeId>& ready = controller_.nodeArea().ready();
+    switch (history::resumeBlock(conversation, [&](const QString& node) {
+        return ready.contains(NodeId::fromText(node));
+    })) {
         case history::ResumeBlock::none:
             break;
         case history::ResumeBlock::noNode:
@@ -83,14 +84,13 @@ void ConversationArea::resume(const history::ListedConversation& conversation) {
 
 void ConversationArea::switchAndResume(const history::ListedConversation& conversation) {
     QPointer<ConversationArea> self(this);
-    controller_.nodeArea().switchNode(conversation.node, [self, conversation](bool succeeded) {
-        if (!self || !succeeded ||
-            self->controller_.nodeArea().currentNodeId() != conversation.node) {
+    const NodeId node = NodeId::fromText(conversation.node);
+    controller_.nodeArea().switchNode(node, [self, conversation, node](bool succeeded) {
+        if (!self || !succeeded || self->controller_.nodeArea().currentNodeId() != node) {
             return;
         }
         self->controller_.setSwitchNotice(
-            texts::switchedForResume.arg(self->controller_.nodeArea().currentName()),
-            conversation.node);
+            texts::switchedForResume.arg(self->controller_.nodeArea().currentName()), node);
         self->resume(conversation);
     });
 }

@@ -11,7 +11,7 @@ namespace vantor {
 namespace texts = controller_texts;
 
 NodeArea::NodeArea(SwitcherService& controller)
-    : controller_(controller), currentNodeId_(QStringLiteral("unknown")) {}
+    : controller_(controller), currentNodeId_(NodeId::unknown()) {}
 
 void NodeArea::show(Reading reading) {
     assign(*this, nodes_, std::move(reading.nodes), &NodeArea::nodesChanged);
@@ -21,7 +21,7 @@ void NodeArea::show(Reading reading) {
     assign(*this, liveService_, std::move(reading.liveService), &NodeArea::liveServiceChanged);
 }
 
-void NodeArea::switchNode(const QString& id, SwitcherService::Done done) {
+void NodeArea::switchNode(const NodeId& id, SwitcherService::Done done) {
     if (controller_.busy()) {
         if (done) {
             done(false);
@@ -94,7 +94,7 @@ void NodeArea::addNodeFromLive(const QString& name, const QString& website,
         std::move(done));
 }
 
-void NodeArea::keptSettingsLine(const QString& id, KeptLineDone done) {
+void NodeArea::keptSettingsLine(const NodeId& id, KeptLineDone done) {
     runOffThread(
         this,
         [engine = controller_.engineMaker(), id] {

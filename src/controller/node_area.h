@@ -18,8 +18,8 @@ namespace vantor {
 class NodeArea : public QObject {
     Q_OBJECT
     Q_PROPERTY(QList<vantor::Node> nodes READ nodes NOTIFY nodesChanged)
-    Q_PROPERTY(QString currentNodeId READ currentNodeId NOTIFY currentNodeIdChanged)
-    Q_PROPERTY(QSet<QString> ready READ ready NOTIFY readyChanged)
+    Q_PROPERTY(vantor::NodeId currentNodeId READ currentNodeId NOTIFY currentNodeIdChanged)
+    Q_PROPERTY(QSet<vantor::NodeId> ready READ ready NOTIFY readyChanged)
     Q_PROPERTY(
         std::optional<vantor::LiveService> liveService READ liveService NOTIFY liveServiceChanged)
 
@@ -30,12 +30,12 @@ public:
     explicit NodeArea(SwitcherService& controller);
 
     const QList<Node>& nodes() const { return nodes_; }
-    /// The id of the node Codex uses; "unknown" before the first reading and after a failed one.
-    const QString& currentNodeId() const { return currentNodeId_; }
+    /// The id of the node Codex uses; unknown before the first reading and after a failed one.
+    const NodeId& currentNodeId() const { return currentNodeId_; }
     /// The ids of the complete nodes: the ones that can be switched to.
-    const QSet<QString>& ready() const { return ready_; }
+    const QSet<NodeId>& ready() const { return ready_; }
     /// The service that the live config.toml chooses for itself when no node stands for it (the
-    /// current node is then "unknown"): its provider, base URL and model, never its key. Read
+    /// current node is then unknown): its provider, base URL and model, never its key. Read
     /// with the nodes; absent otherwise.
     const std::optional<LiveService>& liveService() const { return liveService_; }
     /// The name of the current node, or the text for an unknown one.
@@ -47,12 +47,12 @@ public:
     /// Reads, off this thread, what of the user's own Codex settings (MCP servers, trusted
     /// projects, others) a switch to `id` would keep, as the confirmation's line; `done` gets
     /// it here, empty when nothing is kept or it cannot be told. Nothing is locked or written.
-    void keptSettingsLine(const QString& id, KeptLineDone done);
+    void keptSettingsLine(const NodeId& id, KeptLineDone done);
 
     // Operations, one per user action; `done` reports the action's outcome.
     /// Switches to the node `id`; when the node read afterwards is `id`, the controller shows
     /// the switch notice.
-    void switchNode(const QString& id, SwitcherService::Done done = {});
+    void switchNode(const NodeId& id, SwitcherService::Done done = {});
     void preparePersonalLogin(SwitcherService::Done done = {});
     void savePersonal(SwitcherService::Done done = {});
     /// Replaces the Tarn Key; refused or not, the last key check and quota reading are dropped.
@@ -67,8 +67,8 @@ public:
     /// What the controller's reading found of the nodes.
     struct Reading {
         QList<Node> nodes;
-        QString currentNodeId = QStringLiteral("unknown");
-        QSet<QString> ready;
+        NodeId currentNodeId = NodeId::unknown();
+        QSet<NodeId> ready;
         std::optional<LiveService> liveService;
     };
     /// Takes the controller's reading (SwitcherService::reload hands it over); each part that
@@ -84,8 +84,8 @@ Q_SIGNALS:
 private:
     SwitcherService& controller_;
     QList<Node> nodes_;
-    QString currentNodeId_;
-    QSet<QString> ready_;
+    NodeId currentNodeId_;
+    QSet<NodeId> ready_;
     std::optional<LiveService> liveService_;
 };
 

@@ -68,7 +68,7 @@ void SwitcherService::setLog(const QString& text) {
     assign(*this, log_, text, &SwitcherService::logChanged);
 }
 
-void SwitcherService::setSwitchNotice(std::optional<QString> notice, std::optional<QString> node) {
+void SwitcherService::setSwitchNotice(std::optional<QString> notice, std::optional<NodeId> node) {
     noticeNode_ = std::move(node);
     assign(*this, switchNotice_, std::move(notice), &SwitcherService::switchNoticeChanged);
 }
@@ -79,7 +79,7 @@ void SwitcherService::reload() {
         NodeArea::Reading nodes;
         nodes.nodes = core.nodes();
         nodes.currentNodeId = core.current();
-        if (nodes.currentNodeId == u"unknown") {
+        if (nodes.currentNodeId.isUnknown()) {
             nodes.liveService = core.nodeParts().liveService();
         }
         for (const Node& node : std::as_const(nodes.nodes)) {

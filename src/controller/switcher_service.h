@@ -154,7 +154,7 @@ private:
     friend class SkillArea;
 
     void setLog(const QString& text);
-    void setSwitchNotice(std::optional<QString> notice, std::optional<QString> node);
+    void setSwitchNotice(std::optional<QString> notice, std::optional<NodeId> node);
     /// The engine as every reading and operation uses it: over the user's home folder.
     static SwitcherCore engine(const QString& home, const std::optional<QString>& shippedSkill,
                                Notice notice = {});
@@ -178,7 +178,7 @@ private:
 
     bool busy_ = false;
     std::optional<QString> switchNotice_;
-    std::optional<QString> noticeNode_;
+    std::optional<NodeId> noticeNode_;
     QString log_;
     std::optional<QString> error_;
     std::optional<QString> codexHomeWarning_;

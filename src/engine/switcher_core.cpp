@@ -34,7 +34,7 @@ QString SwitcherCore::live() const {
 QString SwitcherCore::skillsRoot() const {
     return store_.layout.skillsRoot();
 }
-QString SwitcherCore::path(const QString& node) const {
+QString SwitcherCore::path(const NodeId& node) const {
     return store_.layout.node(node);
 }
 bool SwitcherCore::safeName(const QString& text) {
@@ -68,10 +68,10 @@ std::optional<QString> SwitcherCore::configString(const QString& text, const QSt
 QList<Node> SwitcherCore::nodes() const {
     return nodes_.nodes();
 }
-bool SwitcherCore::complete(const QString& node) const {
+bool SwitcherCore::complete(const NodeId& node) const {
     return nodes_.complete(node);
 }
-QString SwitcherCore::current() const {
+NodeId SwitcherCore::current() const {
     return nodes_.current();
 }
 bool SwitcherCore::hasPersonalLogin() const {
@@ -110,7 +110,7 @@ QString SwitcherCore::cleanupBackups(bool includeLegacy, const QSet<QString>& ap
     return guard_.cleanupBackups(includeLegacy, approvedIDs, std::move(trash));
 }
 
-QString SwitcherCore::switchNode(const QString& id, bool codexClosed) const {
+QString SwitcherCore::switchNode(const NodeId& id, bool codexClosed) const {
     return nodes_.switchNode(id, codexClosed);
 }
 QString SwitcherCore::personalLoginConfig(const QString& text) {
@@ -171,7 +171,7 @@ history::SessionHistory SwitcherCore::history() const {
 QList<history::ProviderOwner> SwitcherCore::providerOwners() const {
     QList<history::ProviderOwner> owners;
     for (const Node& node : nodes_.nodes()) {
-        owners.append(history::ProviderOwner{node.id, node.name,
+        owners.append(history::ProviderOwner{node.id.text(), node.name,
                                              nodes_.savedProvider(node.id).value_or(QString())});
     }
     return owners;

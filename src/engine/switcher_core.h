@@ -56,7 +56,7 @@ public:
     const std::optional<QString>& shippedSkill() const { return skills_.shipped(); }
 
     // The home's file primitives (HomeLayout, SafeFiles, base/json_codec.h, base/sha256.h)
-    QString path(const QString& node) const;
+    QString path(const NodeId& node) const;
     static bool safeName(const QString& text);
 
     void rejectLinks(const QString& path) const;
@@ -72,8 +72,8 @@ public:
 
     // Node catalogue (Nodes)
     QList<Node> nodes() const;
-    bool complete(const QString& node) const;
-    QString current() const;
+    bool complete(const NodeId& node) const;
+    NodeId current() const;
     bool hasPersonalLogin() const;
     bool hasAPIKey() const;
     QList<BackupInput> settingsInputs() const;
@@ -92,7 +92,7 @@ public:
                            TrashOperation trash = {}) const;
 
     // Node switching, Personal login and key-based nodes (Nodes)
-    QString switchNode(const QString& id, bool codexClosed) const;
+    QString switchNode(const NodeId& id, bool codexClosed) const;
 
     static QString personalLoginConfig(const QString& text);
     QString preparePersonalLogin(bool codexClosed) const;

@@ -312,8 +312,9 @@ void MainWindow::resumeConversation(const history::ListedConversation& conversat
             return;
         }
         const QList<Node>& nodes = self->service_.nodeArea().nodes();
-        const auto node = std::find_if(nodes.begin(), nodes.end(),
-                                       [&](const Node& n) { return n.id == conversation.node; });
+        const auto node = std::find_if(nodes.begin(), nodes.end(), [&](const Node& n) {
+            return n.id == NodeId::fromText(conversation.node);
+        });
         if (node == nodes.end() || self->pendingNode_) {
             return;
         }

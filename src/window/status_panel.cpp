@@ -68,7 +68,7 @@ StatusPanel::StatusPanel(SwitcherService& service, QWidget* parent)
 
 void StatusPanel::update() {
     const NodeArea& nodes = service_.nodeArea();
-    const bool unknown = nodes.currentNodeId() == u"unknown";
+    const bool unknown = nodes.currentNodeId().isUnknown();
     icon_->setSymbol(unknown ? QStringLiteral("questionmark.circle.fill")
                              : QStringLiteral("checkmark.circle.fill"),
                      unknown ? Tone::secondary : Tone::green);

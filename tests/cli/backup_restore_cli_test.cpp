@@ -32,7 +32,7 @@ QString switchedHome(const TempHome& home) {
     test::writeFile(home / u".codex/config.toml"_s, kConfig);
     core.savePersonal(true);
     core.updateTarnKey(u"tk-SECRET-1"_s, true);
-    const QString result = core.switchNode(u"tarn"_s, true);
+    const QString result = core.switchNode(NodeId::tarn(), true);
     return QDir(result.section(u'\n', 1, 1).section(u'：', 1)).dirName();
 }
 

@@ -104,7 +104,7 @@ TEST(ResumeCommand, SwitchesToTheConversationsNodeThenPrintsOrRunsCodex) {
     ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
     EXPECT_EQ(first.out, u"cd '"_s + h.project + u"' && codex resume "_s + id(2) + u'\n');
     EXPECT_TRUE(first.err.contains(u"Lab"_s)) << first.err.toStdString();
-    EXPECT_EQ(SwitcherCore(h.home.path()).current(), h.lab);
+    EXPECT_EQ(SwitcherCore(h.home.path()).current().text(), h.lab);
 
     // Now Lab is live: nothing to switch, nothing asked. A folder that is gone gives the home;
     // the first eight characters are enough where no other id starts with them.

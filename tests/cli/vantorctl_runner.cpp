@@ -41,7 +41,7 @@ QString addKeyNode(const TempHome& home, const QString& name) {
                  QStringLiteral("sk-test-cli-0123"), QString());
     for (const Node& node : core.nodes()) {
         if (node.name == name) {
-            return node.id;
+            return node.id.text();
         }
     }
     return {};

@@ -166,7 +166,8 @@ protected:
     /// which add-node rightly refuses. The key stays in the owner-only auth.json.
     void writeKeyNode(const KeyNode& node) const {
         const QString folder = home() + u"/.vantor/profiles/"_s + node.id;
-        const Node entry{node.id, node.name, node.baseURL(), u"e2e-model"_s, QString()};
+        const Node entry{NodeId::fromText(node.id), node.name, node.baseURL(), u"e2e-model"_s,
+                         QString()};
         test::writeFile(folder + u"/node.json"_s, SwitcherCore::encode(entry.toJson()));
         test::writeText(folder + u"/config.toml"_s,
                         u"model_provider = \"%1\"\nmodel = \"e2e-model\"\n\n"
@@ -248,7 +249,8 @@ protected:
         for (const QJsonValue node : nodes) {
             ids.append(node[u"id"_s].toString());
         }
-        ASSERT_EQ(ids, (QStringList{kPersonalNodeId, kTarnNodeId, kNodeA.id, kNodeB.id}));
+        ASSERT_EQ(ids, (QStringList{NodeId::personal().text(), NodeId::tarn().text(), kNodeA.id,
+                                    kNodeB.id}));
         const Figures expected[] = {{}, {}, a, b};
         for (qsizetype i = 0; i < nodes.size(); ++i) {
             const QJsonValue node = nodes[i];
@@ -368,7 +370,7 @@ TEST_F(CodexUsage, AConversationStrandedByASwitchIsResumedOnItsNode) {
     r = vantorctl({u"resume"_s, conversationA, u"--yes"_s, u"--print"_s});
     ASSERT_EQ(r.exitCode, 0) << r.errText().toStdString();
     EXPECT_EQ(r.outText(), u"cd "_s + work() + u" && codex resume "_s + conversationA + u'\n');
-    EXPECT_EQ(SwitcherCore(home()).current(), kNodeA.id);
+    EXPECT_EQ(SwitcherCore(home()).current().text(), kNodeA.id);
 
     r = codexStep(turn, kStray, {u"resume"_s, conversationA, u"again"_s});
     ASSERT_EQ(r.exitCode, 0) << r.errText().toStdString();

@@ -110,7 +110,7 @@ TEST(ConversationArea, ResumesInTheTerminalAfterASwitchWhereOneIsNeeded) {
     r.rig.running->running = true;
     r.area().switchAndResume(r.conversation(2));
     r.rig.settle();
-    EXPECT_EQ(r.rig.service->nodeArea().currentNodeId(), u"personal"_s);
+    EXPECT_EQ(r.rig.service->nodeArea().currentNodeId().text(), u"personal"_s);
     EXPECT_EQ(r.rig.terminal->resumed.size(), 1);
     r.rig.service->setError(std::nullopt);
 
@@ -120,7 +120,7 @@ TEST(ConversationArea, ResumesInTheTerminalAfterASwitchWhereOneIsNeeded) {
     r.area().switchAndResume(r.conversation(2));
     ASSERT_TRUE(waitUntil([&] { return r.rig.terminal->resumed.size() == 2; }));
     r.rig.settle();
-    EXPECT_EQ(r.rig.service->nodeArea().currentNodeId(), u"tarn"_s);
+    EXPECT_EQ(r.rig.service->nodeArea().currentNodeId().text(), u"tarn"_s);
     EXPECT_EQ(r.rig.terminal->resumed.last().id, id(2));
     EXPECT_EQ(r.rig.terminal->resumed.last().folder, r.rig.home.path());
     EXPECT_EQ(r.rig.service->switchNotice(), u"已切換到 Tarn API，並在終端機繼續對話。"_s);

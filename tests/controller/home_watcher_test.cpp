@@ -28,12 +28,12 @@ TEST(HomeWatcher, FollowsSwitchesAndNodesMadeElsewhere) {
     rig.settle();
     HomeWatcher watcher(*rig.service);
     const NodeArea& area = rig.service->nodeArea();
-    ASSERT_EQ(area.currentNodeId(), u"personal");
+    ASSERT_EQ(area.currentNodeId().text(), u"personal");
 
     // What `vantorctl switch tarn` and `vantorctl add-node` do, through their engine.
     const SwitcherCore elsewhere(rig.home.path());
-    elsewhere.switchNode(u"tarn"_s, true);
-    EXPECT_TRUE(waitUntil([&] { return area.currentNodeId() == u"tarn"; }));
+    elsewhere.switchNode(NodeId::tarn(), true);
+    EXPECT_TRUE(waitUntil([&] { return area.currentNodeId().text() == u"tarn"; }));
     elsewhere.addNode(u"Gateway"_s, u"https://gateway.example.org/v1"_s, u"m"_s,
                       u"sk-test-watch-1"_s, QString());
     EXPECT_TRUE(waitUntil([&] { return listed(area, u"Gateway"_s); }));
@@ -45,13 +45,13 @@ TEST(HomeWatcher, WatchesFoldersThatAppearLater) {
     rig.settle();
     HomeWatcher watcher(*rig.service);
     const NodeArea& area = rig.service->nodeArea();
-    ASSERT_EQ(area.currentNodeId(), u"unknown");
+    ASSERT_EQ(area.currentNodeId().text(), u"unknown");
 
     // A first Codex login, then a first node: neither folder existed when the watch began.
     test::setUpPersonalAndTarn(rig.home.path());
-    EXPECT_TRUE(waitUntil([&] { return area.currentNodeId() == u"personal"; }));
-    SwitcherCore(rig.home.path()).switchNode(u"tarn"_s, true);
-    EXPECT_TRUE(waitUntil([&] { return area.currentNodeId() == u"tarn"; }));
+    EXPECT_TRUE(waitUntil([&] { return area.currentNodeId().text() == u"personal"; }));
+    SwitcherCore(rig.home.path()).switchNode(NodeId::tarn(), true);
+    EXPECT_TRUE(waitUntil([&] { return area.currentNodeId().text() == u"tarn"; }));
 }
 
 }  // namespace

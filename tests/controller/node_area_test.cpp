@@ -53,7 +53,7 @@ TEST(NodeAreaLiveService, ReadWithTheNodesOnlyForAProviderOfItsOwn) {
         EXPECT_FALSE(s.error().has_value()) << c.name;
         EXPECT_EQ(s.nodeArea().liveService().has_value(), c.expected) << c.name;
         if (c.expected) {
-            EXPECT_EQ(s.nodeArea().currentNodeId(), u"unknown");
+            EXPECT_EQ(s.nodeArea().currentNodeId().text(), u"unknown");
             EXPECT_EQ(*s.nodeArea().liveService(),
                       (LiveService{u"gateway"_s, test::ownServiceURL, test::ownServiceModel}));
         }
@@ -138,7 +138,7 @@ TEST(NodeAreaKeptSettings, TheConfirmationLineIsReadOffTheCallersThread) {
     SwitcherService& s = *rig.service;
     s.refresh();
     rig.settle();
-    ASSERT_EQ(s.nodeArea().currentNodeId(), u"personal");
+    ASSERT_EQ(s.nodeArea().currentNodeId().text(), u"personal");
 
     const std::pair<QString, QString> cases[] = {
         {u"tarn"_s, u"將保留你的 Codex 設定：MCP 伺服器 1 個、信任的專案 1 個、其他設定 1 項。"_s},
@@ -147,7 +147,8 @@ TEST(NodeAreaKeptSettings, TheConfirmationLineIsReadOffTheCallersThread) {
     };
     for (const auto& [id, expected] : cases) {
         std::optional<QString> line;
-        s.nodeArea().keptSettingsLine(id, [&line](const QString& text) { line = text; });
+        s.nodeArea().keptSettingsLine(NodeId::fromText(id),
+                                      [&line](const QString& text) { line = text; });
         EXPECT_FALSE(line.has_value()) << "answered before the event loop ran";
         ASSERT_TRUE(waitUntil([&] { return line.has_value(); }));
         EXPECT_EQ(*line, expected) << id.toStdString();

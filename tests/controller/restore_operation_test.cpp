@@ -37,7 +37,7 @@ TEST(ControllerRestore, PreviewThenRestoreThroughTheAction) {
     SwitcherService& s = *rig.service;
     s.refresh();
     rig.settle();
-    ASSERT_TRUE(rig.run([&](auto done) { s.nodeArea().switchNode(u"tarn"_s, done); }));
+    ASSERT_TRUE(rig.run([&](auto done) { s.nodeArea().switchNode(NodeId::tarn(), done); }));
     const QString id = QDir(s.log().section(u'\n', 1, 1).section(u'：', 1)).dirName();
 
     const Preview preview = previewOf(s, id);
@@ -49,14 +49,14 @@ TEST(ControllerRestore, PreviewThenRestoreThroughTheAction) {
     rig.running->running = true;
     EXPECT_FALSE(rig.run([&](auto done) { s.backupArea().restoreBackup(id, done); }));
     EXPECT_EQ(s.error(), u"請先儲存工作，按 ⌘Q 完整結束 Codex，再還原備份。"_s);
-    EXPECT_EQ(s.nodeArea().currentNodeId(), u"tarn");
+    EXPECT_EQ(s.nodeArea().currentNodeId().text(), u"tarn");
 
     rig.running->running = false;
     s.setError(std::nullopt);
     ASSERT_TRUE(rig.run([&](auto done) { s.backupArea().restoreBackup(id, done); })) << s.log();
     EXPECT_TRUE(s.log().startsWith(u"已還原備份 "_s + id + u"。請重新開啟 Codex。\n已驗證備份："_s))
         << s.log();
-    EXPECT_EQ(s.nodeArea().currentNodeId(), u"personal");
+    EXPECT_EQ(s.nodeArea().currentNodeId().text(), u"personal");
     // The list was rescanned: the restore's own backup is the newest entry.
     EXPECT_EQ(s.backupArea().backupItems().first().folder,
               s.log().section(u'\n', 1, 1).section(u'：', 1));

@@ -26,7 +26,7 @@ using test::waitUntil;
 TEST(Controller, InitialValuesReadNothing) {
     ControllerRig rig;
     const SwitcherService& s = *rig.service;
-    EXPECT_EQ(s.nodeArea().currentNodeId(), u"unknown");
+    EXPECT_EQ(s.nodeArea().currentNodeId().text(), u"unknown");
     EXPECT_EQ(s.nodeArea().currentName(), u"未知／尚未設定");
     EXPECT_EQ(s.log(), u"準備讀取本機設定…");
     EXPECT_EQ(s.serviceArea().keyStatus(), u"尚未檢查 Tarn Key");
@@ -52,9 +52,9 @@ TEST(Controller, FirstAndSecondRefresh) {
     s.refresh();
     EXPECT_EQ(s.log(), u"已讀取本機節點及 Skills。");
     EXPECT_EQ(nodesChanged.count(), 1);
-    EXPECT_EQ(s.nodeArea().currentNodeId(), u"personal");
+    EXPECT_EQ(s.nodeArea().currentNodeId().text(), u"personal");
     EXPECT_EQ(s.nodeArea().currentName(), u"Personal ChatGPT / Codex");
-    EXPECT_EQ(s.nodeArea().ready(), (QSet<QString>{u"personal"_s, u"tarn"_s}));
+    EXPECT_EQ(s.nodeArea().ready(), (QSet<NodeId>{NodeId::personal(), NodeId::tarn()}));
     rig.settle();
     EXPECT_EQ(s.backupArea().backupItems().size(), 2);  // the two fixture changes
 
@@ -112,7 +112,7 @@ TEST(Controller, OneActionAtATime) {
 TEST(Controller, FailedActionFillsLogAndError) {
     ControllerRig rig;
     SwitcherService& s = *rig.service;
-    EXPECT_FALSE(rig.run([&](auto done) { s.nodeArea().switchNode(u"tarn"_s, done); }));
+    EXPECT_FALSE(rig.run([&](auto done) { s.nodeArea().switchNode(NodeId::tarn(), done); }));
     // No Tarn node was saved: the engine's own message, in both places.
     ASSERT_TRUE(s.error());
     EXPECT_EQ(s.log(), *s.error());
@@ -131,7 +131,7 @@ TEST(Controller, ReadingFailureEmptiesListsAndKeepsInstallState) {
     EXPECT_TRUE(s.nodeArea().nodes().isEmpty());
     EXPECT_TRUE(s.nodeArea().ready().isEmpty());
     EXPECT_TRUE(s.skillArea().skills().isEmpty());
-    EXPECT_EQ(s.nodeArea().currentNodeId(), u"unknown");
+    EXPECT_EQ(s.nodeArea().currentNodeId().text(), u"unknown");
     ASSERT_TRUE(s.error());
     EXPECT_TRUE(s.error()->startsWith(rig.home / u".vantor/profiles/node-broken/node.json"_s));
 }
@@ -142,15 +142,15 @@ TEST(Controller, SwitchNoticeSurvivesUntilAnotherNodeIsCurrent) {
     SwitcherService& s = *rig.service;
     s.refresh();
     rig.settle();
-    ASSERT_TRUE(rig.run([&](auto done) { s.nodeArea().switchNode(u"tarn"_s, done); }))
+    ASSERT_TRUE(rig.run([&](auto done) { s.nodeArea().switchNode(NodeId::tarn(), done); }))
         << s.log().toStdString();
-    EXPECT_EQ(s.nodeArea().currentNodeId(), u"tarn");
+    EXPECT_EQ(s.nodeArea().currentNodeId().text(), u"tarn");
     EXPECT_EQ(s.switchNotice(), u"已套用 Tarn API。請按右上方「開啟 Codex」，讓新設定生效。"_s);
     s.reload();
     EXPECT_TRUE(s.switchNotice());
 
     // Switched back behind the controller's back: the next reload drops the notice.
-    SwitcherCore(rig.home.path()).switchNode(u"personal"_s, true);
+    SwitcherCore(rig.home.path()).switchNode(NodeId::personal(), true);
     s.reload();
     EXPECT_FALSE(s.switchNotice());
 }
@@ -162,8 +162,8 @@ TEST(Controller, SwitchWhileCodexRunsIsRefusedByTheEngine) {
     s.refresh();
     rig.settle();
     rig.running->running = true;
-    EXPECT_FALSE(rig.run([&](auto done) { s.nodeArea().switchNode(u"tarn"_s, done); }));
-    EXPECT_EQ(s.nodeArea().currentNodeId(), u"personal");
+    EXPECT_FALSE(rig.run([&](auto done) { s.nodeArea().switchNode(NodeId::tarn(), done); }));
+    EXPECT_EQ(s.nodeArea().currentNodeId().text(), u"personal");
     EXPECT_FALSE(s.switchNotice());
 }
 
@@ -179,8 +179,8 @@ TEST(Controller, ARefusalWhileOnlyCodexsDaemonRunsNamesItInLogAndAlert) {
     SwitcherService& s = *rig.service;
     // A backup whose restore changes the live files: the one taken when switching back.
     const SwitcherCore core(rig.home.path());
-    core.switchNode(u"tarn"_s, true);
-    const QString back = core.switchNode(u"personal"_s, true);
+    core.switchNode(NodeId::tarn(), true);
+    const QString back = core.switchNode(NodeId::personal(), true);
     const qsizetype start = back.indexOf(u"已驗證備份："_s) + 6;
     const QString onTarn =
         QFileInfo(back.mid(start, back.indexOf(u'\n', start) - start)).fileName();
@@ -200,7 +200,7 @@ TEST(Controller, ARefusalWhileOnlyCodexsDaemonRunsNamesItInLogAndAlert) {
         QString message;
     };
     const QList<Case> cases{
-        {"switch", [&](auto done) { s.nodeArea().switchNode(u"tarn"_s, done); },
+        {"switch", [&](auto done) { s.nodeArea().switchNode(NodeId::tarn(), done); },
          u"請先儲存工作，按 ⌘Q 完整結束 Codex，再切換節點。"_s + daemonLine},
         {"prepare Personal", [&](auto done) { s.nodeArea().preparePersonalLogin(done); },
          u"請先儲存工作，按 ⌘Q 完整結束 Codex，再準備個人登入。"_s + daemonLine},
@@ -218,7 +218,7 @@ TEST(Controller, ARefusalWhileOnlyCodexsDaemonRunsNamesItInLogAndAlert) {
         EXPECT_FALSE(rig.run(c.operation));
         EXPECT_EQ(s.error(), c.message);
         EXPECT_EQ(s.log(), c.message);
-        EXPECT_EQ(s.nodeArea().currentNodeId(), u"personal");
+        EXPECT_EQ(s.nodeArea().currentNodeId().text(), u"personal");
     }
 }
 
@@ -249,7 +249,7 @@ TEST(Controller, AnInterruptedChangeIsSettledAndNamedInTheLogBeforeTheResult) {
         << s.log().toStdString();
     EXPECT_EQ(lines.value(1), u"已新增 Later，尚未切換。目前設定不變。");
     EXPECT_FALSE(s.interruptedChange());
-    EXPECT_EQ(s.nodeArea().currentNodeId(), u"personal");
+    EXPECT_EQ(s.nodeArea().currentNodeId().text(), u"personal");
 }
 
 TEST(Controller, CodexHomeWarningForTheStatusPanel) {
@@ -282,7 +282,7 @@ TEST(Controller, OpenCodexAfterASwitch) {
     SwitcherService& s = *rig.service;
     s.refresh();
     rig.settle();
-    ASSERT_TRUE(rig.run([&](auto done) { s.nodeArea().switchNode(u"tarn"_s, done); }));
+    ASSERT_TRUE(rig.run([&](auto done) { s.nodeArea().switchNode(NodeId::tarn(), done); }));
     const QString logBefore = s.log();
     QSignalSpy finished(&s, &SwitcherService::codexOpenFinished);
     s.openCodex();

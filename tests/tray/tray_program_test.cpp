@@ -62,14 +62,14 @@ struct DesktopSession {
     QString nodeId(const QString& name) const {
         for (const Node& node : SwitcherCore(folders.home()).nodes()) {
             if (node.name == name) {
-                return node.id;
+                return node.id.text();
             }
         }
         return {};
     }
 
     // The node Codex's files stand for now, as vantorctl current tells it.
-    QString activeNode() const { return SwitcherCore(folders.home()).current(); }
+    QString activeNode() const { return SwitcherCore(folders.home()).current().text(); }
 
     ProgramResult vantorctl(const QStringList& arguments) const {
         return runProgram(vantorctlProgram, arguments, environment());

@@ -196,7 +196,7 @@ TEST(ConversationsView, ResumeOpensTheTerminalOrAsksForTheSwitchFirst) {
     EXPECT_TRUE(confirm->text().contains(u"切換後會在終端機繼續這個對話。"_s));
     QTest::mouseClick(WindowRig::button(confirm, u"取消"_s), Qt::LeftButton);
     rig.controller.settle();
-    EXPECT_EQ(rig.service().nodeArea().currentNodeId(), u"personal"_s);
+    EXPECT_EQ(rig.service().nodeArea().currentNodeId().text(), u"personal"_s);
     EXPECT_EQ(rig.controller.terminal->resumed.size(), 1);
 
     // Confirmed: switched, then the terminal opens; the notice says both.
@@ -206,7 +206,7 @@ TEST(ConversationsView, ResumeOpensTheTerminalOrAsksForTheSwitchFirst) {
     QTest::mouseClick(WindowRig::button(confirm, u"備份並切換"_s), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return rig.controller.terminal->resumed.size() == 2; }));
     rig.controller.settle();
-    EXPECT_EQ(rig.service().nodeArea().currentNodeId(), u"tarn"_s);
+    EXPECT_EQ(rig.service().nodeArea().currentNodeId().text(), u"tarn"_s);
     EXPECT_EQ(rig.controller.terminal->resumed.last().id, id(2));
     EXPECT_EQ(rig.find(u"switchNotice"_s)->accessibleName(),
               u"切換完成\n已切換到 Tarn API，並在終端機繼續對話。"_s);

@@ -52,7 +52,7 @@ TEST(MainWindow, NothingReadyYet) {
     ASSERT_EQ(rig.service().nodeArea().nodes().size(), 3);
     EXPECT_EQ(actionText(row(rig, u"personal"_s)), u"設定");
     EXPECT_EQ(actionText(row(rig, u"tarn"_s)), u"設定 Key");
-    const QString custom = rig.service().nodeArea().nodes().constLast().id;
+    const QString custom = rig.service().nodeArea().nodes().constLast().id.text();
     auto* switchButton = row(rig, custom)->findChild<QPushButton*>(u"nodeAction"_s);
     EXPECT_EQ(switchButton->text(), u"切換");
     EXPECT_FALSE(switchButton->isEnabled());
@@ -60,7 +60,7 @@ TEST(MainWindow, NothingReadyYet) {
     EXPECT_TRUE(test::visibleText(row(rig, custom)).contains(u"尚未設定 Key"));
 
     // No node in use: the status panel says so and no row is marked.
-    EXPECT_EQ(rig.service().nodeArea().currentNodeId(), u"unknown");
+    EXPECT_EQ(rig.service().nodeArea().currentNodeId().text(), u"unknown");
     EXPECT_EQ(rig.find<QLabel>(u"currentNode"_s)->text(), u"目前節點：未知／尚未設定");
     EXPECT_EQ(rig.find<QLabel>(u"statusHint"_s)->text(), u"請先設定要使用的節點。");
     EXPECT_EQ(rig.find<ui::SymbolLabel>(u"statusIcon"_s)->symbol(), u"questionmark.circle.fill");
@@ -111,14 +111,15 @@ TEST(MainWindow, SwitchConfirmationNamesTheNodeAndSwitches) {
     // Escape is "取消": nothing happens.
     QTest::keyClick(confirm, Qt::Key_Escape);
     rig.controller.settle();
-    EXPECT_EQ(rig.service().nodeArea().currentNodeId(), u"personal");
+    EXPECT_EQ(rig.service().nodeArea().currentNodeId().text(), u"personal");
 
     QTest::mouseClick(row(rig, u"tarn"_s)->findChild<QPushButton*>(u"nodeAction"_s),
                       Qt::LeftButton);
     confirm = rig.waitForAlert(u"switchConfirmation"_s);
     ASSERT_NE(confirm, nullptr);
     QTest::mouseClick(WindowRig::button(confirm, u"備份並切換"_s), Qt::LeftButton);
-    EXPECT_TRUE(waitUntil([&] { return rig.service().nodeArea().currentNodeId() == u"tarn"; }));
+    EXPECT_TRUE(
+        waitUntil([&] { return rig.service().nodeArea().currentNodeId().text() == u"tarn"; }));
     rig.controller.settle();
     EXPECT_EQ(test::readBytes(rig.controller.home / u".vantor/active-profile"_s).trimmed(), "tarn");
     EXPECT_EQ(actionText(row(rig, u"tarn"_s)), u"已選用");
@@ -226,7 +227,7 @@ TEST(MainWindow, DisabledWhileBusyAndClosesOnlyAfterTheAction) {
 
 Node nodeWithId(WindowRig& rig, const QString& id) {
     for (const Node& node : rig.service().nodeArea().nodes()) {
-        if (node.id == id) {
+        if (node.id.text() == id) {
             return node;
         }
     }
@@ -254,9 +255,10 @@ TEST(MainWindow, ANodeChosenInTheTrayGetsTheNodeTabsConfirmation) {
     rig.window->offerSwitch(nodeWithId(rig, u"tarn"_s));
     rig.controller.settle();
     EXPECT_EQ(openAlerts(rig, u"switchConfirmation"_s), 1);
-    EXPECT_EQ(rig.service().nodeArea().currentNodeId(), u"personal");
+    EXPECT_EQ(rig.service().nodeArea().currentNodeId().text(), u"personal");
     QTest::mouseClick(WindowRig::button(confirm, u"備份並切換"_s), Qt::LeftButton);
-    EXPECT_TRUE(waitUntil([&] { return rig.service().nodeArea().currentNodeId() == u"tarn"; }));
+    EXPECT_TRUE(
+        waitUntil([&] { return rig.service().nodeArea().currentNodeId().text() == u"tarn"; }));
     rig.controller.settle();
 
     // Over an open sheet the choice only brings the window forward.

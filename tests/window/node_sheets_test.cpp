@@ -121,7 +121,8 @@ TEST(AddNodeSheet, SavesTheNodeAndForgetsTheKey) {
     rig.controller.settle();
     ASSERT_EQ(rig.service().nodeArea().nodes().size(), 3);
     EXPECT_EQ(rig.service().nodeArea().nodes().constLast().name, u"Example Cloud");
-    EXPECT_EQ(rig.service().nodeArea().currentNodeId(), u"unknown");  // added, not switched to
+    EXPECT_EQ(rig.service().nodeArea().currentNodeId().text(),
+              u"unknown");  // added, not switched to
     EXPECT_FALSE(rig.service().error().has_value());
 
     // A new sheet starts empty.
@@ -188,7 +189,7 @@ TEST(AddNodeFromLiveSheet, ShowsTheServiceAsksNoKeyAndAddsTheNode) {
     EXPECT_EQ(added.baseURL, test::ownServiceURL);
     EXPECT_EQ(added.model, test::ownServiceModel);
     EXPECT_EQ(added.website, u"https://gateway.example.org/usage");
-    EXPECT_TRUE(rig.find(u"nodeRow-"_s + added.id)->isVisible());
+    EXPECT_TRUE(rig.find(u"nodeRow-"_s + added.id.text())->isVisible());
     rig.find<ui::DisclosureGroup>(u"logGroup"_s)->setExpanded(true);
     EXPECT_TRUE(rig.find<QPlainTextEdit>(u"log"_s)->toPlainText().startsWith(
         u"已新增 Gateway，尚未切換。目前設定不變。\n"_s));
@@ -243,7 +244,7 @@ TEST(TarnKeySheet, SavesTheKeyAndForgetsIt) {
     EXPECT_TRUE(waitUntil([&] { return !sheet->isVisible(); }));
     EXPECT_FALSE(heldByAnyField(testKey));
     rig.controller.settle();
-    EXPECT_TRUE(rig.service().nodeArea().ready().contains(u"tarn"_s));
+    EXPECT_TRUE(rig.service().nodeArea().ready().contains(NodeId::tarn()));
     EXPECT_EQ(rig.service().serviceArea().keyStatus(), u"Key 已變更，請重新檢查");
 
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -267,7 +268,7 @@ TEST(PersonalSetupSheet, PrepareAsksFirstAndSaveSaves) {
     EXPECT_TRUE(confirm->text().contains(u"<b>準備 Personal 登入？</b>"));
     QTest::mouseClick(WindowRig::button(confirm, u"取消"_s), Qt::LeftButton);
     rig.controller.settle();
-    EXPECT_FALSE(rig.service().nodeArea().ready().contains(u"personal"_s));
+    EXPECT_FALSE(rig.service().nodeArea().ready().contains(NodeId::personal()));
 
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QTest::mouseClick(rig.find<QPushButton>(u"setUpPersonal"_s), Qt::LeftButton);
@@ -275,7 +276,7 @@ TEST(PersonalSetupSheet, PrepareAsksFirstAndSaveSaves) {
     ASSERT_NE(sheet, nullptr);
     QTest::mouseClick(sheet->findChild<QPushButton*>(u"savePersonal"_s), Qt::LeftButton);
     EXPECT_TRUE(
-        waitUntil([&] { return rig.service().nodeArea().ready().contains(u"personal"_s); }));
+        waitUntil([&] { return rig.service().nodeArea().ready().contains(NodeId::personal()); }));
     rig.controller.settle();
     EXPECT_FALSE(rig.find(u"setUpPersonal"_s)->isVisible());
 }

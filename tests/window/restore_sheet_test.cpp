@@ -45,7 +45,7 @@ struct SheetRig {
         rig.service->refresh();
         rig.settle();
         EXPECT_TRUE(
-            rig.run([&](auto done) { rig.service->nodeArea().switchNode(u"tarn"_s, done); }));
+            rig.run([&](auto done) { rig.service->nodeArea().switchNode(NodeId::tarn(), done); }));
         backup = rig.service->backupArea().backupItems().first();
         window.resize(800, 600);
         window.show();
@@ -94,7 +94,7 @@ TEST(RestoreSheet, PreviewConfirmAndRestoreEndToEnd) {
     EXPECT_TRUE(s.log().startsWith(u"已還原備份 "_s + r.backup.id() + u"。請重新開啟 Codex。\n"_s))
         << s.log();
     EXPECT_FALSE(s.error());
-    EXPECT_EQ(s.nodeArea().currentNodeId(), u"personal");
+    EXPECT_EQ(s.nodeArea().currentNodeId().text(), u"personal");
 
     // Opened again, the sheet has nothing to restore and cannot confirm; cancel closes it.
     sheet = r.open(r.backup);
@@ -115,7 +115,7 @@ TEST(RestoreSheet, AnUnverifiableBackupShowsWhyAndCannotConfirm) {
     screenshot(*sheet, u"restore-sheet-refused"_s);
     sheet->reject();
     EXPECT_TRUE(waitUntil([&] { return sheet.isNull(); }));
-    EXPECT_EQ(r.rig.service->nodeArea().currentNodeId(), u"tarn");
+    EXPECT_EQ(r.rig.service->nodeArea().currentNodeId().text(), u"tarn");
 }
 
 // The backups tab offers the sheet on each entry, and only for backups that verify.

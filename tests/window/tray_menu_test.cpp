@@ -89,7 +89,7 @@ TEST(TrayMenu, ListsTheNodesThenTheApplicationsItems) {
 
     // A key set and a switch: the menu follows the controller's reading.
     SwitcherCore(rig.controller.home.path()).updateTarnKey(u"tk-test-0123456789"_s, true);
-    SwitcherCore(rig.controller.home.path()).switchNode(u"tarn"_s, true);
+    SwitcherCore(rig.controller.home.path()).switchNode(NodeId::tarn(), true);
     rig.controller.service->reload();
     EXPECT_EQ(rig.items().mid(0, 3), (QStringList{u"Personal ChatGPT / Codex|c"_s, u"Tarn API|cx"_s,
                                                   u"R&&D Gateway|c"_s}));
@@ -112,12 +112,12 @@ TEST(TrayMenu, ChoosingANodeAsksAndSwitchesNothing) {
     QSignalSpy chosen(rig.tray.get(), &ui::TrayItem::nodeChosen);
     rig.item(u"Tarn API"_s)->trigger();
     ASSERT_EQ(chosen.size(), 1);
-    EXPECT_EQ(chosen.at(0).at(0).value<Node>().id, u"tarn");
+    EXPECT_EQ(chosen.at(0).at(0).value<Node>().id.text(), u"tarn");
     // The mark stays with the node in use until a switch has happened.
     EXPECT_FALSE(rig.item(u"Tarn API"_s)->isChecked());
     EXPECT_TRUE(rig.item(u"Personal ChatGPT / Codex"_s)->isChecked());
     rig.controller.settle();
-    EXPECT_EQ(rig.controller.service->nodeArea().currentNodeId(), u"personal");
+    EXPECT_EQ(rig.controller.service->nodeArea().currentNodeId().text(), u"personal");
 }
 
 TEST(TrayMenu, StartAtLoginWritesAndRemovesVantorsOwnEntry) {

@@ -235,7 +235,7 @@ int main(int argc, char** argv) {
     }
 
     // The node tab after a switch, with the log open.
-    service.nodeArea().switchNode(u"tarn"_s);
+    service.nodeArea().switchNode(NodeId::tarn());
     settle(service);
     window.findChild<QWidget*>(u"logGroup"_s)->findChild<QAbstractButton*>()->click();
     settle(service);
@@ -419,7 +419,7 @@ int main(int argc, char** argv) {
 
     // The tray item's menu as Qt draws it where the panel does not (an X11 tray), with a node
     // whose key is missing.
-    service.nodeArea().switchNode(u"personal"_s);
+    service.nodeArea().switchNode(NodeId::personal());
     settle(service);
     QFile::remove(home / u".vantor/profiles/tarn/auth.json"_s);
     service.refresh();

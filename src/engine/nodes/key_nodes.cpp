@@ -11,7 +11,6 @@
 
 #include <QJsonObject>
 #include <QTextBoundaryFinder>
-#include <QUuid>
 #include <cstdio>
 
 namespace vantor {
@@ -89,13 +88,13 @@ QString Nodes::updateTarnKey(const QString& key, bool codexClosed) const {
     if (!validTarnKey(key)) {
         throw SwitcherFailure(nodes::texts::tarnKeyInvalid);
     }
-    QString now;
+    NodeId now;
     bool isNew = false;
     // Decided under the lock: another process may have switched or made the node.
     const auto decide = [&]() -> std::optional<QString> {
         now = current();
-        isNew = !complete(kTarnNodeId);
-        if ((isNew || now == kTarnNodeId) && !codexClosed) {
+        isNew = !complete(NodeId::tarn());
+        if ((isNew || now == NodeId::tarn()) && !codexClosed) {
             throw SwitcherFailure(nodes::texts::codexRunningForTarnKey,
                                   FailureReason::codexRunning);
         }
@@ -106,15 +105,16 @@ QString Nodes::updateTarnKey(const QString& key, bool codexClosed) const {
     if (!guard_.changePending()) {
         decide();
     }
-    const QString folder = store_.layout.node(kTarnNodeId);
+    const QString folder = store_.layout.node(NodeId::tarn());
     const QByteArray auth = keyForm(key, tarnBaseURL());
 
     return guard_.run(
         settingsInputsOf(store_.layout), decide, [&](ChangeJournal& journal) -> QString {
             if (isNew) {
                 // Keep a ChatGPT login that was never saved before the tarn node appears.
-                if (now == kPersonalNodeId && !complete(kPersonalNodeId) && hasPersonalLogin()) {
-                    capture(store_.layout.live(), store_.layout.node(kPersonalNodeId), &journal);
+                if (now == NodeId::personal() && !complete(NodeId::personal()) &&
+                    hasPersonalLogin()) {
+                    capture(store_.layout.live(), store_.layout.node(NodeId::personal()), &journal);
                 }
                 journal.write(tarnConfigTemplate().toUtf8(),
                               fs::join(folder, QStringLiteral("config.toml")));
@@ -122,7 +122,7 @@ QString Nodes::updateTarnKey(const QString& key, bool codexClosed) const {
             }
             journal.write(auth, store_.layout.tarnKeyFile());
             journal.remove(store_.layout.tarnKeyFile() + QStringLiteral(".absent"));
-            if (now == kTarnNodeId) {
+            if (now == NodeId::tarn()) {
                 journal.write(auth, store_.layout.liveAuth());
             }
             return isNew ? nodes::texts::tarnNodeCreated : nodes::texts::tarnKeyUpdated;
@@ -167,11 +167,12 @@ QString Nodes::addNodeWith(const QString& name, const QString& website,
         decide();
     }
 
-    const QString id = QStringLiteral("node-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const NodeId id = NodeId::created();
     const QString folder = store_.layout.node(id);
     // The folder is built under a hidden name that the catalogue skips and appears in one
     // rename, so a failure halfway never leaves a node folder without its node.json.
-    const QString staging = fs::join(store_.layout.nodesFolder(), QStringLiteral(".staging-") + id);
+    const QString staging =
+        fs::join(store_.layout.nodesFolder(), QStringLiteral(".staging-") + id.text());
 
     return guard_.run(
         settingsInputsOf(store_.layout), decide, [&](ChangeJournal& journal) -> QString {
@@ -179,10 +180,10 @@ QString Nodes::addNodeWith(const QString& name, const QString& website,
             const QString base = trimSlashes(input.baseURL);
             const Node added{id, trimmedName, base, input.model, website};
             const QString config =
-                QStringLiteral("model_provider = ") + toml(id) + QStringLiteral("\nmodel = ") +
-                toml(input.model) + QStringLiteral("\n\n[model_providers.") + id +
-                QStringLiteral("]\nname = ") + toml(trimmedName) + QStringLiteral("\nbase_url = ") +
-                toml(base) +
+                QStringLiteral("model_provider = ") + toml(id.text()) +
+                QStringLiteral("\nmodel = ") + toml(input.model) +
+                QStringLiteral("\n\n[model_providers.") + id.text() + QStringLiteral("]\nname = ") +
+                toml(trimmedName) + QStringLiteral("\nbase_url = ") + toml(base) +
                 QStringLiteral("\nrequires_openai_auth = true\nwire_api = \"responses\"\n");
             const QMap<QString, QByteArray> files{
                 {QStringLiteral("auth.json"), keyForm(input.key, base)},

@@ -37,7 +37,7 @@ std::optional<QString> ownProvider(const config::ConfigDocument& document) {
 }  // namespace
 
 std::optional<LiveService> Nodes::liveService() const {
-    if (current() != u"unknown") {
+    if (!current().isUnknown()) {
         return std::nullopt;
     }
     const auto document = liveConfig(store_);
@@ -63,7 +63,7 @@ std::optional<LiveService> Nodes::liveService() const {
 
 QString Nodes::addNodeFromLive(const QString& name, const QString& website) const {
     const auto read = [&] {
-        if (current() != u"unknown") {
+        if (!current().isUnknown()) {
             throw SwitcherFailure(nodes::texts::nodeAlreadyCurrent);
         }
         const auto document = liveConfig(store_);

@@ -6,7 +6,7 @@
 namespace vantor {
 
 QJsonObject Node::toJson() const {
-    return QJsonObject{{QStringLiteral("id"), id},
+    return QJsonObject{{QStringLiteral("id"), id.text()},
                        {QStringLiteral("name"), name},
                        {QStringLiteral("baseURL"), baseURL},
                        {QStringLiteral("model"), model},
@@ -14,7 +14,7 @@ QJsonObject Node::toJson() const {
 }
 
 Node Node::fromJson(const QJsonObject& object, const QString& source) {
-    return Node{json::requireString(object, QStringLiteral("id"), source),
+    return Node{NodeId::fromText(json::requireString(object, QStringLiteral("id"), source)),
                 json::requireString(object, QStringLiteral("name"), source),
                 json::requireString(object, QStringLiteral("baseURL"), source),
                 json::requireString(object, QStringLiteral("model"), source),
@@ -22,11 +22,11 @@ Node Node::fromJson(const QJsonObject& object, const QString& source) {
 }
 
 Node Node::personal() {
-    return Node{kPersonalNodeId, QStringLiteral("Personal ChatGPT / Codex"), {}, {}, {}};
+    return Node{NodeId::personal(), QStringLiteral("Personal ChatGPT / Codex"), {}, {}, {}};
 }
 
 Node Node::tarn() {
-    return Node{kTarnNodeId, QStringLiteral("Tarn API"), tarnBaseURL(),
+    return Node{NodeId::tarn(), QStringLiteral("Tarn API"), tarnBaseURL(),
                 QStringLiteral("gpt-5.6-luna"), serviceGuidePage()};
 }
 

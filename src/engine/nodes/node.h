@@ -1,24 +1,22 @@
 #pragma once
 
+#include "engine/store/node_id.h"
+
 #include <QJsonObject>
 #include <QString>
 
 namespace vantor {
 
-/// The ids of the two built-in nodes: the user's own ChatGPT login and the institution's service.
-inline const QString kPersonalNodeId = QStringLiteral("personal");
-inline const QString kTarnNodeId = QStringLiteral("tarn");
-
-/// One node: a complete saved setup of Codex. Ids are "personal", "tarn" or "node-" followed
-/// by a lower-case UUID.
+/// One node: a complete saved setup of Codex. The two built-in ones are the user's own ChatGPT
+/// login (NodeId::personal()) and the institution's service (NodeId::tarn()).
 struct Node {
-    QString id;
+    NodeId id;
     QString name;
     QString baseURL;
     QString model;
     QString website;
 
-    bool builtin() const { return id == kPersonalNodeId || id == kTarnNodeId; }
+    bool builtin() const { return id.builtin(); }
     bool operator==(const Node&) const = default;
 
     QJsonObject toJson() const;

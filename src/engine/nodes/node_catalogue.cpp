@@ -61,7 +61,7 @@ QList<Node> Nodes::nodes() const {
         store_.files.rejectLinks(entry);
         const QString file = fs::join(entry, QStringLiteral("node.json"));
         const Node node = Node::fromJson(json::parseObject(fs::readFile(file), file), file);
-        if (node.id != name || node.builtin()) {
+        if (node.id != NodeId::fromText(name) || node.builtin()) {
             throw SwitcherFailure(nodes::texts::nodeDataInconsistent);
         }
         result.append(node);
@@ -69,8 +69,8 @@ QList<Node> Nodes::nodes() const {
     return result;
 }
 
-bool Nodes::complete(const QString& node) const {
-    if (!HomeLayout::safeName(node)) {
+bool Nodes::complete(const NodeId& node) const {
+    if (!node.valid()) {
         return false;
     }
     const QString folder = store_.layout.node(node);
@@ -83,37 +83,37 @@ bool Nodes::complete(const QString& node) const {
     return true;
 }
 
-QString Nodes::current() const {
-    const QString unknown = QStringLiteral("unknown");
+NodeId Nodes::current() const {
     if (!fs::exists(store_.layout.live())) {
-        return unknown;
+        return NodeId::unknown();
     }
     const QString configPath = store_.layout.liveConfig();
     const QString text = fs::exists(configPath) ? readUtf8File(configPath) : QString();
     if (configString(text, QStringLiteral("profile"), QString())) {
-        return unknown;  // a Codex profile may choose another provider
+        return NodeId::unknown();  // a Codex profile may choose another provider
     }
     const QString provider = configString(text, QStringLiteral("model_provider"), QString())
                                  .value_or(QStringLiteral("openai"));
     if (provider == u"openai") {
-        return kPersonalNodeId;
+        return NodeId::personal();
     }
+    const NodeId named = NodeId::fromText(provider);
     for (const Node& node : nodes()) {
-        if (!node.builtin() && node.id == provider) {
-            return provider;
+        if (!node.builtin() && node.id == named) {
+            return node.id;
         }
     }
     const auto base = configString(text, QStringLiteral("base_url"),
                                    QStringLiteral("[model_providers.") + provider + u']');
     if (!base) {
-        return unknown;
+        return NodeId::unknown();
     }
     const QStringView trimmed = trimmedBy(*base, [](QChar c) { return c == u'/'; });
-    return trimmed == tarnBaseURL() ? kTarnNodeId : unknown;
+    return trimmed == tarnBaseURL() ? NodeId::tarn() : NodeId::unknown();
 }
 
-std::optional<QString> Nodes::savedProvider(const QString& node) const {
-    if (!HomeLayout::safeName(node)) {
+std::optional<QString> Nodes::savedProvider(const NodeId& node) const {
+    if (!node.valid()) {
         return std::nullopt;
     }
     const QString path = fs::join(store_.layout.node(node), QStringLiteral("config.toml"));

@@ -17,12 +17,12 @@ std::optional<QByteArray> presentFile(const QString& path) {
 
 }  // namespace
 
-QString Nodes::switchNode(const QString& id, bool codexClosed) const {
+QString Nodes::switchNode(const NodeId& id, bool codexClosed) const {
     if (!codexClosed) {
         throw SwitcherFailure(nodes::texts::codexRunningForSwitch, FailureReason::codexRunning);
     }
     QString folder;
-    QString leaving;
+    NodeId leaving;
     // Decided under the lock, so that another process cannot change the nodes in between.
     const auto check = [&]() -> std::optional<QString> {
         const QList<Node> catalogue = nodes();
@@ -56,8 +56,8 @@ QString Nodes::switchNode(const QString& id, bool codexClosed) const {
     return guard_.run(
         settingsInputsOf(store_.layout), check, [&](ChangeJournal& journal) -> QString {
             // Codex may have refreshed the login while the node was in use: keep the newest one.
-            if ((leaving == kPersonalNodeId && hasPersonalLogin()) ||
-                (leaving != kPersonalNodeId && leaving != u"unknown" && hasAPIKey())) {
+            if ((leaving == NodeId::personal() && hasPersonalLogin()) ||
+                (leaving != NodeId::personal() && !leaving.isUnknown() && hasAPIKey())) {
                 capture(store_.layout.live(), store_.layout.node(leaving), &journal);
             }
             // The target's files are read only now, after the login of the node being left is
@@ -80,8 +80,8 @@ QString Nodes::switchNode(const QString& id, bool codexClosed) const {
             } else {
                 journal.remove(store_.layout.liveConfig());
             }
-            journal.write(QString(id + u'\n').toUtf8(), store_.layout.activeNode());
-            QString name = id;
+            journal.write(QString(id.text() + u'\n').toUtf8(), store_.layout.activeNode());
+            QString name = id.text();
             for (const Node& node : nodes()) {
                 if (node.id == id) {
                     name = node.name;
@@ -96,7 +96,7 @@ QString Nodes::switchNode(const QString& id, bool codexClosed) const {
         });
 }
 
-config::KeptSettings Nodes::keptSettings(const QString& id) const {
+config::KeptSettings Nodes::keptSettings(const NodeId& id) const {
     // Only a hint for the confirmation: the switch itself reports whatever stops it.
     try {
         const QList<Node> catalogue = nodes();

@@ -32,13 +32,14 @@ public:
     Nodes(Store store, GuardedOperation guard);
 
     QList<Node> nodes() const;
-    bool complete(const QString& node) const;
-    QString current() const;
+    bool complete(const NodeId& node) const;
+    /// The node the live setup is, or unknown when it is none of them.
+    NodeId current() const;
     bool hasPersonalLogin() const;
     bool hasAPIKey() const;
     /// The provider id that the saved config.toml of `node` selects ("openai" when it names
     /// none); nothing when the node has no readable saved config.toml.
-    std::optional<QString> savedProvider(const QString& node) const;
+    std::optional<QString> savedProvider(const NodeId& node) const;
     /// The provider id that the live config.toml selects ("openai" when it names none or is
     /// absent); nothing when a Codex profile may choose another or the file cannot be read.
     std::optional<QString> liveProvider() const;
@@ -51,10 +52,10 @@ public:
     /// being left. `codexClosed` is the caller's finding that Codex is not running.
     /// The live config.toml keeps what is the user's own (everything but the service part) and
     /// takes the service from the node; see config::compose.
-    QString switchNode(const QString& id, bool codexClosed) const;
+    QString switchNode(const NodeId& id, bool codexClosed) const;
     /// What of the user's own settings a switch to `id` would keep now; nothing when there is
     /// nothing to switch or the switch would refuse.
-    config::KeptSettings keptSettings(const QString& id) const;
+    config::KeptSettings keptSettings(const NodeId& id) const;
     /// The confirmation's line for `kept`; empty when nothing is kept.
     static QString keptSettingsLine(const config::KeptSettings& kept);
 
@@ -67,7 +68,7 @@ public:
     /// Adds a node for an HTTPS service with the OpenAI Responses API; the texts come as typed.
     QString addNode(const QString& name, const QString& baseURL, const QString& model,
                     const QString& key, const QString& website) const;
-    /// The live setup's own provider, when current() is "unknown" because config.toml chooses a
+    /// The live setup's own provider, when current() is unknown because config.toml chooses a
     /// provider of its own (and no profile) and no node has its base URL and model yet.
     std::optional<LiveService> liveService() const;
     /// Adds a node, as addNode does, from the live setup's provider, model and API key, read

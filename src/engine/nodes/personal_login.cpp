@@ -58,7 +58,7 @@ QString Nodes::preparePersonalLogin(bool codexClosed) const {
     bool usableLogin = false;
     // Read and decided under the lock: a login that Codex writes until then is the one kept.
     const auto decide = [&]() -> std::optional<QString> {
-        if (complete(kPersonalNodeId)) {
+        if (complete(NodeId::personal())) {
             throw SwitcherFailure(nodes::texts::personalAlreadySaved);
         }
         store_.files.rejectLinks(configPath);
@@ -83,7 +83,8 @@ QString Nodes::preparePersonalLogin(bool codexClosed) const {
         if (!usableLogin) {
             journal.remove(authPath);
         }
-        journal.write(QByteArrayLiteral("personal\n"), store_.layout.activeNode());
+        journal.write(QString(NodeId::personal().text() + u'\n').toUtf8(),
+                      store_.layout.activeNode());
         return nodes::texts::personalPrepared;
     });
 }
@@ -93,16 +94,16 @@ QString Nodes::savePersonal(bool codexClosed) const {
         throw SwitcherFailure(nodes::texts::codexRunningForSave, FailureReason::codexRunning);
     }
     const auto decide = [&]() -> std::optional<QString> {
-        if (current() != kPersonalNodeId || !hasPersonalLogin()) {
+        if (current() != NodeId::personal() || !hasPersonalLogin()) {
             throw SwitcherFailure(nodes::texts::noPersonalLoginToSave);
         }
-        if (complete(kPersonalNodeId)) {
+        if (complete(NodeId::personal())) {
             return nodes::texts::personalKept;
         }
         return std::nullopt;
     };
     return guard_.run(settingsInputsOf(store_.layout), decide, [&](ChangeJournal& journal) {
-        capture(store_.layout.live(), store_.layout.node(kPersonalNodeId), &journal);
+        capture(store_.layout.live(), store_.layout.node(NodeId::personal()), &journal);
         return nodes::texts::personalSaved;
     });
 }

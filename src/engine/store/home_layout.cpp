@@ -142,11 +142,11 @@ bool HomeLayout::safeName(const QString& text) {
                        [&](QChar c) { return letterOrDigit(c) || c == u'_' || c == u'-'; });
 }
 
-QString HomeLayout::node(const QString& node) const {
-    if (!safeName(node)) {
+QString HomeLayout::node(const NodeId& node) const {
+    if (!node.valid()) {
         throw SwitcherFailure(store::texts::invalidNodeId);
     }
-    return fs::join(nodesFolder(), node);
+    return fs::join(nodesFolder(), node.text());
 }
 
 }  // namespace vantor

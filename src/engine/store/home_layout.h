@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/store/node_id.h"
+
 #include <QString>
 
 namespace vantor {
@@ -47,9 +49,9 @@ public:
     QString absolute(const QString& relative) const;
 
     /// The node folder profiles/<node>; fails when `node` breaks the node id rule.
-    QString node(const QString& node) const;
-    /// The node id rule: 1 to 64 ASCII letters, digits, "_" or "-", starting with a letter or
-    /// digit.
+    QString node(const NodeId& node) const;
+    /// The node id rule, which skill folders and journal labels follow too: 1 to 64 ASCII
+    /// letters, digits, "_" or "-", starting with a letter or digit.
     static bool safeName(const QString& text);
 
 private:

@@ -125,7 +125,7 @@ void ConversationsView::fillNodeFilter() {
     const QString chosen = nodeFilter_->currentData().toString();
     QList<QPair<QString, QString>> items{{texts::allNodes, QString()}};
     for (const Node& node : nodes_.nodes()) {
-        items.append({node.name, node.id});
+        items.append({node.name, node.id.text()});
     }
     const bool others =
         std::any_of(conversations_.conversations().begin(), conversations_.conversations().end(),
@@ -169,11 +169,12 @@ QString ConversationsView::blockText(const history::ListedConversation& conversa
             return history::texts::archivedCannotResume;
         case ConversationArea::Block::notReady:
             for (const Node& node : nodes_.nodes()) {
-                if (node.id == conversation.node) {
+                if (node.id == NodeId::fromText(conversation.node)) {
                     return NodeRow::stateText(node, false);
                 }
             }
-            return NodeRow::stateText(Node{conversation.node, {}, {}, {}, {}}, false);
+            return NodeRow::stateText(Node{NodeId::fromText(conversation.node), {}, {}, {}, {}},
+                                      false);
         case ConversationArea::Block::noTerminal:
             return texts::noTerminalOrCodex;
     }

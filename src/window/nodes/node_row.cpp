@@ -39,13 +39,13 @@ QWidget* inUseBadge(QWidget* parent) {
 
 NodeRow::NodeRow(const Node& node, bool ready, bool current, QWidget* parent)
     : RoundedPanel(Tone::primary, 0.035, 10, parent), node_(node) {
-    setObjectName(QStringLiteral("nodeRow-") + node.id);
+    setObjectName(QStringLiteral("nodeRow-") + node.id.text());
     setAccessibleName(node.name);
     if (current) {
         setFill(Tone::selection, 0.06);
         setOutline(Tone::selection, 0.45);
     }
-    const bool personal = node.id == kPersonalNodeId;
+    const bool personal = node.id == NodeId::personal();
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 12, 12, 12);
@@ -86,7 +86,7 @@ QString NodeRow::stateText(const Node& node, bool ready) {
     if (ready) {
         return texts::saved;
     }
-    return node.id == kPersonalNodeId ? texts::personalNotSaved : texts::keyNotSet;
+    return node.id == NodeId::personal() ? texts::personalNotSaved : texts::keyNotSet;
 }
 
 QWidget* NodeRow::status(bool ready, bool current) {
@@ -106,12 +106,12 @@ QWidget* NodeRow::action(bool ready, bool current) {
         b->setAutoDefault(false);
         return b;
     };
-    if (node_.id == kPersonalNodeId && !ready) {
+    if (node_.id == NodeId::personal() && !ready) {
         QPushButton* b = button(texts::setUp);
         connect(b, &QPushButton::clicked, this, &NodeRow::personalSetupRequested);
         return b;
     }
-    if (node_.id == kTarnNodeId && !ready) {
+    if (node_.id == NodeId::tarn() && !ready) {
         QPushButton* b = button(texts::setUpKey);
         connect(b, &QPushButton::clicked, this, &NodeRow::keyRequested);
         return b;

@@ -103,9 +103,9 @@ NodeTab::NodeTab(const NodeArea& nodes, const SwitcherService& controller, QWidg
 }
 
 void NodeTab::update() {
-    const QSet<QString>& ready = nodes_.ready();
-    setUpPersonal_->setVisible(!ready.contains(kPersonalNodeId));
-    hint_->setVisible(!ready.contains(kPersonalNodeId) || !ready.contains(kTarnNodeId));
+    const QSet<NodeId>& ready = nodes_.ready();
+    setUpPersonal_->setVisible(!ready.contains(NodeId::personal()));
+    hint_->setVisible(!ready.contains(NodeId::personal()) || !ready.contains(NodeId::tarn()));
     const std::optional<QString>& notice = controller_.switchNotice();
     notice_->setVisible(notice.has_value());
     if (notice) {

@@ -142,7 +142,7 @@ void QuotaView::listNodeSites() {
             continue;
         }
         QPushButton* site = button(texts::usageSite.arg(node.name),
-                                   QStringLiteral("usageSite-") + node.id, nodeSites_);
+                                   QStringLiteral("usageSite-") + node.id.text(), nodeSites_);
         connect(site, &QPushButton::clicked, this,
                 [this, website = node.website] { service_.openURL(website); });
         nodeSiteRows_->addWidget(site, 0, Qt::AlignLeft);

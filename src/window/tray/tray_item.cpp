@@ -68,7 +68,7 @@ void TrayItem::updateNodes() {
         action->setCheckable(true);
         connect(action, &QAction::triggered, this, [this, action] {
             // The id, not the place: the list may have changed since the panel drew the menu.
-            const QString id = action->data().toString();
+            const NodeId id = NodeId::fromText(action->data().toString());
             updateNodes();  // the click toggled the mark; the current node decides it
             for (const Node& node : service_.nodeArea().nodes()) {
                 if (node.id == id) {
@@ -87,7 +87,7 @@ void TrayItem::updateNodes() {
         action->setText(ready ? menuText(node.name)
                               : menuText(texts::trayNodeNotReady.arg(
                                     node.name, NodeRow::stateText(node, ready))));
-        action->setData(node.id);
+        action->setData(node.id.text());
         action->setChecked(node.id == area.currentNodeId());
         action->setEnabled(ready && !service_.busy());
     }

@@ -185,7 +185,7 @@ TEST(ChangeJournal, AFolderThatIsGoneIsMadeAgainWhenItsFilesArePutBack) {
     journal->remove(w.home / u".vantor/profiles/tarn/config.toml"_s);
     ASSERT_TRUE(QDir(w.home / u".vantor/profiles"_s).rmdir(u"tarn"_s));
 
-    EXPECT_EQ(w.core.switchNode(u"tarn"_s, true).section(u'\n', 0, 0),
+    EXPECT_EQ(w.core.switchNode(NodeId::tarn(), true).section(u'\n', 0, 0),
               u"已切換到 Tarn API。請重新開啟 Codex。");
     EXPECT_EQ(w.live(u"auth.json"_s), kTarnAuth);
     EXPECT_EQ(test::modeOf(w.home / u".vantor/profiles/tarn"_s), mode_t(0700));

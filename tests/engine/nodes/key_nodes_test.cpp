@@ -110,8 +110,8 @@ TEST(UpdateTarnKey, InUseReplacesTheLiveKeyAndNeedsCodexClosed) {
     const SwitcherCore core(home.path());
     test::writeLive(home, std::nullopt, std::nullopt);
     core.updateTarnKey(u"tk-1"_s, true);
-    core.switchNode(u"tarn"_s, true);
-    ASSERT_EQ(core.current(), u"tarn");
+    core.switchNode(NodeId::tarn(), true);
+    ASSERT_EQ(core.current().text(), u"tarn");
 
     const auto before = test::treeState(home.path());
     EXPECT_EQ(test::failureOf([&] { core.updateTarnKey(u"tk-2"_s, false); }),
@@ -183,12 +183,12 @@ TEST(AddNode, WritesTheNodeFolderWithoutSwitching) {
     const Node node = nodes[2];
     EXPECT_TRUE(
         QRegularExpression(u"^node-[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$"_s)
-            .match(node.id)
+            .match(node.id.text())
             .hasMatch())
-        << node.id.toStdString();
+        << node.id.text().toStdString();
     EXPECT_EQ(node, (Node{node.id, u"My \"Lab\" 節點"_s, u"https://api.example.com/v1"_s,
                           u"model with spaces"_s, QString()}));
-    const QString folder = home / (u".vantor/profiles/"_s + node.id);
+    const QString folder = home / (u".vantor/profiles/"_s + node.id.text());
     EXPECT_EQ(test::entries(folder),
               (QStringList{u"auth.json"_s, u"config.toml"_s, u"node.json"_s}));
     EXPECT_EQ(readObject(folder + u"/auth.json"_s),
@@ -196,13 +196,13 @@ TEST(AddNode, WritesTheNodeFolderWithoutSwitching) {
                            {u"OPENAI_API_KEY"_s, u"sk-\u200Bzero\u007F"_s},
                            {u"OPENAI_BASE_URL"_s, u"https://api.example.com/v1"_s}}));
     EXPECT_EQ(QString::fromUtf8(test::readBytes(folder + u"/config.toml"_s)),
-              u"model_provider = \""_s + node.id +
-                  u"\"\nmodel = \"model with spaces\"\n\n[model_providers."_s + node.id +
+              u"model_provider = \""_s + node.id.text() +
+                  u"\"\nmodel = \"model with spaces\"\n\n[model_providers."_s + node.id.text() +
                   u"]\nname = \"My \\\"Lab\\\" 節點\"\nbase_url = \"https://api.example.com/v1\"\n"
                   "requires_openai_auth = true\nwire_api = \"responses\"\n"_s);
     EXPECT_EQ(test::modeOf(folder), 0700u);
     EXPECT_EQ(test::treeState(home / u".codex"_s), liveBefore);
-    EXPECT_EQ(core.current(), u"personal");
+    EXPECT_EQ(core.current().text(), u"personal");
 
     // Once switched to, the node is recognised by its provider table.
     core.switchNode(node.id, true);

@@ -26,7 +26,7 @@ TEST(AddNodeFromLive, AddsTheLiveServiceAsANodeWithoutSwitching) {
     TempHome home;
     const SwitcherCore core(home.path());
     test::writeLive(home, keyLogin(u"sk-lab-1"_s), kLabConfig);
-    ASSERT_EQ(core.current(), u"unknown");
+    ASSERT_EQ(core.current().text(), u"unknown");
     const auto live = core.nodeParts().liveService();
     ASSERT_TRUE(live.has_value());
     EXPECT_EQ(live->provider, u"lab");
@@ -42,11 +42,11 @@ TEST(AddNodeFromLive, AddsTheLiveServiceAsANodeWithoutSwitching) {
                           u"https://lab.example/usage"_s}));
     const QJsonObject auth =
         QJsonDocument::fromJson(
-            test::readBytes(home / (u".vantor/profiles/"_s + node.id + u"/auth.json"_s)))
+            test::readBytes(home / (u".vantor/profiles/"_s + node.id.text() + u"/auth.json"_s)))
             .object();
     EXPECT_EQ(auth.value(u"OPENAI_API_KEY"_s).toString(), u"sk-lab-1"_s);
     EXPECT_EQ(test::treeState(home / u".codex"_s), liveBefore);
-    EXPECT_EQ(core.current(), u"unknown");
+    EXPECT_EQ(core.current().text(), u"unknown");
     EXPECT_FALSE(core.nodeParts().liveService().has_value());  // offered once
 
     // Switching to it keeps the user's own settings and takes the node's provider.

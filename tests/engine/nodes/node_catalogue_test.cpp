@@ -17,8 +17,8 @@ using test::failureOf;
 using test::TempHome;
 
 void addNodeFolder(const TempHome& home, const QString& folder, const QString& id) {
-    const Node profile{id, QStringLiteral("Node ") + id, QStringLiteral("https://api.example/v1"),
-                       QStringLiteral("m"), QString()};
+    const Node profile{NodeId::fromText(id), QStringLiteral("Node ") + id,
+                       QStringLiteral("https://api.example/v1"), QStringLiteral("m"), QString()};
     test::writeFile(
         home / (QStringLiteral(".vantor/profiles/") + folder + QStringLiteral("/node.json")),
         SwitcherCore::encode(profile.toJson()));
@@ -30,7 +30,7 @@ TEST(Nodes, BuiltInsThenUserNodesInIdOrder) {
     QList<Node> nodes = core.nodes();
     ASSERT_EQ(nodes.size(), 2);
     EXPECT_EQ(nodes[0], Node::personal());
-    EXPECT_EQ(nodes[1].id, u"tarn");
+    EXPECT_EQ(nodes[1].id.text(), u"tarn");
     EXPECT_EQ(nodes[1].baseURL, serviceOrigin() + QStringLiteral("/tarnllmapi/v1"));
     EXPECT_EQ(nodes[1].website, serviceOrigin() + QStringLiteral("/mireloapi/"));
     EXPECT_EQ(nodes[1].model, u"gpt-5.6-luna");
@@ -41,8 +41,8 @@ TEST(Nodes, BuiltInsThenUserNodesInIdOrder) {
     test::makeFolder(home / QStringLiteral(".vantor/profiles/other"));
     nodes = core.nodes();
     ASSERT_EQ(nodes.size(), 4);
-    EXPECT_EQ(nodes[2].id, u"node-a");
-    EXPECT_EQ(nodes[3].id, u"node-b");
+    EXPECT_EQ(nodes[2].id.text(), u"node-a");
+    EXPECT_EQ(nodes[3].id.text(), u"node-b");
     EXPECT_EQ(nodes[3].name, u"Node node-b");
 }
 
@@ -53,9 +53,11 @@ TEST(Nodes, InconsistentOrBrokenUserNodeFailsTheListing) {
         const char* folder;
         QString expected;  // empty: only that it fails with the reader's error
     } cases[] = {
-        {"other id", SwitcherCore::encode(Node{u"node-x"_s, u"n"_s, {}, {}, {}}.toJson()), "node-y",
-         u"自訂節點資料不一致。"_s},
-        {"builtin id", SwitcherCore::encode(Node{u"tarn"_s, u"n"_s, {}, {}, {}}.toJson()),
+        {"other id",
+         SwitcherCore::encode(Node{NodeId::fromText(u"node-x"_s), u"n"_s, {}, {}, {}}.toJson()),
+         "node-y", u"自訂節點資料不一致。"_s},
+        {"builtin id",
+         SwitcherCore::encode(Node{NodeId::fromText(u"tarn"_s), u"n"_s, {}, {}, {}}.toJson()),
          "node-tarn", u"自訂節點資料不一致。"_s},
         {"not JSON", QByteArrayLiteral("{broken"), "node-z", {}},
         {"missing member", QByteArrayLiteral("{\"id\":\"node-z\",\"name\":\"n\"}"), "node-z", {}},
@@ -92,16 +94,38 @@ TEST(Nodes, LinkedUserNodeIsRefused) {
               u"此操作不接受符號連結：node-a");
 }
 
+// The listing takes any "node-" folder whose node.json names it; the node id rule is applied
+// only where the node's folder is used. Such a node is listed and can be current, but it is
+// never ready and switching to it is refused.
+TEST(Nodes, UserNodeThatBreaksTheIdRuleIsListedButNeverUsable) {
+    TempHome home;
+    const QString name = u"node-a.b"_s;
+    addNodeFolder(home, name, name);
+    const QString folder = home / (u".vantor/profiles/"_s + name);
+    test::writeFile(folder + u"/auth.json"_s, QByteArrayLiteral("{\"OPENAI_API_KEY\":\"k\"}"));
+    test::writeFile(folder + u"/config.toml"_s, QByteArrayLiteral("model_provider = \"x\"\n"));
+    test::writeFile(home / u".codex/config.toml"_s,
+                    QByteArrayLiteral("model_provider = \"node-a.b\"\n"));
+    const SwitcherCore core(home.path());
+    const QList<Node> nodes = core.nodes();
+    ASSERT_EQ(nodes.size(), 3);
+    EXPECT_EQ(nodes[2].id.text(), name);
+    EXPECT_FALSE(nodes[2].id.valid());
+    EXPECT_FALSE(core.complete(nodes[2].id));
+    EXPECT_EQ(core.current(), nodes[2].id);
+    EXPECT_EQ(failureOf([&] { core.switchNode(nodes[2].id, true); }), u"節點 ID 不合法。"_s);
+}
+
 TEST(Nodes, CompleteNeedsBothFilesOrMarkers) {
     TempHome home;
     const SwitcherCore core(home.path());
     const QString personal = home / QStringLiteral(".vantor/profiles/personal/");
     test::writeFile(personal + QStringLiteral("auth.json"), QByteArrayLiteral("{}"));
-    EXPECT_FALSE(core.complete(QStringLiteral("personal")));
+    EXPECT_FALSE(core.complete(NodeId::personal()));
     test::writeFile(personal + QStringLiteral("config.toml.absent"), QByteArray());
-    EXPECT_TRUE(core.complete(QStringLiteral("personal")));
-    EXPECT_FALSE(core.complete(QStringLiteral("../personal")));
-    EXPECT_FALSE(core.complete(QStringLiteral("tarn")));
+    EXPECT_TRUE(core.complete(NodeId::personal()));
+    EXPECT_FALSE(core.complete(NodeId::fromText(QStringLiteral("../personal"))));
+    EXPECT_FALSE(core.complete(NodeId::tarn()));
 }
 
 struct CurrentCase {
@@ -138,13 +162,14 @@ TEST(Current, DecidesFromConfigOnly) {
         // The live auth.json plays no part.
         test::writeFile(home / QStringLiteral(".codex/auth.json"),
                         QByteArrayLiteral("{\"OPENAI_API_KEY\":\"k\"}"));
-        EXPECT_EQ(SwitcherCore(home.path()).current(), QString::fromUtf8(c.expected)) << c.name;
+        EXPECT_EQ(SwitcherCore(home.path()).current().text(), QString::fromUtf8(c.expected))
+            << c.name;
     }
 }
 
 TEST(Current, MissingLiveFolderAndUnreadableConfig) {
     TempHome home;
-    EXPECT_EQ(SwitcherCore(home.path()).current(), u"unknown");
+    EXPECT_EQ(SwitcherCore(home.path()).current().text(), u"unknown");
     test::writeFile(home / QStringLiteral(".codex/config.toml"),
                     QByteArray("model = \"\xff\xfe\"\n"));
     const QString message = failureOf([&] { SwitcherCore(home.path()).current(); });

@@ -53,7 +53,7 @@ TEST(SwitchNode, PersonalToTarnAndBackRestoresTheRefreshedLogin) {
     const QByteArray refreshed = test::chatgptLogin(u"a2"_s, u"r2-longer"_s);
     test::writeFile(home / u".codex/auth.json"_s, refreshed);
 
-    const QString toTarn = core.switchNode(u"tarn"_s, true);
+    const QString toTarn = core.switchNode(NodeId::tarn(), true);
     EXPECT_TRUE(toTarn.startsWith(u"已切換到 Tarn API。請重新開啟 Codex。\n已驗證備份："_s))
         << toTarn.toStdString();
     EXPECT_EQ(test::readBytes(home / u".vantor/profiles/personal/auth.json"_s), refreshed);
@@ -68,17 +68,17 @@ TEST(SwitchNode, PersonalToTarnAndBackRestoresTheRefreshedLogin) {
                tarnBaseURL() + u"\"\nrequires_openai_auth = true\nwire_api = \"responses\"\n"_s)
                   .toUtf8());
     EXPECT_EQ(test::readBytes(home / u".vantor/active-profile"_s), "tarn\n");
-    EXPECT_EQ(core.current(), u"tarn");
+    EXPECT_EQ(core.current().text(), u"tarn");
     // The backup holds the live files as they were before the switch.
     const QString backup = toTarn.section(u'\n', 1, 1).mid(u"已驗證備份："_s.size());
     EXPECT_EQ(test::readBytes(backup + u"/live/auth.json"_s), refreshed);
 
-    const QString toPersonal = core.switchNode(u"personal"_s, true);
+    const QString toPersonal = core.switchNode(NodeId::personal(), true);
     EXPECT_TRUE(toPersonal.startsWith(u"已切換到 Personal ChatGPT / Codex。請重新開啟 Codex。"_s));
     EXPECT_EQ(test::readBytes(home / u".codex/auth.json"_s), refreshed);
     EXPECT_EQ(test::readBytes(home / u".codex/config.toml"_s), kPersonalConfig);
     EXPECT_EQ(test::readBytes(home / u".vantor/active-profile"_s), "personal\n");
-    EXPECT_EQ(core.current(), u"personal");
+    EXPECT_EQ(core.current().text(), u"personal");
     EXPECT_FALSE(test::exists(home / u".vantor/gui.lock"_s));
 }
 
@@ -90,13 +90,13 @@ TEST(SwitchNode, AbsenceMarkersRemoveLiveFilesAndTheLeftNodeIsRefreshed) {
     saveNode(home, u"tarn"_s, tarnAuth(u"old"_s), tarnConfig());
     test::writeLive(home, tarnAuth(u"rotated"_s), tarnConfig());
 
-    core.switchNode(u"personal"_s, true);
+    core.switchNode(NodeId::personal(), true);
     EXPECT_FALSE(test::exists(home / u".codex/config.toml"_s));
     EXPECT_EQ(test::readBytes(home / u".codex/auth.json"_s), login);
     // The key in use went back into the tarn node.
     EXPECT_EQ(test::readBytes(home / u".vantor/profiles/tarn/auth.json"_s), tarnAuth(u"rotated"_s));
     // Without config.toml Codex uses its own provider: Personal.
-    EXPECT_EQ(core.current(), u"personal");
+    EXPECT_EQ(core.current().text(), u"personal");
 }
 
 TEST(SwitchNode, SavesNothingFromAnUnrecognisedOrUnusableSetup) {
@@ -121,9 +121,9 @@ TEST(SwitchNode, SavesNothingFromAnUnrecognisedOrUnusableSetup) {
         saveNode(home, u"tarn"_s, tarnAuth(u"saved"_s), tarnConfig());
         test::writeLive(home, c.auth, c.config);
         const auto profilesBefore = test::treeState(home / u".vantor/profiles"_s);
-        const QString target = core.current() == u"tarn" ? u"personal"_s : u"tarn"_s;
+        const QString target = core.current().text() == u"tarn" ? u"personal"_s : u"tarn"_s;
 
-        core.switchNode(target, true);
+        core.switchNode(NodeId::fromText(target), true);
         EXPECT_EQ(test::treeState(home / u".vantor/profiles"_s), profilesBefore);
         EXPECT_EQ(test::readBytes(home / u".codex/auth.json"_s),
                   test::readBytes(home / (u".vantor/profiles/"_s + target + u"/auth.json"_s)));
@@ -160,7 +160,8 @@ TEST(SwitchNode, RefusalsChangeNothing) {
             test::makeFolder(home / u".vantor/gui.lock"_s);
         }
         const auto before = test::treeState(home.path());
-        EXPECT_EQ(test::failureOf([&] { core.switchNode(c.id, c.codexClosed); }), c.message);
+        EXPECT_EQ(test::failureOf([&] { core.switchNode(NodeId::fromText(c.id), c.codexClosed); }),
+                  c.message);
         EXPECT_EQ(test::treeState(home.path()), before);
     }
 }
@@ -174,7 +175,7 @@ TEST(SwitchNode, RefusesANodeFileThatIsALink) {
     test::makeSymlink(home / u"elsewhere.json"_s, home / u".vantor/profiles/tarn/auth.json"_s);
     test::writeLive(home, test::chatgptLogin(u"a"_s, u"r"_s), "model = \"x\"\n"_ba);
     const auto before = test::treeState(home.path());
-    EXPECT_EQ(test::failureOf([&] { core.switchNode(u"tarn"_s, true); }),
+    EXPECT_EQ(test::failureOf([&] { core.switchNode(NodeId::tarn(), true); }),
               u"此操作不接受符號連結：auth.json");
     EXPECT_EQ(test::treeState(home.path()), before);
 }
@@ -185,7 +186,8 @@ TEST(SwitchNode, ToTheCurrentNodeAnswersWithoutBackup) {
     saveNode(home, u"tarn"_s, tarnAuth(u"k"_s), tarnConfig());
     test::writeLive(home, tarnAuth(u"k"_s), tarnConfig());
     const auto before = test::treeState(home.path());
-    EXPECT_EQ(core.switchNode(u"tarn"_s, true), u"目前已使用此節點，未改寫設定，也未產生備份。");
+    EXPECT_EQ(core.switchNode(NodeId::tarn(), true),
+              u"目前已使用此節點，未改寫設定，也未產生備份。");
     EXPECT_EQ(test::treeState(home.path()), before);
 }
 
@@ -222,7 +224,7 @@ TEST(SwitchNode, BadInputStopsBeforeAnyChange) {
         test::writeLive(home, test::chatgptLogin(u"a"_s, u"r"_s), "model = \"x\"\n"_ba);
         c.spoil(home);
         const auto before = test::treeState(home.path());
-        const QString message = test::failureOf([&] { core.switchNode(u"tarn"_s, true); });
+        const QString message = test::failureOf([&] { core.switchNode(NodeId::tarn(), true); });
         EXPECT_TRUE(message.contains(c.messagePart)) << message.toStdString();
         EXPECT_EQ(test::treeState(home.path()), before);
     }
@@ -243,17 +245,17 @@ TEST(SwitchNode, TheUsersOwnSettingsStayInBothDirections) {
     // Added in Codex while Personal is in use.
     test::writeFile(home / u".codex/config.toml"_s, QByteArray("model = \"o3\"\n" + kOwnSettings));
 
-    EXPECT_EQ(core.nodeParts().keptSettings(u"tarn"_s), (config::KeptSettings{1, 1, 1}));
-    EXPECT_EQ(Nodes::keptSettingsLine(core.nodeParts().keptSettings(u"tarn"_s)),
+    EXPECT_EQ(core.nodeParts().keptSettings(NodeId::tarn()), (config::KeptSettings{1, 1, 1}));
+    EXPECT_EQ(Nodes::keptSettingsLine(core.nodeParts().keptSettings(NodeId::tarn())),
               u"將保留你的 Codex 設定：MCP 伺服器 1 個、信任的專案 1 個、其他設定 1 項。"_s);
-    const QString toTarn = core.switchNode(u"tarn"_s, true);
+    const QString toTarn = core.switchNode(NodeId::tarn(), true);
     EXPECT_TRUE(toTarn.startsWith(u"已切換到 Tarn API。請重新開啟 Codex。\n已驗證備份："_s))
         << toTarn.toStdString();
     const QByteArray tarnNode = test::readBytes(home / u".vantor/profiles/tarn/config.toml"_s);
     const qsizetype table = tarnNode.indexOf("\n[model_providers.custom]");
     EXPECT_EQ(test::readBytes(home / u".codex/config.toml"_s),
               QByteArray(tarnNode.first(table) + kOwnSettings + tarnNode.sliced(table)));
-    EXPECT_EQ(core.current(), u"tarn");
+    EXPECT_EQ(core.current().text(), u"tarn");
     // The node left behind was saved whole.
     EXPECT_EQ(test::readBytes(home / u".vantor/profiles/personal/config.toml"_s),
               QByteArray("model = \"o3\"\n" + kOwnSettings));
@@ -262,12 +264,12 @@ TEST(SwitchNode, TheUsersOwnSettingsStayInBothDirections) {
     QByteArray live = test::readBytes(home / u".codex/config.toml"_s);
     live.replace("approval_policy = \"on-request\"\n\n", "\n");
     test::writeFile(home / u".codex/config.toml"_s, live);
-    core.switchNode(u"personal"_s, true);
+    core.switchNode(NodeId::personal(), true);
     EXPECT_EQ(test::readBytes(home / u".codex/config.toml"_s),
               "model = \"o3\"\n\n[mcp_servers.docs]\ncommand = \"docs-mcp\"\n\n"
               "[projects.\"/home/user/work\"]\ntrust_level = \"trusted\"\n");
-    EXPECT_EQ(core.current(), u"personal");
-    EXPECT_EQ(core.nodeParts().keptSettings(u"personal"_s), config::KeptSettings{});
+    EXPECT_EQ(core.current().text(), u"personal");
+    EXPECT_EQ(core.nodeParts().keptSettings(NodeId::personal()), config::KeptSettings{});
 }
 
 TEST(SwitchNode, AConfigThatIsNotTomlFallsBackToTheNodesWholeFile) {
@@ -277,8 +279,8 @@ TEST(SwitchNode, AConfigThatIsNotTomlFallsBackToTheNodesWholeFile) {
     const QByteArray broken = "model = \"o3\"\n[mcp_servers.docs\ncommand = \"docs-mcp\"\n"_ba;
     test::writeLive(home, test::chatgptLogin(u"a"_s, u"r"_s), broken);
 
-    EXPECT_EQ(core.nodeParts().keptSettings(u"tarn"_s), config::KeptSettings{});
-    const QString result = core.switchNode(u"tarn"_s, true);
+    EXPECT_EQ(core.nodeParts().keptSettings(NodeId::tarn()), config::KeptSettings{});
+    const QString result = core.switchNode(NodeId::tarn(), true);
     EXPECT_TRUE(
         result.startsWith(u"已切換到 Tarn API。請重新開啟 Codex。\n目前的 config.toml "
                           u"無法解析，已改用節點設定的完整檔案；原檔已在備份中。\n"

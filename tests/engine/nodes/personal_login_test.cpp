@@ -106,7 +106,7 @@ TEST(PreparePersonalLogin, RewritesConfigAndRemovesAKeyLogin) {
     EXPECT_FALSE(test::exists(home / u".codex/auth.json"_s));
     EXPECT_EQ(test::readBytes(home / u".vantor/active-profile"_s), "personal\n");
     EXPECT_EQ(test::readBytes(home / u".vantor/profiles/tarn/auth.json"_s), tarnKey);
-    EXPECT_EQ(core.current(), u"personal");
+    EXPECT_EQ(core.current().text(), u"personal");
 
     // Saving before logging in finds nothing to save.
     EXPECT_EQ(test::failureOf([&] { core.savePersonal(true); }), kNothingToSave);

@@ -95,11 +95,11 @@ TEST(SpecialFiles, ReadingCommandsAndSwitchNeverBlockOnANamedPipe) {
         // status and nodes, backups, and a switch each way: a result or a clear
         // failure, in time.
         const std::function<QString()> operations[] = {
-            [&] { return SwitcherCore(home.path()).current(); },
+            [&] { return SwitcherCore(home.path()).current().text(); },
             [&] { return QString::number(SwitcherCore(home.path()).nodes().size()); },
             [&] { return backupVerdicts(home); },
-            [&] { return SwitcherCore(home.path()).switchNode(QStringLiteral("tarn"), true); },
-            [&] { return SwitcherCore(home.path()).switchNode(QStringLiteral("personal"), true); },
+            [&] { return SwitcherCore(home.path()).switchNode(NodeId::tarn(), true); },
+            [&] { return SwitcherCore(home.path()).switchNode(NodeId::personal(), true); },
         };
         for (const auto& operation : operations) {
             const auto outcome = test::runInChild(operation, 20s);
@@ -119,7 +119,7 @@ TEST(SpecialFiles, APipeIsRefusedWithAMessageThatNamesIt) {
     const QString pipe = home / QStringLiteral(".vantor/profiles/tarn/auth.json");
     replaceWithPipe(pipe);
     const auto outcome = test::runInChild(
-        [&] { return SwitcherCore(home.path()).switchNode(QStringLiteral("tarn"), true); }, 20s);
+        [&] { return SwitcherCore(home.path()).switchNode(NodeId::tarn(), true); }, 20s);
     ASSERT_TRUE(outcome);
     EXPECT_TRUE(outcome->failed);
     EXPECT_TRUE(outcome->text.contains(pipe)) << outcome->text.toStdString();

@@ -68,7 +68,9 @@ struct NodeHome {
         core.updateTarnKey(u"tk-1"_s, true);
     }
 
-    QString switchTo(const QString& id) const { return backupNamedIn(core.switchNode(id, true)); }
+    QString switchTo(const QString& id) const {
+        return backupNamedIn(core.switchNode(NodeId::fromText(id), true));
+    }
     QString addNode() const {
         return backupNamedIn(core.addNode(u"Other"_s, u"https://api.example.org/v1"_s, u"m"_s,
                                           u"sk-1"_s, QString()));
@@ -86,7 +88,7 @@ TEST_F(NodeRestore, UndoesTwoSwitchesAndTheRestoreItselfCanBeUndone) {
     const auto beforeFirstSwitch = settingsState(home);
     const QString first = switchTo(u"tarn"_s);
     addNode();
-    const QString nodeId = core.nodes().last().id;
+    const QString nodeId = core.nodes().last().id.text();
     switchTo(nodeId);
     const auto afterSwitches = settingsState(home);
     EXPECT_EQ(test::readBytes(home / u".vantor/profiles/personal/auth.json"_s), login);
@@ -107,7 +109,7 @@ TEST_F(NodeRestore, UndoesTwoSwitchesAndTheRestoreItselfCanBeUndone) {
         << result;
     EXPECT_EQ(settingsState(home), beforeFirstSwitch);
     EXPECT_FALSE(test::exists(home / nodeFolder));
-    EXPECT_EQ(core.current(), u"personal");
+    EXPECT_EQ(core.current().text(), u"personal");
     EXPECT_EQ(test::readBytes(home / u".codex/auth.json"_s), login);
     EXPECT_EQ(test::modeOf(home / u".codex/auth.json"_s), 0600u);
     EXPECT_FALSE(test::exists(home / u".vantor/gui.lock"_s));

@@ -82,7 +82,7 @@ QString switchedTwice(const TempHome& home, const SwitcherCore& core) {
     test::writeLive(home, test::chatgptLogin(u"a1"_s, u"r1"_s), "model = \"o3\"\n"_ba);
     core.savePersonal(true);
     core.updateTarnKey(u"tk-1"_s, true);
-    const QString first = backupNamedIn(core.switchNode(u"tarn"_s, true));
+    const QString first = backupNamedIn(core.switchNode(NodeId::tarn(), true));
     core.addNode(u"Other"_s, u"https://api.example.org/v1"_s, u"m"_s, u"sk-1"_s, QString());
     core.switchNode(core.nodes().last().id, true);
     return idOf(first);

@@ -16,7 +16,8 @@ TEST(NodePath, AcceptsValidIdsAndRejectsOthers) {
     const SwitcherCore core(home.path());
     for (const QString& id : {QStringLiteral("personal"), QStringLiteral("tarn"), QString(64, u'a'),
                               QStringLiteral("node-1f2e"), QStringLiteral("A_b-9")}) {
-        EXPECT_EQ(core.path(id), home / (QStringLiteral(".vantor/profiles/") + id))
+        EXPECT_EQ(core.path(NodeId::fromText(id)),
+                  home / (QStringLiteral(".vantor/profiles/") + id))
             << id.toStdString();
     }
     const QStringList bad{QString(),
@@ -33,7 +34,7 @@ TEST(NodePath, AcceptsValidIdsAndRejectsOthers) {
                           QStringLiteral("a:b")};
     for (const QString& id : bad) {
         try {
-            core.path(id);
+            core.path(NodeId::fromText(id));
             ADD_FAILURE() << "accepted " << id.toStdString();
         } catch (const SwitcherFailure& failure) {
             EXPECT_EQ(failure.message(), u"節點 ID 不合法。");
