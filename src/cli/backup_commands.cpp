@@ -61,8 +61,8 @@ QString showJson(const BackupInspection& inspection) {
                                    {QStringLiteral("change"), change.change}});
     }
     const QJsonObject object{{QStringLiteral("id"), inspection.item.id()},
-                             {QStringLiteral("kind"), inspection.item.kind},
-                             {QStringLiteral("status"), inspection.item.status},
+                             {QStringLiteral("kind"), toText(inspection.item.kind)},
+                             {QStringLiteral("status"), inspection.item.statusText()},
                              {QStringLiteral("valid"), inspection.item.valid},
                              {QStringLiteral("files"), files},
                              {QStringLiteral("changes"), changes},

@@ -242,11 +242,11 @@ void JournalRecovery::removeJournal() const {
 
 JournalRecovery::Backup JournalRecovery::backUp(const QList<BackupInput>& inputs) const {
     Backup backup{BackupWriter(store_).write(inputs), inputs, QDateTime::currentDateTimeUtc()};
-    record(backup, QStringLiteral("pending"));
+    record(backup, BackupStatus::pending);
     return backup;
 }
 
-void JournalRecovery::record(const Backup& backup, const QString& status) const {
+void JournalRecovery::record(const Backup& backup, BackupStatus status) const {
     BackupManager(store_, backupTrash_)
         .record(backup.folder, backupKindOf(backup.inputs), status, backup.created);
 }
@@ -265,7 +265,7 @@ void JournalRecovery::recover() const {
             throw SwitcherFailure(guard::texts::journalRefused.arg(folder));
         case Found::Kind::old: {
             const Backup backup = backUp({{QStringLiteral("change-journal"), folder}});
-            record(backup, QStringLiteral("success"));
+            record(backup, BackupStatus::success);
             removeJournal();
             notify(guard::texts::oldJournalKept.arg(backup.folder));
             return;
@@ -308,13 +308,13 @@ void JournalRecovery::recover() const {
     }
     if (!complete) {
         if (backup) {
-            record(*backup, QStringLiteral("failed"));
+            record(*backup, BackupStatus::failed);
         }
         throw SwitcherFailure(guard::texts::journalRefused.arg(folder));
     }
     removeJournal();
     if (backup) {
-        record(*backup, QStringLiteral("success"));
+        record(*backup, BackupStatus::success);
         notify(guard::texts::changeRecovered.arg(changed).arg(backup->folder));
     }
 }
@@ -325,7 +325,7 @@ QString JournalRecovery::setAside() const {
     const Found found = find(store_, folder);
     QString named;
     if (found.kind == Found::Kind::current) {
-        record(backUp(inputsOf(store_, *found.head)), QStringLiteral("success"));
+        record(backUp(inputsOf(store_, *found.head)), BackupStatus::success);
         for (const auto& [number, entry] : found.entries) {
             if (entry.kind == Entry::Kind::tree) {
                 journal::keepTree(store_, entry);
@@ -341,7 +341,7 @@ QString JournalRecovery::setAside() const {
         } catch (const SwitcherFailure&) {
             backup = backUp(settingsInputsOf(store_.layout));
         }
-        record(*backup, QStringLiteral("success"));
+        record(*backup, BackupStatus::success);
         named = found.head ? fs::join(store_.layout.backups(), found.head->backup) : backup->folder;
     } else {
         return guard::texts::journalNone;

@@ -92,8 +92,8 @@ TEST(Inventory, VerdictsForEveryCase) {
     for (const auto& e : expected) {
         ASSERT_TRUE(byId.contains(id(e.folder))) << e.reason;
         const BackupItem& item = byId[id(e.folder)];
-        EXPECT_EQ(item.kind, QString::fromUtf8(e.kind)) << id(e.folder).toStdString();
-        EXPECT_EQ(item.status, QString::fromUtf8(e.status)) << id(e.folder).toStdString();
+        EXPECT_EQ(toText(item.kind), QString::fromUtf8(e.kind)) << id(e.folder).toStdString();
+        EXPECT_EQ(toText(item.status), QString::fromUtf8(e.status)) << id(e.folder).toStdString();
         EXPECT_EQ(item.valid, e.valid) << id(e.folder).toStdString();
         EXPECT_EQ(item.reason, QString::fromUtf8(e.reason)) << id(e.folder).toStdString();
         EXPECT_EQ(item.label(), QString::fromUtf8(e.label));

@@ -23,8 +23,8 @@ TEST(Record, WritesSortedRecordAndKeepsCreatedAt) {
     const QString backup = test::makeBackup(core, u"live"_s, QString(), {});
     const BackupManager manager = core.backupParts();
     const QDateTime started = test::minutesAgo(3);
-    manager.record(backup, u"node"_s, u"pending"_s, started);
-    manager.record(backup, u"node"_s, u"success"_s, started);
+    manager.record(backup, BackupKind::node, BackupStatus::pending, started);
+    manager.record(backup, BackupKind::node, BackupStatus::success, started);
     const QString file =
         manager.records() + u'/' + QFileInfo(backup).fileName() + QStringLiteral(".json");
     const QByteArray bytes = test::readBytes(file);
@@ -46,16 +46,17 @@ TEST(Record, RefusesBadKindStatusOrPlace) {
     const SwitcherCore core(home.path());
     const QString backup = test::makeBackup(core, u"live"_s, QString(), {});
     const BackupManager manager = core.backupParts();
-    EXPECT_EQ(failureOf([&] { manager.record(backup, u"receipt"_s, u"pending"_s); }),
+    EXPECT_EQ(failureOf([&] { manager.record(backup, BackupKind::other, BackupStatus::pending); }),
               u"備份狀態格式不正確。");
-    EXPECT_EQ(failureOf([&] { manager.record(backup, u"node"_s, u"done"_s); }),
+    EXPECT_EQ(failureOf([&] { manager.record(backup, BackupKind::node, BackupStatus::legacy); }),
               u"備份狀態格式不正確。");
     const QString nested = manager.root() + QStringLiteral("/sub/v2-nested");
     test::writeFile(nested + QStringLiteral("/SHA256.json"), "{}");
-    EXPECT_EQ(failureOf([&] { manager.record(nested, u"node"_s, u"pending"_s); }),
+    EXPECT_EQ(failureOf([&] { manager.record(nested, BackupKind::node, BackupStatus::pending); }),
               u"備份狀態格式不正確。");
     EXPECT_EQ(failureOf([&] {
-                  manager.record(home / QStringLiteral("elsewhere"), u"node"_s, u"pending"_s);
+                  manager.record(home / QStringLiteral("elsewhere"), BackupKind::node,
+                                 BackupStatus::pending);
               }),
               u"檔案不在預期的來源資料夾內。");
     EXPECT_FALSE(test::exists(manager.records()));
