@@ -58,7 +58,7 @@ QString showJson(const BackupInspection& inspection) {
     QJsonArray changes;
     for (const RestoreChange& change : inspection.changes) {
         changes.append(QJsonObject{{QStringLiteral("path"), change.path},
-                                   {QStringLiteral("change"), change.change}});
+                                   {QStringLiteral("change"), toText(change.change)}});
     }
     const QJsonObject object{{QStringLiteral("id"), inspection.item.id()},
                              {QStringLiteral("kind"), toText(inspection.item.kind)},

@@ -16,7 +16,7 @@ namespace vantor {
 
 // Readable changes in failure reports (found by argument lookup).
 inline void PrintTo(const RestoreChange& change, std::ostream* out) {
-    *out << change.change.toStdString() << ' ' << change.path.toStdString();
+    *out << toText(change.change).toStdString() << ' ' << change.path.toStdString();
 }
 
 namespace {
@@ -55,7 +55,7 @@ QMap<QString, QByteArray> settingsState(const TempHome& home) {
 QList<RestoreChange> changes(const QList<std::pair<QString, QString>>& list) {
     QList<RestoreChange> result;
     for (const auto& [path, change] : list) {
-        result.append({path, change});
+        result.append({path, restoreChangeKindFrom(change).value()});
     }
     return result;
 }
