@@ -4,6 +4,7 @@
 #include "support/backup_fixtures.h"
 #include "support/failure_of.h"
 #include "support/file_builders.h"
+#include "support/qt_printers.h"
 #include "support/temp_home.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,32 @@ namespace {
 using namespace Qt::Literals::StringLiterals;
 using test::failureOf;
 using test::TempHome;
+
+// The texts are what status records and vantorctl hold: each enumerator has its own, and only
+// those decode.
+TEST(BackupTexts, EveryKindAndStatusRoundTripsAndOtherTextsDecodeToNothing) {
+    const std::pair<BackupKind, QString> kinds[] = {{BackupKind::node, u"node"_s},
+                                                    {BackupKind::skill, u"skill"_s},
+                                                    {BackupKind::other, u"other"_s}};
+    for (const auto& [kind, text] : kinds) {
+        EXPECT_EQ(toText(kind), text);
+        EXPECT_EQ(backupKindFrom(text), kind) << text;
+    }
+    const std::pair<BackupStatus, QString> statuses[] = {{BackupStatus::pending, u"pending"_s},
+                                                         {BackupStatus::success, u"success"_s},
+                                                         {BackupStatus::failed, u"failed"_s},
+                                                         {BackupStatus::legacy, u"legacy"_s},
+                                                         {BackupStatus::unknown, u"unknown"_s}};
+    for (const auto& [status, text] : statuses) {
+        EXPECT_EQ(toText(status), text);
+        EXPECT_EQ(backupStatusFrom(text), status) << text;
+    }
+    for (const QString& text :
+         {QString(), u"Node"_s, u"receipt"_s, u"done"_s, u"success "_s, u"profiles"_s}) {
+        EXPECT_EQ(backupKindFrom(text), std::nullopt) << text;
+        EXPECT_EQ(backupStatusFrom(text), std::nullopt) << text;
+    }
+}
 
 TEST(Record, WritesSortedRecordAndKeepsCreatedAt) {
     TempHome home;

@@ -60,6 +60,20 @@ QList<RestoreChange> changes(const QList<std::pair<QString, QString>>& list) {
     return result;
 }
 
+TEST(RestoreChangeTexts, EveryChangeRoundTripsAndOtherTextsDecodeToNothing) {
+    const std::pair<RestoreChangeKind, QString> kinds[] = {
+        {RestoreChangeKind::changed, u"changed"_s},
+        {RestoreChangeKind::created, u"created"_s},
+        {RestoreChangeKind::removed, u"removed"_s}};
+    for (const auto& [kind, text] : kinds) {
+        EXPECT_EQ(toText(kind), text);
+        EXPECT_EQ(restoreChangeKindFrom(text), kind) << text;
+    }
+    for (const QString& text : {QString(), u"Changed"_s, u"deleted"_s, u"removed\n"_s}) {
+        EXPECT_EQ(restoreChangeKindFrom(text), std::nullopt) << text;
+    }
+}
+
 // Personal saved and in use, a Tarn Key stored: the state before the first switch.
 struct NodeHome {
     NodeHome() {
