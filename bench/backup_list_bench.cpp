@@ -47,8 +47,8 @@ const QString& homeWithBackups() {
             const bool node = i % 5 != 0;
             const QString folder =
                 core.snapshot({{node ? QStringLiteral("live") : QStringLiteral("skill"), source}});
-            manager.record(folder, node ? QStringLiteral("node") : QStringLiteral("skill"),
-                           QStringLiteral("success"),
+            manager.record(folder, node ? BackupKind::node : BackupKind::skill,
+                           BackupStatus::success,
                            QDateTime::currentDateTimeUtc().addSecs(-60LL * i));
         }
         QFile::remove(source);

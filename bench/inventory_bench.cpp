@@ -14,7 +14,9 @@
 
 namespace {
 
+using vantor::BackupKind;
 using vantor::BackupManager;
+using vantor::BackupStatus;
 using vantor::SwitcherCore;
 
 constexpr qint64 kNodeBytes = 2 * 1000 * 1000;
@@ -39,16 +41,16 @@ void buildStore(const QString& home) {
     const SwitcherCore core(home);
     const BackupManager manager = core.backupParts();
     const QString source = home + QStringLiteral("/source");
-    const auto backup = [&](const QString& label, const QString& kind, qint64 size) {
+    const auto backup = [&](const QString& label, BackupKind kind, qint64 size) {
         writeRandomFile(source, size);
         const QString folder = core.snapshot({{label, source}});
-        manager.record(folder, kind, QStringLiteral("success"));
+        manager.record(folder, kind, BackupStatus::success);
     };
     for (int i = 0; i < kNodeBackups; ++i) {
-        backup(QStringLiteral("live"), QStringLiteral("node"), kNodeBytes);
+        backup(QStringLiteral("live"), BackupKind::node, kNodeBytes);
     }
     for (int i = 0; i < kSkillBackups; ++i) {
-        backup(QStringLiteral("skill"), QStringLiteral("skill"), kSkillBytes);
+        backup(QStringLiteral("skill"), BackupKind::skill, kSkillBytes);
     }
     QFile::remove(source);
 }

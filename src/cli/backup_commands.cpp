@@ -58,11 +58,11 @@ QString showJson(const BackupInspection& inspection) {
     QJsonArray changes;
     for (const RestoreChange& change : inspection.changes) {
         changes.append(QJsonObject{{QStringLiteral("path"), change.path},
-                                   {QStringLiteral("change"), change.change}});
+                                   {QStringLiteral("change"), toText(change.change)}});
     }
     const QJsonObject object{{QStringLiteral("id"), inspection.item.id()},
-                             {QStringLiteral("kind"), inspection.item.kind},
-                             {QStringLiteral("status"), inspection.item.status},
+                             {QStringLiteral("kind"), toText(inspection.item.kind)},
+                             {QStringLiteral("status"), inspection.item.statusText()},
                              {QStringLiteral("valid"), inspection.item.valid},
                              {QStringLiteral("files"), files},
                              {QStringLiteral("changes"), changes},

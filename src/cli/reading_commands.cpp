@@ -81,9 +81,9 @@ QString backupsCommand(const CommandLine& line) {
         QJsonArray array;
         for (const BackupItem& item : items) {
             array.append(QJsonObject{{QStringLiteral("id"), item.id()},
-                                     {QStringLiteral("kind"), item.kind},
+                                     {QStringLiteral("kind"), toText(item.kind)},
                                      {QStringLiteral("label"), item.label()},
-                                     {QStringLiteral("status"), item.status},
+                                     {QStringLiteral("status"), item.statusText()},
                                      {QStringLiteral("date"), isoUtc(item.date)},
                                      {QStringLiteral("valid"), item.valid},
                                      {QStringLiteral("reason"), item.reason}});

@@ -119,6 +119,27 @@ TEST(Vantorctl, BackupsListing) {
     EXPECT_TRUE(table.out.contains(u"無法驗證，保留"_s));
 }
 
+TEST(Vantorctl, AnUnknownRecordStatusIsPrintedAsWritten) {
+    TempHome home;
+    const SwitcherCore core(home.path());
+    const QString folder = test::makeBackup(core, u"live"_s, u"success"_s, test::minutesAgo(0));
+    const QString id = QFileInfo(folder).fileName();
+    const QString record = core.backupParts().records() + u'/' + id + u".json"_s;
+    test::writeFile(record, test::readBytes(record).replace("\"success\"", "\"archived\""));
+
+    const QJsonObject listed =
+        jsonArray(vantorctl(home, {u"backups"_s, u"--json"_s}).out)[0].toObject();
+    EXPECT_EQ(listed.value(u"status").toString(), u"archived");
+    EXPECT_EQ(listed.value(u"kind").toString(), u"node");
+    EXPECT_EQ(listed.value(u"reason").toString(), u"未成功的操作備份，保留");
+    const QJsonObject shown =
+        QJsonDocument::fromJson(
+            vantorctl(home, {u"backups"_s, u"show"_s, id, u"--json"_s}).out.toUtf8())
+            .object();
+    EXPECT_EQ(shown.value(u"status").toString(), u"archived");
+    EXPECT_TRUE(shown.value(u"valid").toBool());
+}
+
 TEST(Vantorctl, BackupsCleanAsksAndMovesOnlyWhatItShowed) {
     TempHome home;
     const SwitcherCore core(home.path());

@@ -43,7 +43,8 @@ TEST(ControllerRestore, PreviewThenRestoreThroughTheAction) {
     const Preview preview = previewOf(s, id);
     EXPECT_FALSE(preview.refusal);
     ASSERT_FALSE(preview.changes.isEmpty());
-    EXPECT_EQ(preview.changes.first(), (RestoreChange{u".codex/auth.json"_s, u"changed"_s}));
+    EXPECT_EQ(preview.changes.first(),
+              (RestoreChange{u".codex/auth.json"_s, RestoreChangeKind::changed}));
 
     // While Codex runs the engine refuses, and the failure reaches the alert.
     rig.running->running = true;

@@ -16,10 +16,9 @@ QString makeBackup(const SwitcherCore& core, const QString& label, const QString
     const QString folder = core.snapshot({{label, source}});
     QFile::remove(source);
     if (!status.isEmpty()) {
-        const QString recordKind =
-            kind.isEmpty() ? (label == u"skill" || label == u"receipt" ? QStringLiteral("skill") : QStringLiteral("node"))
-                           : kind;
-        core.backupParts().record(folder, recordKind, status, createdAt);
+        const BackupKind recordKind =
+            kind.isEmpty() ? backupKindOf({{label, source}}) : backupKindFrom(kind).value();
+        core.backupParts().record(folder, recordKind, backupStatusFrom(status).value(), createdAt);
     }
     return folder;
 }

@@ -34,7 +34,7 @@ QDateTime earliestDate() {
 }
 
 // A folder without a status record is classified by the labels of its manifest.
-QString legacyKind(const QMap<QString, QString>& manifest) {
+BackupKind legacyKind(const QMap<QString, QString>& manifest) {
     QSet<QString> labels;
     for (auto it = manifest.keyBegin(); it != manifest.keyEnd(); ++it) {
         const QStringList parts = it->split(u'/', Qt::SkipEmptyParts);
@@ -51,10 +51,10 @@ QString legacyKind(const QMap<QString, QString>& manifest) {
                });
     };
     if (onlyFrom({u"live", u"profiles", u"active"})) {
-        return QStringLiteral("node");
+        return BackupKind::node;
     }
     if (onlyFrom({u"skill", u"receipt"})) {
-        return QStringLiteral("skill");
+        return BackupKind::skill;
     }
     throw SwitcherFailure(backups::texts::verdictUnverifiable);
 }
@@ -63,11 +63,12 @@ QString legacyKind(const QMap<QString, QString>& manifest) {
 
 BackupItem BackupManager::judge(const QString& folder, const QDateTime& created) const {
     BackupItem item{folder,
-                    QStringLiteral("other"),
-                    QStringLiteral("unknown"),
+                    BackupKind::other,
+                    BackupStatus::unknown,
                     created,
                     false,
-                    backups::texts::verdictUnverifiable};
+                    backups::texts::verdictUnverifiable,
+                    std::nullopt};
     try {
         if (fs::isSymlink(folder)) {
             return item;
@@ -79,22 +80,25 @@ BackupItem BackupManager::judge(const QString& folder, const QDateTime& created)
         if (fs::lstatPath(recordPath)) {
             const BackupRecord entry = BackupRecord::fromJson(
                 json::parseObject(fs::readFile(recordPath, false), recordPath), recordPath);
-            if (entry.kind != u"node" && entry.kind != u"skill") {
+            if (entry.kind != BackupKind::node && entry.kind != BackupKind::skill) {
                 return item;
             }
             if (verified.manifestHash != entry.manifestHash) {
                 return item;
             }
+            // A status this version does not know is kept as written, like an unfinished one.
             return BackupItem{folder,
                               entry.kind,
                               entry.status,
                               entry.createdAt,
                               true,
-                              entry.status == u"success" ? backups::texts::verdictSuccess
-                                                         : backups::texts::verdictUnfinished};
+                              entry.status == BackupStatus::success
+                                  ? backups::texts::verdictSuccess
+                                  : backups::texts::verdictUnfinished,
+                              entry.unknownStatus};
         }
-        return BackupItem{folder, legacyKind(verified.manifest), QStringLiteral("legacy"), created,
-                          true,   backups::texts::verdictLegacy};
+        return BackupItem{folder, legacyKind(verified.manifest), BackupStatus::legacy, created,
+                          true,   backups::texts::verdictLegacy, std::nullopt};
     } catch (const SwitcherFailure&) {
         return item;
     }
@@ -164,12 +168,12 @@ QList<BackupItem> BackupManager::plan(bool includeLegacy,
 QList<BackupItem> BackupManager::candidates(const QList<BackupItem>& items, bool includeLegacy,
                                             const std::optional<QString>& protecting) {
     QList<BackupItem> chosen;
-    for (const QString& kind : {QStringLiteral("node"), QStringLiteral("skill")}) {
+    for (const BackupKind kind : {BackupKind::node, BackupKind::skill}) {
         int kept = 0;
         for (const BackupItem& item : items) {
-            const bool eligible =
-                item.valid && item.kind == kind &&
-                (item.status == u"success" || (includeLegacy && item.status == u"legacy"));
+            const bool eligible = item.valid && item.kind == kind &&
+                                  (item.status == BackupStatus::success ||
+                                   (includeLegacy && item.status == BackupStatus::legacy));
             if (!eligible) {
                 continue;
             }

@@ -43,17 +43,18 @@ QString BackupManager::records() const {
     return store_.layout.backupRecords();
 }
 
-void BackupManager::record(const QString& folder, const QString& kind, const QString& status,
+void BackupManager::record(const QString& folder, BackupKind kind, BackupStatus status,
                            const QDateTime& createdAt) const {
     const QString name = store_.files.relative(folder, root());
-    static const QSet<QString> kinds{QStringLiteral("node"), QStringLiteral("skill")};
-    static const QSet<QString> statuses{QStringLiteral("pending"), QStringLiteral("success"),
-                                        QStringLiteral("failed")};
-    if (name.contains(u'/') || !kinds.contains(kind) || !statuses.contains(status)) {
+    // Other, legacy and unknown are the inventory's verdicts, never a record's.
+    const bool recordable = (kind == BackupKind::node || kind == BackupKind::skill) &&
+                            (status == BackupStatus::pending || status == BackupStatus::success ||
+                             status == BackupStatus::failed);
+    if (name.contains(u'/') || !recordable) {
         throw SwitcherFailure(backups::texts::recordInvalid);
     }
     const QByteArray manifest = fs::readFile(fs::join(folder, kManifestName));
-    const BackupRecord entry{kind, status, createdAt, sha256Hex(manifest)};
+    const BackupRecord entry{kind, status, createdAt, sha256Hex(manifest), std::nullopt};
     store_.files.write(json::encode(entry.toJson()),
                        fs::join(records(), name + QStringLiteral(".json")));
 }

@@ -22,8 +22,9 @@ public:
     QString root() const;     ///< ~/.vantor/backups
     QString records() const;  ///< ~/.vantor/backup-status
 
-    /// Writes the status record of a folder directly inside root().
-    void record(const QString& folder, const QString& kind, const QString& status,
+    /// Writes the status record of a folder directly inside root(): node or skill, pending,
+    /// success or failed.
+    void record(const QString& folder, BackupKind kind, BackupStatus status,
                 const QDateTime& createdAt = QDateTime::currentDateTimeUtc()) const;
     /// Checks a folder against its SHA256.json and returns the manifest.
     QMap<QString, QString> verifiedManifest(const QString& folder) const;

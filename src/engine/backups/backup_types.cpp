@@ -5,8 +5,41 @@
 #include "engine/backups/backup_texts.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace vantor {
+namespace {
+
+// Indexed by the enumerators; status records and listings write these texts.
+constexpr QStringView kindTexts[] = {u"node", u"skill", u"other"};
+constexpr QStringView statusTexts[] = {u"pending", u"success", u"failed", u"legacy", u"unknown"};
+
+template <typename Value, std::size_t N>
+std::optional<Value> valueNamed(QStringView text, const QStringView (&texts)[N]) {
+    const auto it = std::find(std::begin(texts), std::end(texts), text);
+    if (it == std::end(texts)) {
+        return std::nullopt;
+    }
+    return Value(it - std::begin(texts));
+}
+
+}  // namespace
+
+QString toText(BackupKind kind) {
+    return kindTexts[int(kind)].toString();
+}
+
+std::optional<BackupKind> backupKindFrom(QStringView text) {
+    return valueNamed<BackupKind>(text, kindTexts);
+}
+
+QString toText(BackupStatus status) {
+    return statusTexts[int(status)].toString();
+}
+
+std::optional<BackupStatus> backupStatusFrom(QStringView text) {
+    return valueNamed<BackupStatus>(text, statusTexts);
+}
 
 QList<BackupInput> settingsInputsOf(const HomeLayout& layout) {
     return {{QStringLiteral("live"), layout.liveAuth()},
@@ -15,28 +48,38 @@ QList<BackupInput> settingsInputsOf(const HomeLayout& layout) {
             {QStringLiteral("active"), layout.activeNode()}};
 }
 
-QString backupKindOf(const QList<BackupInput>& inputs) {
+BackupKind backupKindOf(const QList<BackupInput>& inputs) {
     return std::any_of(inputs.begin(), inputs.end(),
                        [](const BackupInput& input) {
                            return input.label == u"skill" || input.label == u"receipt";
                        })
-               ? QStringLiteral("skill")
-               : QStringLiteral("node");
+               ? BackupKind::skill
+               : BackupKind::node;
 }
 
 QJsonObject BackupRecord::toJson() const {
-    return QJsonObject{{QStringLiteral("kind"), kind},
-                       {QStringLiteral("status"), status},
+    return QJsonObject{{QStringLiteral("kind"), toText(kind)},
+                       {QStringLiteral("status"), toText(status)},
                        {QStringLiteral("createdAt"), json::toReferenceSeconds(createdAt)},
                        {QStringLiteral("manifestHash"), manifestHash}};
 }
 
 BackupRecord BackupRecord::fromJson(const QJsonObject& object, const QString& source) {
-    return BackupRecord{json::requireString(object, QStringLiteral("kind"), source),
-                        json::requireString(object, QStringLiteral("status"), source),
-                        json::fromReferenceSeconds(
-                            json::requireNumber(object, QStringLiteral("createdAt"), source)),
-                        json::requireString(object, QStringLiteral("manifestHash"), source)};
+    const QString kind = json::requireString(object, QStringLiteral("kind"), source);
+    const QString status = json::requireString(object, QStringLiteral("status"), source);
+    BackupRecord record;
+    record.createdAt = json::fromReferenceSeconds(
+        json::requireNumber(object, QStringLiteral("createdAt"), source));
+    record.manifestHash = json::requireString(object, QStringLiteral("manifestHash"), source);
+    // Judged by the inventory, not refused: a record of another kind lists its folder as
+    // unverifiable, and one of another status as written.
+    record.kind = backupKindFrom(kind).value_or(BackupKind::other);
+    if (const std::optional<BackupStatus> known = backupStatusFrom(status)) {
+        record.status = *known;
+    } else {
+        record.unknownStatus = status;
+    }
+    return record;
 }
 
 QString BackupItem::id() const {
@@ -44,13 +87,19 @@ QString BackupItem::id() const {
 }
 
 QString BackupItem::label() const {
-    if (kind == u"node") {
-        return backups::texts::labelNode;
-    }
-    if (kind == u"skill") {
-        return backups::texts::labelSkill;
+    switch (kind) {
+        case BackupKind::node:
+            return backups::texts::labelNode;
+        case BackupKind::skill:
+            return backups::texts::labelSkill;
+        case BackupKind::other:
+            break;
     }
     return backups::texts::labelOther;
+}
+
+QString BackupItem::statusText() const {
+    return unknownStatus.value_or(toText(status));
 }
 
 QString BackupCleanupResult::message() const {

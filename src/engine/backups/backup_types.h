@@ -8,8 +8,27 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace vantor {
+
+/// What a backup holds: a node change's files, one skill's, or (in a listing) neither for sure.
+enum class BackupKind { node, skill, other };
+
+/// The kind as status records and listings write it: "node", "skill" or "other".
+QString toText(BackupKind kind);
+/// The kind that `text` names; nothing for a text that names none.
+std::optional<BackupKind> backupKindFrom(QStringView text);
+
+/// A status record's pending, success or failed; legacy (no record) and unknown (no record that
+/// can be trusted) are the inventory's own.
+enum class BackupStatus { pending, success, failed, legacy, unknown };
+
+/// The status as status records and listings write it: "pending", "success", "failed", "legacy"
+/// or "unknown".
+QString toText(BackupStatus status);
+/// The status that `text` names; nothing for a text that names none.
+std::optional<BackupStatus> backupStatusFrom(QStringView text);
 
 /// Moves one folder to the Trash; throws SwitcherFailure when it cannot.
 using TrashOperation = std::function<void(const QString& path)>;
@@ -26,34 +45,41 @@ struct BackupInput {
 /// ("profiles") and the current node's id ("active").
 QList<BackupInput> settingsInputsOf(const HomeLayout& layout);
 
-/// The kind of a backup of `inputs`: "skill" when a label is "skill" or "receipt", else "node".
-QString backupKindOf(const QList<BackupInput>& inputs);
+/// The kind of a backup of `inputs`: skill when a label is "skill" or "receipt", else node.
+BackupKind backupKindOf(const QList<BackupInput>& inputs);
 
 /// The status record of one backup folder, kept in ~/.vantor/backup-status.
 struct BackupRecord {
-    QString kind;          ///< "node" or "skill"
-    QString status;        ///< "pending", "success" or "failed"
-    QDateTime createdAt;   ///< when the guarded operation began
-    QString manifestHash;  ///< SHA-256 of the folder's SHA256.json bytes
+    BackupKind kind = BackupKind::other;          ///< node or skill; other when read as neither
+    BackupStatus status = BackupStatus::unknown;  ///< pending, success or failed as written
+    QDateTime createdAt;                          ///< when the guarded operation began
+    QString manifestHash;                         ///< SHA-256 of the folder's SHA256.json bytes
+    /// A status text that names no status, as read (`status` is then unknown).
+    std::optional<QString> unknownStatus;
 
     QJsonObject toJson() const;
-    /// All four members are required and typed.
+    /// All four members are required and typed; a kind or status text that names none is read
+    /// as other or unknown, not refused.
     static BackupRecord fromJson(const QJsonObject& object, const QString& source);
 };
 
 /// One listed backup folder with its verdict.
 struct BackupItem {
     QString folder;  ///< the backup folder
-    QString kind;    ///< "node", "skill" or "other"
-    QString status;  ///< a record's status, "legacy" or "unknown"
+    BackupKind kind = BackupKind::other;
+    BackupStatus status = BackupStatus::unknown;  ///< a record's status, legacy or unknown
     QDateTime date;
     bool valid = false;
     QString reason;
+    /// A record's status text that names no status, listed as written.
+    std::optional<QString> unknownStatus;
 
     /// The folder's name: its identity in lists and approval sets.
     QString id() const;
     /// The kind as the user reads it.
     QString label() const;
+    /// The status as listings write it: the record's own text when it names no status.
+    QString statusText() const;
 
     bool operator==(const BackupItem&) const = default;
 };

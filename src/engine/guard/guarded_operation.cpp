@@ -99,7 +99,7 @@ void GuardedOperation::recoverUnderLock(const QList<BackupInput>& inputs) const 
             const QList<BackupInput> leftover{{QStringLiteral("skill"), aside}};
             const QString backup = snapshot(leftover);
             BackupManager(store_, backupTrash_)
-                .record(backup, backupKindOf(leftover), QStringLiteral("success"),
+                .record(backup, backupKindOf(leftover), BackupStatus::success,
                         QDateTime::currentDateTimeUtc());
             fs::removeTree(aside);
             notify(guard::texts::leftoverAsideRemoved.arg(aside) +
@@ -162,10 +162,10 @@ QString GuardedOperation::run(const QList<BackupInput>& inputs, const Check& dec
 QString GuardedOperation::changeBackedUp(const QList<BackupInput>& inputs,
                                          const Change& change) const {
     const QString backup = snapshot(inputs);
-    const QString kind = backupKindOf(inputs);
+    const BackupKind kind = backupKindOf(inputs);
     const QDateTime started = QDateTime::currentDateTimeUtc();
     const BackupManager manager(store_, backupTrash_);
-    manager.record(backup, kind, QStringLiteral("pending"), started);
+    manager.record(backup, kind, BackupStatus::pending, started);
 
     QString result;
     bool undone = true;
@@ -181,7 +181,7 @@ QString GuardedOperation::changeBackedUp(const QList<BackupInput>& inputs,
         }
     } catch (const std::exception& error) {
         try {
-            manager.record(backup, kind, QStringLiteral("failed"), started);
+            manager.record(backup, kind, BackupStatus::failed, started);
         } catch (const std::exception&) {
             // the record stays "pending"; the message below still names the backup
         }
@@ -195,7 +195,7 @@ QString GuardedOperation::changeBackedUp(const QList<BackupInput>& inputs,
 
     QString note;
     try {
-        manager.record(backup, kind, QStringLiteral("success"), started);
+        manager.record(backup, kind, BackupStatus::success, started);
         note = manager.cleanup(false, fs::lastComponent(backup), std::nullopt).message();
     } catch (const std::exception&) {
         note = guard::texts::cleanupIncomplete;

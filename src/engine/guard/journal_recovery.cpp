@@ -232,11 +232,11 @@ void JournalRecovery::removeJournal(const QList<journal::Numbered>& records) con
 
 JournalRecovery::Backup JournalRecovery::backUp(const QList<BackupInput>& inputs) const {
     Backup backup{BackupWriter(store_).write(inputs), inputs, QDateTime::currentDateTimeUtc()};
-    record(backup, QStringLiteral("pending"));
+    record(backup, BackupStatus::pending);
     return backup;
 }
 
-void JournalRecovery::record(const Backup& backup, const QString& status) const {
+void JournalRecovery::record(const Backup& backup, BackupStatus status) const {
     BackupManager(store_, backupTrash_)
         .record(backup.folder, backupKindOf(backup.inputs), status, backup.created);
 }
@@ -255,7 +255,7 @@ void JournalRecovery::recover() const {
             throw SwitcherFailure(found.refusal);
         case RecoveryOutcome::oldFormat: {
             const Backup backup = backUp({{QStringLiteral("change-journal"), folder}});
-            record(backup, QStringLiteral("success"));
+            record(backup, BackupStatus::success);
             removeJournal({});
             notify(guard::texts::oldJournalKept.arg(backup.folder));
             return;
@@ -286,13 +286,13 @@ void JournalRecovery::recover() const {
         changed > 0 ? std::optional(backUp(inputsOf(store_, *found.head))) : std::nullopt;
     if (!journal::putBackAll(store_, folder, found.entries)) {
         if (backup) {
-            record(*backup, QStringLiteral("failed"));
+            record(*backup, BackupStatus::failed);
         }
         throw SwitcherFailure(guard::texts::journalRefused.arg(folder));
     }
     removeJournal(found.entries);
     if (backup) {
-        record(*backup, QStringLiteral("success"));
+        record(*backup, BackupStatus::success);
         notify(guard::texts::changeRecovered.arg(changed).arg(backup->folder));
     }
 }
@@ -303,7 +303,7 @@ QString JournalRecovery::setAside() const {
     const Found found = find(store_, folder);
     QString named;
     if (found.outcome == RecoveryOutcome::putBack || found.outcome == RecoveryOutcome::keep) {
-        record(backUp(inputsOf(store_, *found.head)), QStringLiteral("success"));
+        record(backUp(inputsOf(store_, *found.head)), BackupStatus::success);
         for (const journal::Numbered& item : found.entries) {
             if (item.entry.kind == Entry::Kind::tree) {
                 journal::keepTree(store_, item.entry);
@@ -319,7 +319,7 @@ QString JournalRecovery::setAside() const {
         } catch (const SwitcherFailure&) {
             backup = backUp(settingsInputsOf(store_.layout));
         }
-        record(*backup, QStringLiteral("success"));
+        record(*backup, BackupStatus::success);
         named = found.head ? fs::join(store_.layout.backups(), found.head->backup) : backup->folder;
     } else {
         return guard::texts::journalNone;

@@ -71,7 +71,7 @@ private:
     };
     /// A verified backup of `inputs`, recorded "pending".
     Backup backUp(const QList<BackupInput>& inputs) const;
-    void record(const Backup& backup, const QString& status) const;
+    void record(const Backup& backup, BackupStatus status) const;
 
     void notify(const QString& line) const;
 

@@ -13,15 +13,15 @@
 #include <QSet>
 #include <algorithm>
 #include <cerrno>
+#include <iterator>
 
 namespace vantor {
 namespace {
 
 using namespace Qt::Literals::StringLiterals;
 
-const QString kChanged = u"changed"_s;
-const QString kCreated = u"created"_s;
-const QString kRemoved = u"removed"_s;
+// Indexed by RestoreChangeKind.
+constexpr QStringView changeTexts[] = {u"changed", u"created", u"removed"};
 
 // The backup keeps no modes: an installation gives scripts and programs of a skill 0700.
 bool looksExecutable(const QByteArray& bytes) {
@@ -57,12 +57,26 @@ void pruneEmptyFolders(const SafeFiles& files, QString folder, const QString& to
 
 }  // namespace
 
-QString RestoreChange::word() const {
-    if (change == kChanged) {
-        return restore::texts::changeChangedWord;
+QString toText(RestoreChangeKind change) {
+    return changeTexts[int(change)].toString();
+}
+
+std::optional<RestoreChangeKind> restoreChangeKindFrom(QStringView text) {
+    const auto it = std::find(std::begin(changeTexts), std::end(changeTexts), text);
+    if (it == std::end(changeTexts)) {
+        return std::nullopt;
     }
-    if (change == kCreated) {
-        return restore::texts::changeCreatedWord;
+    return RestoreChangeKind(it - std::begin(changeTexts));
+}
+
+QString RestoreChange::word() const {
+    switch (change) {
+        case RestoreChangeKind::changed:
+            return restore::texts::changeChangedWord;
+        case RestoreChangeKind::created:
+            return restore::texts::changeCreatedWord;
+        case RestoreChangeKind::removed:
+            break;
     }
     return restore::texts::changeRemovedWord;
 }
@@ -124,13 +138,13 @@ BackupRestore::Plan BackupRestore::plan(const BackupItem& item) const {
         const RestoreInput& input = inputHolding(plan.inputs, key);
         const qsizetype inputIndex = &input - plan.inputs.constData();
         const QString path = present.value(key, targetOf(input, key));
-        QString change;
+        RestoreChangeKind change;
         if (!plan.manifest.contains(key)) {
-            change = kRemoved;
+            change = RestoreChangeKind::removed;
         } else if (!present.contains(key)) {
-            change = kCreated;
+            change = RestoreChangeKind::created;
         } else if (sha256HexOfFile(path) != plan.manifest.value(key)) {
-            change = kChanged;
+            change = RestoreChangeKind::changed;
         } else {
             continue;
         }

@@ -8,15 +8,24 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <optional>
 
 namespace vantor {
 
 class ChangeJournal;
 
+/// What a restore does to one file: puts back other contents, makes it again, or removes it.
+enum class RestoreChangeKind { changed, created, removed };
+
+/// The change as `vantorctl backups show --json` writes it: "changed", "created" or "removed".
+QString toText(RestoreChangeKind change);
+/// The change that `text` names; nothing for a text that names none.
+std::optional<RestoreChangeKind> restoreChangeKindFrom(QStringView text);
+
 /// One file that a restore would change.
 struct RestoreChange {
-    QString path;    ///< relative to the home folder, "/"-separated
-    QString change;  ///< "changed", "created" or "removed"
+    QString path;  ///< relative to the home folder, "/"-separated
+    RestoreChangeKind change = RestoreChangeKind::changed;
 
     /// The change as the user reads it: 內容變更, 重新建立 or 移除.
     QString word() const;

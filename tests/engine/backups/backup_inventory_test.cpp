@@ -92,8 +92,8 @@ TEST(Inventory, VerdictsForEveryCase) {
     for (const auto& e : expected) {
         ASSERT_TRUE(byId.contains(id(e.folder))) << e.reason;
         const BackupItem& item = byId[id(e.folder)];
-        EXPECT_EQ(item.kind, QString::fromUtf8(e.kind)) << id(e.folder).toStdString();
-        EXPECT_EQ(item.status, QString::fromUtf8(e.status)) << id(e.folder).toStdString();
+        EXPECT_EQ(toText(item.kind), QString::fromUtf8(e.kind)) << id(e.folder).toStdString();
+        EXPECT_EQ(toText(item.status), QString::fromUtf8(e.status)) << id(e.folder).toStdString();
         EXPECT_EQ(item.valid, e.valid) << id(e.folder).toStdString();
         EXPECT_EQ(item.reason, QString::fromUtf8(e.reason)) << id(e.folder).toStdString();
         EXPECT_EQ(item.label(), QString::fromUtf8(e.label));
@@ -101,6 +101,53 @@ TEST(Inventory, VerdictsForEveryCase) {
     EXPECT_EQ(byId[id(success)].date, minutesAgo(1));
     // Folders without a usable record carry their creation date (this file system records one).
     EXPECT_GT(byId[u"empty-folder"_s].date, QDateTime::currentDateTimeUtc().addSecs(-600));
+}
+
+// A record written by another version may name a status or kind this one does not know.
+TEST(Inventory, RecordsOfAnotherStatusOrKind) {
+    TempHome home;
+    const SwitcherCore core(home.path());
+    const BackupManager manager = core.backupParts();
+    const auto rewrite = [&](const QString& folder, const QByteArray& from, const QByteArray& to) {
+        const QString record = manager.records() + u'/' + id(folder) + u".json"_s;
+        test::writeFile(record, test::readBytes(record).replace(from, to));
+    };
+    QStringList successes;
+    for (int i = 0; i < 10; ++i) {
+        successes.append(makeBackup(core, u"live"_s, u"success"_s, minutesAgo(10 + i)));
+    }
+    const QString archived = makeBackup(core, u"live"_s, u"success"_s, minutesAgo(100));
+    rewrite(archived, "\"success\"", "\"archived\"");
+    const QString blank = makeBackup(core, u"live"_s, u"success"_s, minutesAgo(101));
+    rewrite(blank, "\"success\"", "\"\"");
+    const QString foreign = makeBackup(core, u"live"_s, u"success"_s, minutesAgo(1));
+    rewrite(foreign, "\"node\"", "\"archive\"");
+    rewrite(foreign, "\"success\"", "\"archived\"");
+
+    QMap<QString, BackupItem> byId;
+    for (const BackupItem& item : manager.inventory()) {
+        byId.insert(item.id(), item);
+    }
+    // Listed with the record's own text, verified and kept like an unfinished one.
+    const struct {
+        QString folder;
+        QString status;
+        int minutes;
+    } written[] = {{archived, u"archived"_s, 100}, {blank, QString(), 101}};
+    for (const auto& w : written) {
+        const BackupItem& item = byId[id(w.folder)];
+        EXPECT_EQ(item.statusText(), w.status);
+        EXPECT_TRUE(item.valid);
+        EXPECT_EQ(toText(item.kind), u"node");
+        EXPECT_EQ(item.reason, u"未成功的操作備份，保留");
+        EXPECT_EQ(item.date, minutesAgo(w.minutes));
+    }
+    EXPECT_EQ(ids(manager.plan(true, std::nullopt)), QStringList{});
+    // Another kind makes the folder unverifiable, yet its record still dates the summary.
+    EXPECT_EQ(toText(byId[id(foreign)].kind), u"other");
+    EXPECT_EQ(byId[id(foreign)].statusText(), u"unknown");
+    EXPECT_FALSE(byId[id(foreign)].valid);
+    EXPECT_EQ(manager.summary().newest, minutesAgo(1));
 }
 
 TEST(Inventory, NewestFirstThenDescendingIds) {

@@ -4,6 +4,7 @@
 #include "support/backup_fixtures.h"
 #include "support/failure_of.h"
 #include "support/file_builders.h"
+#include "support/qt_printers.h"
 #include "support/temp_home.h"
 
 #include <gtest/gtest.h>
@@ -17,14 +18,40 @@ using namespace Qt::Literals::StringLiterals;
 using test::failureOf;
 using test::TempHome;
 
+// The texts are what status records and vantorctl hold: each enumerator has its own, and only
+// those decode.
+TEST(BackupTexts, EveryKindAndStatusRoundTripsAndOtherTextsDecodeToNothing) {
+    const std::pair<BackupKind, QString> kinds[] = {{BackupKind::node, u"node"_s},
+                                                    {BackupKind::skill, u"skill"_s},
+                                                    {BackupKind::other, u"other"_s}};
+    for (const auto& [kind, text] : kinds) {
+        EXPECT_EQ(toText(kind), text);
+        EXPECT_EQ(backupKindFrom(text), kind) << text;
+    }
+    const std::pair<BackupStatus, QString> statuses[] = {{BackupStatus::pending, u"pending"_s},
+                                                         {BackupStatus::success, u"success"_s},
+                                                         {BackupStatus::failed, u"failed"_s},
+                                                         {BackupStatus::legacy, u"legacy"_s},
+                                                         {BackupStatus::unknown, u"unknown"_s}};
+    for (const auto& [status, text] : statuses) {
+        EXPECT_EQ(toText(status), text);
+        EXPECT_EQ(backupStatusFrom(text), status) << text;
+    }
+    for (const QString& text :
+         {QString(), u"Node"_s, u"receipt"_s, u"done"_s, u"success "_s, u"profiles"_s}) {
+        EXPECT_EQ(backupKindFrom(text), std::nullopt) << text;
+        EXPECT_EQ(backupStatusFrom(text), std::nullopt) << text;
+    }
+}
+
 TEST(Record, WritesSortedRecordAndKeepsCreatedAt) {
     TempHome home;
     const SwitcherCore core(home.path());
     const QString backup = test::makeBackup(core, u"live"_s, QString(), {});
     const BackupManager manager = core.backupParts();
     const QDateTime started = test::minutesAgo(3);
-    manager.record(backup, u"node"_s, u"pending"_s, started);
-    manager.record(backup, u"node"_s, u"success"_s, started);
+    manager.record(backup, BackupKind::node, BackupStatus::pending, started);
+    manager.record(backup, BackupKind::node, BackupStatus::success, started);
     const QString file =
         manager.records() + u'/' + QFileInfo(backup).fileName() + QStringLiteral(".json");
     const QByteArray bytes = test::readBytes(file);
@@ -46,16 +73,17 @@ TEST(Record, RefusesBadKindStatusOrPlace) {
     const SwitcherCore core(home.path());
     const QString backup = test::makeBackup(core, u"live"_s, QString(), {});
     const BackupManager manager = core.backupParts();
-    EXPECT_EQ(failureOf([&] { manager.record(backup, u"receipt"_s, u"pending"_s); }),
+    EXPECT_EQ(failureOf([&] { manager.record(backup, BackupKind::other, BackupStatus::pending); }),
               u"備份狀態格式不正確。");
-    EXPECT_EQ(failureOf([&] { manager.record(backup, u"node"_s, u"done"_s); }),
+    EXPECT_EQ(failureOf([&] { manager.record(backup, BackupKind::node, BackupStatus::legacy); }),
               u"備份狀態格式不正確。");
     const QString nested = manager.root() + QStringLiteral("/sub/v2-nested");
     test::writeFile(nested + QStringLiteral("/SHA256.json"), "{}");
-    EXPECT_EQ(failureOf([&] { manager.record(nested, u"node"_s, u"pending"_s); }),
+    EXPECT_EQ(failureOf([&] { manager.record(nested, BackupKind::node, BackupStatus::pending); }),
               u"備份狀態格式不正確。");
     EXPECT_EQ(failureOf([&] {
-                  manager.record(home / QStringLiteral("elsewhere"), u"node"_s, u"pending"_s);
+                  manager.record(home / QStringLiteral("elsewhere"), BackupKind::node,
+                                 BackupStatus::pending);
               }),
               u"檔案不在預期的來源資料夾內。");
     EXPECT_FALSE(test::exists(manager.records()));

@@ -60,7 +60,8 @@ struct Workshop {
         const QList<BackupInput> inputs = core.settingsInputs();
         const QString backup = core.snapshot(inputs);
         BackupManager(core.storeParts())
-            .record(backup, u"node"_s, u"pending"_s, QDateTime::currentDateTimeUtc());
+            .record(backup, BackupKind::node, BackupStatus::pending,
+                    QDateTime::currentDateTimeUtc());
         auto* journal = new (killedSlots[killedUsed++])
             ChangeJournal(core.storeParts(), inputs, fs::lastComponent(backup));
         return {journal, backup};
@@ -115,7 +116,7 @@ TEST(ChangeJournal, AKilledChangeIsPutBackWholeAfterABackupOfWhatItLeft) {
                                  [&](const BackupItem& item) { return item.folder == backup; });
     ASSERT_NE(it, items.end());
     EXPECT_TRUE(it->valid);
-    EXPECT_EQ(it->status, u"success");
+    EXPECT_EQ(toText(it->status), u"success");
 }
 
 struct LaterWrite {

@@ -16,7 +16,7 @@ namespace vantor {
 
 // Readable changes in failure reports (found by argument lookup).
 inline void PrintTo(const RestoreChange& change, std::ostream* out) {
-    *out << change.change.toStdString() << ' ' << change.path.toStdString();
+    *out << toText(change.change).toStdString() << ' ' << change.path.toStdString();
 }
 
 namespace {
@@ -55,9 +55,23 @@ QMap<QString, QByteArray> settingsState(const TempHome& home) {
 QList<RestoreChange> changes(const QList<std::pair<QString, QString>>& list) {
     QList<RestoreChange> result;
     for (const auto& [path, change] : list) {
-        result.append({path, change});
+        result.append({path, restoreChangeKindFrom(change).value()});
     }
     return result;
+}
+
+TEST(RestoreChangeTexts, EveryChangeRoundTripsAndOtherTextsDecodeToNothing) {
+    const std::pair<RestoreChangeKind, QString> kinds[] = {
+        {RestoreChangeKind::changed, u"changed"_s},
+        {RestoreChangeKind::created, u"created"_s},
+        {RestoreChangeKind::removed, u"removed"_s}};
+    for (const auto& [kind, text] : kinds) {
+        EXPECT_EQ(toText(kind), text);
+        EXPECT_EQ(restoreChangeKindFrom(text), kind) << text;
+    }
+    for (const QString& text : {QString(), u"Changed"_s, u"deleted"_s, u"removed\n"_s}) {
+        EXPECT_EQ(restoreChangeKindFrom(text), std::nullopt) << text;
+    }
 }
 
 // Personal saved and in use, a Tarn Key stored: the state before the first switch.
@@ -118,7 +132,7 @@ TEST_F(NodeRestore, UndoesTwoSwitchesAndTheRestoreItselfCanBeUndone) {
     const QString own = backupNamedIn(result);
     const auto item = core.backupParts().inventory().first();
     EXPECT_EQ(item.folder, own);
-    EXPECT_EQ(item.status, u"success");
+    EXPECT_EQ(toText(item.status), u"success");
     restorer.restore(idOf(own), true);
     EXPECT_EQ(settingsState(home), afterSwitches);
     EXPECT_EQ(test::readBytes(home / u".vantor/profiles/personal/auth.json"_s), login);
@@ -212,7 +226,7 @@ TEST(ScopeRestore, RefusesBackupsWithoutAClearScope) {
     const BackupManager manager = core.backupParts();
     const auto recorded = [&](const QList<BackupInput>& inputs, const QString& kind) {
         const QString folder = core.snapshot(inputs);
-        manager.record(folder, kind, u"success"_s);
+        manager.record(folder, backupKindFrom(kind).value(), BackupStatus::success);
         return idOf(folder);
     };
     test::writeFile(home / u"SKILL.md"_s, "no front matter\n");
@@ -309,13 +323,13 @@ TEST_F(SkillRestore, PutsBackTheSkillAndItsReceiptOverLocalEdits) {
     EXPECT_EQ(test::modeOf(skill + u"/scripts/run"_s), 0700u);
     EXPECT_EQ(test::modeOf(skill + u"/SKILL.md"_s), 0600u);
     // The restore's own backup is a skill backup and names the way back.
-    EXPECT_EQ(core.backupParts().inventory().first().kind, u"skill");
+    EXPECT_EQ(toText(core.backupParts().inventory().first().kind), u"skill");
 }
 
 TEST_F(SkillRestore, WithoutReceiptTheRecordedNameDecidesAndTheReceiptGoes) {
     // A skill backup without a receipt, as a hand-made or older backup may be.
     const QString folder = core.snapshot({{u"skill"_s, skill}});
-    core.backupParts().record(folder, u"skill"_s, u"success"_s);
+    core.backupParts().record(folder, BackupKind::skill, BackupStatus::success);
     test::writeFile(skill + u"/notes.md"_s, "mine\n");
 
     core.restoreParts().restore(idOf(folder), true);
