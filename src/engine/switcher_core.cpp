@@ -34,6 +34,12 @@ QString SwitcherCore::live() const {
 QString SwitcherCore::skillsRoot() const {
     return store_.layout.skillsRoot();
 }
+QString SwitcherCore::profiles() const {
+    return store_.layout.nodesFolder();
+}
+QString SwitcherCore::receipts() const {
+    return store_.layout.receipts();
+}
 QString SwitcherCore::path(const NodeId& node) const {
     return store_.layout.node(node);
 }

@@ -46,14 +46,16 @@ public:
     BackupManager backupParts() const;
     BackupRestore restoreParts() const;
     const Nodes& nodeParts() const { return nodes_; }
-    const Skills& skillParts() const { return skills_; }
 
     // Paths (HomeLayout)
     const QString& home() const { return store_.layout.home(); }
     QString state() const;
     QString live() const;
+    QString profiles() const;
     QString skillsRoot() const;
+    QString receipts() const;
     const std::optional<QString>& shippedSkill() const { return skills_.shipped(); }
+    const TrashOperation& backupTrash() const { return guard_.backupTrash(); }
 
     // The home's file primitives (HomeLayout, SafeFiles, base/json_codec.h, base/sha256.h)
     QString path(const NodeId& node) const;

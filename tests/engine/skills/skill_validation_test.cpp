@@ -1,5 +1,6 @@
 #include "base/file_system.h"
 #include "base/switcher_failure.h"
+#include "engine/skills/skills.h"
 #include "engine/switcher_core.h"
 #include "skill_fixtures.h"
 #include "support/file_builders.h"
@@ -120,7 +121,9 @@ protected:
         test::makeFolder(stage);
     }
     std::optional<QString> stageFailure() const {
-        return test::skillFailureOf([&] { core().skillParts().stageSkill(candidate, stage); });
+        const SwitcherCore engine = core();
+        const Skills skills(engine.storeParts(), engine.guardParts(), std::nullopt, GitRunner());
+        return test::skillFailureOf([&] { skills.stageSkill(candidate, stage); });
     }
     // A sparse file: cheap to make whatever its size.
     static void sizedFile(const QString& path, qint64 size) {

@@ -51,11 +51,9 @@ TEST(CorePaths, HomeGivenThroughLinkIsStoredResolved) {
     EXPECT_EQ(core.home(), home / QStringLiteral("real"));
     EXPECT_EQ(core.state(), home / QStringLiteral("real/.vantor"));
     EXPECT_EQ(core.live(), home / QStringLiteral("real/.codex"));
-    EXPECT_EQ(core.storeParts().layout.nodesFolder(),
-              home / QStringLiteral("real/.vantor/profiles"));
+    EXPECT_EQ(core.profiles(), home / QStringLiteral("real/.vantor/profiles"));
     EXPECT_EQ(core.skillsRoot(), home / QStringLiteral("real/.agents/skills"));
-    EXPECT_EQ(core.storeParts().layout.receipts(),
-              home / QStringLiteral("real/.vantor/skill-receipts"));
+    EXPECT_EQ(core.receipts(), home / QStringLiteral("real/.vantor/skill-receipts"));
 }
 
 TEST(CoreHelpers, HashEncodeAndStamp) {
