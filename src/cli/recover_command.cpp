@@ -22,9 +22,9 @@ QString json(const JournalReport& report) {
     for (const JournalReport::Item& item : report.items) {
         entries.append(QJsonObject{{u"path"_s, item.path},
                                    {u"action"_s, actionText(item.action)},
-                                   {u"actionId"_s, actionId(item.action)}});
+                                   {u"actionId"_s, toText(item.action)}});
     }
-    return jsonText(QJsonDocument(QJsonObject{{u"case"_s, outcomeId(report.which)},
+    return jsonText(QJsonDocument(QJsonObject{{u"case"_s, toText(report.which)},
                                               {u"journal"_s, report.folder},
                                               {u"backup"_s, report.backup},
                                               {u"entries"_s, entries},

@@ -73,7 +73,7 @@ TEST_F(Recover, StatusAndRecoverSayWhatWaitsAndTheNextChangeSettlesIt) {
     }));
     // Every entry's id and text say the same action.
     for (const QJsonValue& entry : entries) {
-        const auto action = recoveryActionFrom(entry[u"actionId"_s].toString());
+        const auto action = fromText<RecoveryAction>(entry[u"actionId"_s].toString());
         ASSERT_TRUE(action) << entry[u"path"_s].toString().toStdString();
         EXPECT_EQ(actionText(*action), entry[u"action"_s].toString());
     }

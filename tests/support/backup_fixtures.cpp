@@ -17,8 +17,9 @@ QString makeBackup(const SwitcherCore& core, const QString& label, const QString
     QFile::remove(source);
     if (!status.isEmpty()) {
         const BackupKind recordKind =
-            kind.isEmpty() ? backupKindOf({{label, source}}) : backupKindFrom(kind).value();
-        core.backupParts().record(folder, recordKind, backupStatusFrom(status).value(), createdAt);
+            kind.isEmpty() ? backupKindOf({{label, source}}) : fromText<BackupKind>(kind).value();
+        core.backupParts().record(folder, recordKind, fromText<BackupStatus>(status).value(),
+                                  createdAt);
     }
     return folder;
 }

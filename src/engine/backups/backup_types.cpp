@@ -5,41 +5,8 @@
 #include "engine/backups/backup_texts.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace vantor {
-namespace {
-
-// Indexed by the enumerators; status records and listings write these texts.
-constexpr QStringView kindTexts[] = {u"node", u"skill", u"other"};
-constexpr QStringView statusTexts[] = {u"pending", u"success", u"failed", u"legacy", u"unknown"};
-
-template <typename Value, std::size_t N>
-std::optional<Value> valueNamed(QStringView text, const QStringView (&texts)[N]) {
-    const auto it = std::find(std::begin(texts), std::end(texts), text);
-    if (it == std::end(texts)) {
-        return std::nullopt;
-    }
-    return Value(it - std::begin(texts));
-}
-
-}  // namespace
-
-QString toText(BackupKind kind) {
-    return kindTexts[int(kind)].toString();
-}
-
-std::optional<BackupKind> backupKindFrom(QStringView text) {
-    return valueNamed<BackupKind>(text, kindTexts);
-}
-
-QString toText(BackupStatus status) {
-    return statusTexts[int(status)].toString();
-}
-
-std::optional<BackupStatus> backupStatusFrom(QStringView text) {
-    return valueNamed<BackupStatus>(text, statusTexts);
-}
 
 QList<BackupInput> settingsInputsOf(const HomeLayout& layout) {
     return {{QStringLiteral("live"), layout.liveAuth()},
@@ -73,8 +40,8 @@ BackupRecord BackupRecord::fromJson(const QJsonObject& object, const QString& so
     record.manifestHash = json::requireString(object, QStringLiteral("manifestHash"), source);
     // Judged by the inventory, not refused: a record of another kind lists its folder as
     // unverifiable, and one of another status as written.
-    record.kind = backupKindFrom(kind).value_or(BackupKind::other);
-    if (const std::optional<BackupStatus> known = backupStatusFrom(status)) {
+    record.kind = fromText<BackupKind>(kind).value_or(BackupKind::other);
+    if (const std::optional<BackupStatus> known = fromText<BackupStatus>(status)) {
         record.status = *known;
     } else {
         record.unknownStatus = status;
@@ -87,15 +54,9 @@ QString BackupItem::id() const {
 }
 
 QString BackupItem::label() const {
-    switch (kind) {
-        case BackupKind::node:
-            return backups::texts::labelNode;
-        case BackupKind::skill:
-            return backups::texts::labelSkill;
-        case BackupKind::other:
-            break;
-    }
-    return backups::texts::labelOther;
+    static const QString* const labels[] = {&backups::texts::labelNode, &backups::texts::labelSkill,
+                                            &backups::texts::labelOther};
+    return wordOf(kind, labels);
 }
 
 QString BackupItem::statusText() const {

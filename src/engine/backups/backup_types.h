@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/text_codes.h"
 #include "engine/store/home_layout.h"
 
 #include <QDateTime>
@@ -15,20 +16,22 @@ namespace vantor {
 /// What a backup holds: a node change's files, one skill's, or (in a listing) neither for sure.
 enum class BackupKind { node, skill, other };
 
-/// The kind as status records and listings write it: "node", "skill" or "other".
-QString toText(BackupKind kind);
-/// The kind that `text` names; nothing for a text that names none.
-std::optional<BackupKind> backupKindFrom(QStringView text);
+/// The kind as status records and listings write it.
+template <>
+struct TextCodes<BackupKind> {
+    static constexpr QStringView texts[] = {u"node", u"skill", u"other"};
+};
 
 /// A status record's pending, success or failed; legacy (no record) and unknown (no record that
 /// can be trusted) are the inventory's own.
 enum class BackupStatus { pending, success, failed, legacy, unknown };
 
-/// The status as status records and listings write it: "pending", "success", "failed", "legacy"
-/// or "unknown".
-QString toText(BackupStatus status);
-/// The status that `text` names; nothing for a text that names none.
-std::optional<BackupStatus> backupStatusFrom(QStringView text);
+/// The status as status records and listings write it.
+template <>
+struct TextCodes<BackupStatus> {
+    static constexpr QStringView texts[] = {u"pending", u"success", u"failed", u"legacy",
+                                            u"unknown"};
+};
 
 /// Moves one folder to the Trash; throws SwitcherFailure when it cannot.
 using TrashOperation = std::function<void(const QString& path)>;

@@ -12,9 +12,6 @@ namespace {
 
 using namespace Qt::Literals::StringLiterals;
 
-constexpr QStringView kindNames[] = {u"absent", u"file", u"folder", u"tree"};
-constexpr QStringView entryKindNames[] = {u"file", u"folder", u"tree"};
-
 bool isHexDigest(const QString& text) {
     return text.size() == 64 && std::all_of(text.begin(), text.end(), [](QChar c) {
                return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
@@ -22,7 +19,7 @@ bool isHexDigest(const QString& text) {
 }
 
 QJsonObject stateObject(const State& state) {
-    QJsonObject object{{u"kind"_s, kindNames[int(state.kind)].toString()}};
+    QJsonObject object{{u"kind"_s, toText(state.kind)}};
     if (state.kind == State::Kind::file || state.kind == State::Kind::tree) {
         object.insert(u"sha256"_s, state.sha256);
     }
@@ -32,14 +29,9 @@ QJsonObject stateObject(const State& state) {
     return object;
 }
 
-template <typename Kind, std::size_t N>
-std::optional<Kind> kindNamed(const QJsonValue& value, const QStringView (&names)[N]) {
-    for (std::size_t i = 0; i < N; ++i) {
-        if (value.isString() && value.toString() == names[i]) {
-            return Kind(i);
-        }
-    }
-    return std::nullopt;
+template <typename Kind>
+std::optional<Kind> kindNamed(const QJsonValue& value) {
+    return value.isString() ? fromText<Kind>(value.toString()) : std::nullopt;
 }
 
 std::optional<State> parseState(const QJsonValue& value) {
@@ -47,7 +39,7 @@ std::optional<State> parseState(const QJsonValue& value) {
         return std::nullopt;
     }
     const QJsonObject object = value.toObject();
-    const auto kind = kindNamed<State::Kind>(object.value(u"kind"), kindNames);
+    const auto kind = kindNamed<State::Kind>(object.value(u"kind"));
     if (!kind) {
         return std::nullopt;
     }
@@ -125,7 +117,7 @@ QByteArray encodeEntry(const Entry& entry) {
     for (const State& state : entry.after) {
         after.append(stateObject(state));
     }
-    QJsonObject object{{u"kind"_s, entryKindNames[int(entry.kind)].toString()},
+    QJsonObject object{{u"kind"_s, toText(entry.kind)},
                        {u"path"_s, entry.path},
                        {u"before"_s, stateObject(entry.before)},
                        {u"after"_s, after}};
@@ -167,7 +159,7 @@ std::optional<Entry> parseEntry(const QByteArray& data) {
         return std::nullopt;
     }
     const QJsonObject object = document.object();
-    const auto kind = kindNamed<Entry::Kind>(object.value(u"kind"), entryKindNames);
+    const auto kind = kindNamed<Entry::Kind>(object.value(u"kind"));
     const auto before = parseState(object.value(u"before"));
     if (!kind || !before || !fits(*kind, *before) || !object.value(u"path").isString() ||
         !object.value(u"after").isArray()) {

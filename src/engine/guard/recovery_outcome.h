@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/text_codes.h"
+
 #include <QString>
 #include <QStringView>
 #include <optional>
@@ -19,13 +21,19 @@ enum class RecoveryOutcome {
 /// What recovery does with one journaled path.
 enum class RecoveryAction { restore, keep, remove };
 
-/// The outcome's id in vantorctl's JSON: "none", "restore", "keep", "old-format", "refused".
-QString outcomeId(RecoveryOutcome outcome);
-std::optional<RecoveryOutcome> recoveryOutcomeFrom(QStringView id);
+/// The outcome's id in vantorctl's JSON (`case`).
+template <>
+struct TextCodes<RecoveryOutcome> {
+    static constexpr QStringView texts[] = {u"none", u"restore", u"keep", u"old-format",
+                                            u"refused"};
+};
 
-/// The action's id in vantorctl's JSON: "restore", "keep", "remove".
-QString actionId(RecoveryAction action);
-std::optional<RecoveryAction> recoveryActionFrom(QStringView id);
+/// The action's id in vantorctl's JSON (`actionId`).
+template <>
+struct TextCodes<RecoveryAction> {
+    static constexpr QStringView texts[] = {u"restore", u"keep", u"remove"};
+};
+
 /// The action as the user reads it: "還原", "保留", "移除".
 QString actionText(RecoveryAction action);
 

@@ -4,6 +4,7 @@
 #include "base/json_codec.h"
 #include "base/sha256.h"
 #include "base/switcher_failure.h"
+#include "base/text_codes.h"
 #include "engine/backups/backup_manager.h"
 #include "engine/guard/change_journal.h"
 #include "engine/restore/restore_texts.h"
@@ -19,9 +20,6 @@ namespace vantor {
 namespace {
 
 using namespace Qt::Literals::StringLiterals;
-
-// Indexed by RestoreChangeKind.
-constexpr QStringView changeTexts[] = {u"changed", u"created", u"removed"};
 
 // The backup keeps no modes: an installation gives scripts and programs of a skill 0700.
 bool looksExecutable(const QByteArray& bytes) {
@@ -57,28 +55,11 @@ void pruneEmptyFolders(const SafeFiles& files, QString folder, const QString& to
 
 }  // namespace
 
-QString toText(RestoreChangeKind change) {
-    return changeTexts[int(change)].toString();
-}
-
-std::optional<RestoreChangeKind> restoreChangeKindFrom(QStringView text) {
-    const auto it = std::find(std::begin(changeTexts), std::end(changeTexts), text);
-    if (it == std::end(changeTexts)) {
-        return std::nullopt;
-    }
-    return RestoreChangeKind(it - std::begin(changeTexts));
-}
-
 QString RestoreChange::word() const {
-    switch (change) {
-        case RestoreChangeKind::changed:
-            return restore::texts::changeChangedWord;
-        case RestoreChangeKind::created:
-            return restore::texts::changeCreatedWord;
-        case RestoreChangeKind::removed:
-            break;
-    }
-    return restore::texts::changeRemovedWord;
+    static const QString* const words[] = {&restore::texts::changeChangedWord,
+                                           &restore::texts::changeCreatedWord,
+                                           &restore::texts::changeRemovedWord};
+    return wordOf(change, words);
 }
 
 BackupRestore::BackupRestore(Store store, GuardedOperation guard)

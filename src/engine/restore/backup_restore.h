@@ -17,10 +17,11 @@ class ChangeJournal;
 /// What a restore does to one file: puts back other contents, makes it again, or removes it.
 enum class RestoreChangeKind { changed, created, removed };
 
-/// The change as `vantorctl backups show --json` writes it: "changed", "created" or "removed".
-QString toText(RestoreChangeKind change);
-/// The change that `text` names; nothing for a text that names none.
-std::optional<RestoreChangeKind> restoreChangeKindFrom(QStringView text);
+/// The change as `vantorctl backups show --json` writes it.
+template <>
+struct TextCodes<RestoreChangeKind> {
+    static constexpr QStringView texts[] = {u"changed", u"created", u"removed"};
+};
 
 /// One file that a restore would change.
 struct RestoreChange {

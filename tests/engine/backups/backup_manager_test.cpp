@@ -26,7 +26,7 @@ TEST(BackupTexts, EveryKindAndStatusRoundTripsAndOtherTextsDecodeToNothing) {
                                                     {BackupKind::other, u"other"_s}};
     for (const auto& [kind, text] : kinds) {
         EXPECT_EQ(toText(kind), text);
-        EXPECT_EQ(backupKindFrom(text), kind) << text;
+        EXPECT_EQ(fromText<BackupKind>(text), kind) << text;
     }
     const std::pair<BackupStatus, QString> statuses[] = {{BackupStatus::pending, u"pending"_s},
                                                          {BackupStatus::success, u"success"_s},
@@ -35,12 +35,12 @@ TEST(BackupTexts, EveryKindAndStatusRoundTripsAndOtherTextsDecodeToNothing) {
                                                          {BackupStatus::unknown, u"unknown"_s}};
     for (const auto& [status, text] : statuses) {
         EXPECT_EQ(toText(status), text);
-        EXPECT_EQ(backupStatusFrom(text), status) << text;
+        EXPECT_EQ(fromText<BackupStatus>(text), status) << text;
     }
     for (const QString& text :
          {QString(), u"Node"_s, u"receipt"_s, u"done"_s, u"success "_s, u"profiles"_s}) {
-        EXPECT_EQ(backupKindFrom(text), std::nullopt) << text;
-        EXPECT_EQ(backupStatusFrom(text), std::nullopt) << text;
+        EXPECT_EQ(fromText<BackupKind>(text), std::nullopt) << text;
+        EXPECT_EQ(fromText<BackupStatus>(text), std::nullopt) << text;
     }
 }
 

@@ -18,8 +18,8 @@ TEST(RecoveryOutcome, EveryIdReadsBackAndNoOtherTextDoes) {
                     {RecoveryOutcome::oldFormat, u"old-format"},
                     {RecoveryOutcome::refused, u"refused"}};
     for (const auto& c : outcomes) {
-        EXPECT_EQ(outcomeId(c.outcome), QStringView(c.id));
-        EXPECT_EQ(recoveryOutcomeFrom(c.id), c.outcome);
+        EXPECT_EQ(toText(c.outcome), QStringView(c.id));
+        EXPECT_EQ(fromText<RecoveryOutcome>(c.id), c.outcome);
     }
     const struct {
         RecoveryAction action;
@@ -29,13 +29,13 @@ TEST(RecoveryOutcome, EveryIdReadsBackAndNoOtherTextDoes) {
                    {RecoveryAction::keep, u"keep", u"保留"},
                    {RecoveryAction::remove, u"remove", u"移除"}};
     for (const auto& c : actions) {
-        EXPECT_EQ(actionId(c.action), QStringView(c.id));
+        EXPECT_EQ(toText(c.action), QStringView(c.id));
         EXPECT_EQ(actionText(c.action), QStringView(c.text));
-        EXPECT_EQ(recoveryActionFrom(c.id), c.action);
+        EXPECT_EQ(fromText<RecoveryAction>(c.id), c.action);
     }
     for (const QString& other : {u""_s, u"Restore"_s, u"putBack"_s, u"還原"_s}) {
-        EXPECT_FALSE(recoveryOutcomeFrom(other)) << other.toStdString();
-        EXPECT_FALSE(recoveryActionFrom(other)) << other.toStdString();
+        EXPECT_FALSE(fromText<RecoveryOutcome>(other)) << other.toStdString();
+        EXPECT_FALSE(fromText<RecoveryAction>(other)) << other.toStdString();
     }
 }
 

@@ -55,7 +55,7 @@ QMap<QString, QByteArray> settingsState(const TempHome& home) {
 QList<RestoreChange> changes(const QList<std::pair<QString, QString>>& list) {
     QList<RestoreChange> result;
     for (const auto& [path, change] : list) {
-        result.append({path, restoreChangeKindFrom(change).value()});
+        result.append({path, fromText<RestoreChangeKind>(change).value()});
     }
     return result;
 }
@@ -67,10 +67,10 @@ TEST(RestoreChangeTexts, EveryChangeRoundTripsAndOtherTextsDecodeToNothing) {
         {RestoreChangeKind::removed, u"removed"_s}};
     for (const auto& [kind, text] : kinds) {
         EXPECT_EQ(toText(kind), text);
-        EXPECT_EQ(restoreChangeKindFrom(text), kind) << text;
+        EXPECT_EQ(fromText<RestoreChangeKind>(text), kind) << text;
     }
     for (const QString& text : {QString(), u"Changed"_s, u"deleted"_s, u"removed\n"_s}) {
-        EXPECT_EQ(restoreChangeKindFrom(text), std::nullopt) << text;
+        EXPECT_EQ(fromText<RestoreChangeKind>(text), std::nullopt) << text;
     }
 }
 
@@ -226,7 +226,7 @@ TEST(ScopeRestore, RefusesBackupsWithoutAClearScope) {
     const BackupManager manager = core.backupParts();
     const auto recorded = [&](const QList<BackupInput>& inputs, const QString& kind) {
         const QString folder = core.snapshot(inputs);
-        manager.record(folder, backupKindFrom(kind).value(), BackupStatus::success);
+        manager.record(folder, fromText<BackupKind>(kind).value(), BackupStatus::success);
         return idOf(folder);
     };
     test::writeFile(home / u"SKILL.md"_s, "no front matter\n");
