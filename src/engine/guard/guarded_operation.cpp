@@ -149,7 +149,12 @@ QString GuardedOperation::mutate(const QList<BackupInput>& inputs, const Change&
 }
 
 QString GuardedOperation::run(const QList<BackupInput>& inputs, const Check& decide,
-                              const Change& change) const {
+                              const Change& change, Early early) const {
+    if (early == Early::answer && decide && !changePending()) {
+        if (const std::optional<QString> answer = decide()) {
+            return *answer;
+        }
+    }
     return locked(guard::texts::lockHeld, Recovery::first, inputs, [&](const NewStateFolder& state) {
         if (const std::optional<QString> answer = decide ? decide() : std::nullopt) {
             return *answer;

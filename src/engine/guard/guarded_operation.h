@@ -30,6 +30,12 @@ public:
     /// The change of a guarded run: every file change goes through the journal it is given.
     using Change = std::function<QString(ChangeJournal& journal)>;
 
+    /// Whether `decide` also answers before the lock, for a refusal or a "nothing to change"
+    /// that needs no wait for the lock and no backup. It does so only while no interrupted
+    /// change is pending (the files are then what they seem); the answer that counts is still
+    /// the one under the lock.
+    enum class Early { no, answer };
+
     /// The one guarded run: takes the lock (held until the run ends, whatever happens), removes
     /// stale temporary files of the folders it writes and recovers an interrupted change, then
     /// lets `decide` read the files and refuse (a failure), end the run with a text (nothing to
@@ -37,7 +43,8 @@ public:
     /// closed before "success" is recorded, and the cleanup of old backups. A change that
     /// fails, or whose journal cannot be closed, is put back and the run fails. What `decide`
     /// found is what `change` writes: both run under the same lock.
-    QString run(const QList<BackupInput>& inputs, const Check& decide, const Change& change) const;
+    QString run(const QList<BackupInput>& inputs, const Check& decide, const Change& change,
+                Early early = Early::no) const;
     /// run() with its decision after the change's arguments.
     QString mutate(const QList<BackupInput>& inputs, const Change& change,
                    const Check& check = {}) const;

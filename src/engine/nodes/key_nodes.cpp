@@ -100,16 +100,12 @@ QString Nodes::updateTarnKey(const QString& key, bool codexClosed) const {
         }
         return std::nullopt;
     };
-    // The refusal while Codex runs comes at once, where no interrupted change leaves the
-    // files other than they seem.
-    if (!guard_.changePending()) {
-        decide();
-    }
     const QString folder = store_.layout.node(NodeId::tarn());
     const QByteArray auth = keyForm(key, tarnBaseURL());
 
     return guard_.run(
-        settingsInputsOf(store_.layout), decide, [&](ChangeJournal& journal) -> QString {
+        settingsInputsOf(store_.layout), decide,
+        [&](ChangeJournal& journal) -> QString {
             if (isNew) {
                 // Keep a ChatGPT login that was never saved before the tarn node appears.
                 if (now == NodeId::personal() && !complete(NodeId::personal()) &&
@@ -126,7 +122,8 @@ QString Nodes::updateTarnKey(const QString& key, bool codexClosed) const {
                 journal.write(auth, store_.layout.liveAuth());
             }
             return isNew ? nodes::texts::tarnNodeCreated : nodes::texts::tarnKeyUpdated;
-        });
+        },
+        GuardedOperation::Early::answer);
 }
 
 QString Nodes::addNode(const QString& name, const QString& baseURL, const QString& model,
@@ -161,12 +158,6 @@ QString Nodes::addNodeWith(const QString& name, const QString& website,
         }
         return std::nullopt;
     };
-    // Wrong input or a name in use is told at once, where no interrupted change leaves the
-    // files (the live service is read from them) other than they seem.
-    if (!guard_.changePending()) {
-        decide();
-    }
-
     const NodeId id = NodeId::created();
     const QString folder = store_.layout.node(id);
     // The folder is built under a hidden name that the catalogue skips and appears in one
@@ -175,7 +166,8 @@ QString Nodes::addNodeWith(const QString& name, const QString& website,
         fs::join(store_.layout.nodesFolder(), QStringLiteral(".staging-") + id.text());
 
     return guard_.run(
-        settingsInputsOf(store_.layout), decide, [&](ChangeJournal& journal) -> QString {
+        settingsInputsOf(store_.layout), decide,
+        [&](ChangeJournal& journal) -> QString {
             // From the service as read under the lock.
             const QString base = trimSlashes(input.baseURL);
             const Node added{id, trimmedName, base, input.model, website};
@@ -205,7 +197,8 @@ QString Nodes::addNodeWith(const QString& name, const QString& website,
                 throw;  // the journal takes the new node back out if it had moved in
             }
             return nodes::texts::nodeAdded.arg(trimmedName);
-        });
+        },
+        GuardedOperation::Early::answer);
 }
 
 }  // namespace vantor

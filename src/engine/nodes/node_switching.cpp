@@ -45,16 +45,10 @@ QString Nodes::switchNode(const NodeId& id, bool codexClosed) const {
         return std::nullopt;
     };
 
-    // A quick answer before the lock ("already in use" needs no backup), taken only while no
-    // interrupted change leaves the live files other than they seem; the decision that counts
-    // is the one under the lock.
-    if (!guard_.changePending()) {
-        if (const std::optional<QString> answer = check()) {
-            return *answer;
-        }
-    }
+    // "Already in use" is answered before the lock too: it needs no backup.
     return guard_.run(
-        settingsInputsOf(store_.layout), check, [&](ChangeJournal& journal) -> QString {
+        settingsInputsOf(store_.layout), check,
+        [&](ChangeJournal& journal) -> QString {
             // Codex may have refreshed the login while the node was in use: keep the newest one.
             if ((leaving == NodeId::personal() && hasPersonalLogin()) ||
                 (leaving != NodeId::personal() && !leaving.isUnknown() && hasAPIKey())) {
@@ -93,7 +87,8 @@ QString Nodes::switchNode(const NodeId& id, bool codexClosed) const {
                 result += u'\n' + nodes::texts::configFallback;
             }
             return result;
-        });
+        },
+        GuardedOperation::Early::answer);
 }
 
 config::KeptSettings Nodes::keptSettings(const NodeId& id) const {

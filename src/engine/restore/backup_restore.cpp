@@ -188,20 +188,14 @@ QString BackupRestore::restore(const QString& id, bool codexClosed) const {
         }
         return std::nullopt;
     };
-    // A quick answer ("nothing to restore", Codex running) where no interrupted change leaves
-    // the files other than they seem; the decision that counts is the one under the lock.
-    if (!guard_.changePending()) {
-        if (const std::optional<QString> answer = check()) {
-            return *answer;
-        }
-    }
     // What a backup covers follows from its verified manifest alone, which nothing changes.
     QList<BackupInput> inputs;
     for (const RestoreInput& input : plan(find(id)).inputs) {
         inputs.append({input.label, input.path});
     }
-    return guard_.run(inputs, check,
-                      [&](ChangeJournal& journal) { return apply(id, codexClosed, journal); });
+    return guard_.run(
+        inputs, check, [&](ChangeJournal& journal) { return apply(id, codexClosed, journal); },
+        GuardedOperation::Early::answer);
 }
 
 QString BackupRestore::apply(const QString& id, bool codexClosed, ChangeJournal& journal) const {

@@ -126,18 +126,14 @@ QString Skills::writeSkill(const SkillSource& source, Write mode, const QString&
         }
         return std::nullopt;
     };
-    if (!guard_.changePending()) {
-        if (const std::optional<QString> answer = decide()) {
-            return *answer;
-        }
-    }
 
     const SkillReceipt receipt{name, source, candidate.revision, store_.files.hashes(stage.path()),
                                QDateTime::currentDateTimeUtc()};
     const QList<BackupInput> inputs{{QStringLiteral("skill"), dest},
                                     {QStringLiteral("receipt"), receiptFile}};
     return guard_.run(
-        inputs, decide, [&](ChangeJournal& journal) -> QString {
+        inputs, decide,
+        [&](ChangeJournal& journal) -> QString {
             // The installed folder waits aside until the journal is closed; a failure, or a
             // recovery after a kill, moves it back.
             journal.replaceFolder(dest, receipt.hashes, [&](const QString& incoming) {
@@ -148,7 +144,8 @@ QString Skills::writeSkill(const SkillSource& source, Write mode, const QString&
             });
             journal.write(json::encode(receipt.toJson()), receiptFile);
             return skills::texts::result.arg(verb, name, receipt.revision);
-        });
+        },
+        GuardedOperation::Early::answer);
 }
 
 QString Skills::updateSkill(const SkillItem& item) const {
