@@ -128,14 +128,6 @@ QString GuardedOperation::locked(const QString& refusal, Recovery recovery,
     return work(state);
 }
 
-void GuardedOperation::finishInterrupted() const {
-    if (!JournalRecovery::anythingLeft(store_)) {
-        return;
-    }
-    locked(guard::texts::lockHeld, Recovery::first, {},
-           [](const NewStateFolder&) { return QString(); });
-}
-
 QString GuardedOperation::setAsideInterrupted() const {
     // Setting aside is the other answer to an interrupted change: it must not be recovered first.
     return locked(guard::texts::lockHeld, Recovery::none, {}, [&](const NewStateFolder&) {

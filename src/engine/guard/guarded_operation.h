@@ -48,8 +48,6 @@ public:
     /// run() with its decision after the change's arguments.
     QString mutate(const QList<BackupInput>& inputs, const Change& change,
                    const Check& check = {}) const;
-    /// Recovers a change that was killed part-way (under the lock, when one is pending).
-    void finishInterrupted() const;
     /// Whether an interrupted change, or what a finished one could not remove, waits for the
     /// next guarded run. While one waits, the files are not what they seem, and no decision
     /// may be taken before the lock.
