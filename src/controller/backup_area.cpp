@@ -20,8 +20,9 @@ BackupArea::BackupArea(SwitcherService& controller, const SwitcherService::Platf
 void BackupArea::cleanBackups(bool includeLegacy, const QSet<QString>& approvedIDs,
                               SwitcherService::Done done) {
     controller_.action(
-        [engine = controller_.engineMaker(), includeLegacy, approvedIDs](const Notice&) {
-            return engine().cleanupBackups(includeLegacy, approvedIDs);
+        // The cleanup recovers an interrupted change first, which reports its line.
+        [engine = controller_.engineMaker(), includeLegacy, approvedIDs](const Notice& notice) {
+            return engine(notice).cleanupBackups(includeLegacy, approvedIDs);
         },
         std::move(done));
 }
