@@ -9,6 +9,7 @@
 #include "engine/guard/journal_recovery.h"
 #include "engine/restore/backup_restore.h"
 #include "engine/switcher_core.h"
+#include "service_origin.h"
 #include "support/failure_of.h"
 #include "support/file_builders.h"
 #include "support/temp_home.h"
@@ -117,6 +118,27 @@ TEST(ChangeJournal, AKilledChangeIsPutBackWholeAfterABackupOfWhatItLeft) {
     ASSERT_NE(it, items.end());
     EXPECT_TRUE(it->valid);
     EXPECT_EQ(toText(it->status), u"success");
+}
+
+// The live files of a killed switch to Tarn are Tarn's: a quick "already in use" before the lock
+// would be told of files that the recovery then puts back to Personal's.
+TEST(ChangeJournal, NoQuickAnswerIsGivenWhileAKilledChangeWaits) {
+    Workshop w;
+    auto [journal, backup] = w.killedChange();
+    journal->write(kTarnAuth, w.home / u".codex/auth.json"_s);
+    const QString tarnConfig =
+        u"model_provider = \"tarn\"\n\n[model_providers.tarn]\nbase_url = \"%1\"\n"_s.arg(
+            tarnBaseURL());
+    journal->write(tarnConfig.toUtf8(), w.home / u".codex/config.toml"_s);
+    journal->write("tarn\n", w.home / u".vantor/active-profile"_s);
+    ASSERT_EQ(w.core.current(), NodeId::tarn());
+    const QString result = w.core.switchNode(NodeId::tarn(), true);
+    EXPECT_TRUE(result.startsWith(u"已切換到 Tarn API。"_s)) << result.toStdString();
+    ASSERT_EQ(w.notices.size(), 1);
+    EXPECT_TRUE(w.notices.first().startsWith(u"已復原上次中斷的變更"_s));
+    EXPECT_EQ(w.live(u"auth.json"_s), kTarnAuth);
+    EXPECT_EQ(test::readBytes(w.home / u".vantor/active-profile"_s), "tarn\n");
+    EXPECT_FALSE(test::exists(w.journal()));
 }
 
 struct LaterWrite {
