@@ -7,7 +7,6 @@
 #include <array>
 #include <csignal>
 #include <cstdio>
-#include <iostream>
 #include <string>
 #include <termios.h>
 #include <unistd.h>
