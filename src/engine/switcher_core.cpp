@@ -3,6 +3,7 @@
 #include "base/file_system.h"
 #include "base/json_codec.h"
 #include "base/sha256.h"
+#include "engine/backups/backup_writer.h"
 #include "engine/store/home_folder.h"
 
 namespace vantor {
@@ -63,7 +64,7 @@ QString SwitcherCore::hash(const QByteArray& data) {
     return sha256Hex(data);
 }
 QString SwitcherCore::stamp() {
-    return GuardedOperation::stamp();
+    return BackupWriter::stamp();
 }
 
 std::optional<QString> SwitcherCore::configString(const QString& text, const QString& key,

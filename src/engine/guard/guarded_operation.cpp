@@ -30,10 +30,6 @@ void GuardedOperation::notify(const QString& line) const {
     }
 }
 
-QString GuardedOperation::stamp() {
-    return BackupWriter::stamp();
-}
-
 // ~/.vantor, made for a run's lock where it did not exist; removed again on the way out unless
 // the run kept it (it then holds the run's backup). Removal needs it empty, so it never takes
 // anything else with it.

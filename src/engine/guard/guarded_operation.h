@@ -48,14 +48,8 @@ public:
     /// run() with its decision after the change's arguments.
     QString mutate(const QList<BackupInput>& inputs, const Change& change,
                    const Check& check = {}) const;
-    /// Whether an interrupted change, or what a finished one could not remove, waits for the
-    /// next guarded run. While one waits, the files are not what they seem, and no decision
-    /// may be taken before the lock.
-    bool changePending() const;
     /// Sets aside an interrupted change's journal under the lock (see JournalRecovery).
     QString setAsideInterrupted() const;
-    /// Reports one line through the notice given at construction.
-    void notify(const QString& line) const;
     /// Writes a verified backup folder of `inputs` and returns it.
     QString snapshot(const QList<BackupInput>& inputs) const;
     /// The user's cleanup of old backups, under the lock.
@@ -64,15 +58,18 @@ public:
 
     const TrashOperation& backupTrash() const { return backupTrash_; }
 
-    /// The current time as "yyyyMMdd-HHmmss" in Taipei, as backup folders are named.
-    static QString stamp();
-
     /// Whether some guarded operation of this process holds a home's lock right now (what a
     /// running window answers when vantorctl unlock asks whether the lock is its own).
     static bool lockHeldByThisProcess();
 
 private:
     class LockHold;
+    /// Whether an interrupted change, or what a finished one could not remove, waits for the
+    /// next guarded run. While one waits, the files are not what they seem, and no decision
+    /// may be taken before the lock.
+    bool changePending() const;
+    /// Reports one line through the notice given at construction.
+    void notify(const QString& line) const;
     class NewStateFolder;
     enum class Recovery { first, none };
 

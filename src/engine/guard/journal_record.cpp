@@ -1,11 +1,26 @@
 #include "engine/guard/journal_record.h"
 
 #include "base/json_codec.h"
+#include "base/text_codes.h"
 #include "engine/store/home_layout.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+namespace vantor {
+
+// The kinds as records write them.
+template <>
+struct TextCodes<journal::State::Kind> {
+    static constexpr QStringView texts[] = {u"absent", u"file", u"folder", u"tree"};
+};
+template <>
+struct TextCodes<journal::Entry::Kind> {
+    static constexpr QStringView texts[] = {u"file", u"folder", u"tree"};
+};
+
+}  // namespace vantor
 
 namespace vantor::journal {
 namespace {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "base/text_codes.h"
 #include "engine/backups/backup_types.h"
 
 #include <sys/types.h>
@@ -92,17 +91,3 @@ std::optional<int> numberOf(QStringView name, QStringView suffix);
 QString numbered(int number, QStringView suffix);
 
 }  // namespace vantor::journal
-
-namespace vantor {
-
-/// The kinds as records write them.
-template <>
-struct TextCodes<journal::State::Kind> {
-    static constexpr QStringView texts[] = {u"absent", u"file", u"folder", u"tree"};
-};
-template <>
-struct TextCodes<journal::Entry::Kind> {
-    static constexpr QStringView texts[] = {u"file", u"folder", u"tree"};
-};
-
-}  // namespace vantor
